@@ -1,0 +1,15 @@
+// Kadenzo: playlists and registrations for an arranger keyboard.
+#include "editor/program.h"
+#include "platform/desktop.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    int code = 0;
+    if (Fenster_erzeugen() && !platform::applicationTerminated())
+        code = QApplication::exec();
+    Fenster_freigeben();
+    return code;
+}

@@ -1,0 +1,111 @@
+#include "archive/globl.h"
+
+namespace globl {
+
+QString Sprache;
+QString Pfad_Trenner;
+QString Kuerzel_Eingabe_Hinweis;
+int Basishoehe = 0;
+int Ziel_Feld = 0;
+QByteArray RGT_Kopf;
+QString RGT_Tagfeld;
+QByteArray RGT_Rest;
+
+namespace {
+const QString kLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyzßäöüABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ");
+const QString kDigits = QStringLiteral("0123456789");
+
+QString filterBy(const QString& text, const QString& set)
+{
+    QString out;
+    out.reserve(text.size());
+    const QList<uint> points = text.toUcs4();
+    for (uint cp : points) {
+        if (cp == 0)
+            break;
+        const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+        if (set.contains(ch))
+            out += ch;
+    }
+    return out;
+}
+} // namespace
+
+const QString Zeichen_Kuerzel = kLetters + kDigits + QStringLiteral(" !\"§$%&/\\()=?#*+_-:.;,<>{[]}|");
+const QString Zeichen_Titel = kLetters + kDigits + QStringLiteral(" /\\()=?#*+_-.:");
+const QString Zeichen_Buchstaben = kLetters + QStringLiteral("( )");
+
+QString Text_nach_Sprache(const QString& deutsch, const QString& andere)
+{
+    return Sprache == QLatin1String("de") ? deutsch : andere;
+}
+
+int Zeichen_zaehlen(const QString& text, const QString& zeichen)
+{
+    const QByteArray z = zeichen.toUtf8();
+    if (z.size() != 1)
+        return 0;
+    return int(text.toUtf8().count(z.at(0)));
+}
+
+void String_in_Liste_teilen(QChar trenner, const QString& text, QStringList& liste)
+{
+    liste.clear();
+    if (text.isEmpty())
+        return;
+    liste = text.split(trenner, Qt::KeepEmptyParts);
+}
+
+QStringList& Doppelte_entfernen(QStringList& liste)
+{
+    int i = 0;
+    while (i <= liste.size() - 2) {
+        bool removed = false;
+        for (int j = i + 1; j < liste.size(); ++j) {
+            if (liste.at(j) == liste.at(i)) {
+                liste.removeAt(j);
+                removed = true;
+                break;
+            }
+        }
+        if (!removed)
+            ++i;
+    }
+    return liste;
+}
+
+QString Zeichen_filtern_Kuerzel(const QString& text)
+{
+    return filterBy(text, Zeichen_Kuerzel);
+}
+
+QString Zeichen_filtern_Titel(const QString& text)
+{
+    return filterBy(text, Zeichen_Titel);
+}
+
+QString Zeichen_filtern_Buchstaben(const QString& text)
+{
+    return filterBy(text, Zeichen_Buchstaben);
+}
+
+bool Tasten_Kuerzel(unsigned char code)
+{
+    return code == 3 || code == 8 || code == 22 || code == 24 || (code >= 32 && code <= 126)
+        || (code >= 191 && code <= 232) || (code >= 242 && code <= 246) || (code >= 249 && code <= 252);
+}
+
+char Kuerzel_Taste_filtern(char taste)
+{
+    char result = Tasten_Kuerzel(static_cast<unsigned char>(taste)) ? taste : '\0';
+    if (taste == ',' || taste == ';')
+        result = '|';
+    return result;
+}
+
+QString Pfad_umsetzen(const QString& pfad)
+{
+    return pfad;
+}
+
+} // namespace globl

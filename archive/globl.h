@@ -1,0 +1,45 @@
+#pragma once
+// Values several windows share, and the small text helpers they call.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace globl {
+
+// Module values (texts start empty, numbers at 0).
+extern QString Sprache;                 // language code, "de" from start-up on
+extern QString Pfad_Trenner;            // path delimiter appended by folder builders
+extern QString Kuerzel_Eingabe_Hinweis; // hint of every tag input field
+extern int Basishoehe;                  // base height of the main window
+extern int Ziel_Feld;                   // field that receives a word picked in the all-tags list
+extern QByteArray RGT_Kopf;             // head of the registration file read last
+extern QString RGT_Tagfeld;             // tag text of the registration file read last
+extern QByteArray RGT_Rest;             // tail of the registration file read last
+
+// Character sets of the three filters.
+extern const QString Zeichen_Kuerzel;
+extern const QString Zeichen_Titel;
+extern const QString Zeichen_Buchstaben;
+
+// The German text while the language is "de", else the other one.
+QString Text_nach_Sprache(const QString& deutsch, const QString& andere);
+// How many bytes of the text equal the one-byte character.
+int Zeichen_zaehlen(const QString& text, const QString& zeichen);
+// Splits the text at every separator; empty pieces kept, the empty text gives no piece.
+void String_in_Liste_teilen(QChar trenner, const QString& text, QStringList& liste);
+// Removes later exact duplicates; the first occurrence keeps its place.
+QStringList& Doppelte_entfernen(QStringList& liste);
+
+QString Zeichen_filtern_Kuerzel(const QString& text);
+QString Zeichen_filtern_Titel(const QString& text);
+QString Zeichen_filtern_Buchstaben(const QString& text);
+
+// Key codes a tag input accepts.
+bool Tasten_Kuerzel(unsigned char code);
+// The key to put in place of the pressed one; NUL drops the key, "," and ";" become "|".
+char Kuerzel_Taste_filtern(char taste);
+
+// Every file access from an archive path goes through here.
+QString Pfad_umsetzen(const QString& pfad);
+
+} // namespace globl

@@ -1,0 +1,24 @@
+#include "archive/u_TagManip.h"
+
+#include "archive/globl.h"
+#include "platform/colors.h"
+
+TF_TagManip* F_TagManip = nullptr;
+
+TF_TagManip::TF_TagManip(QWidget* parent) : QWidget(parent)
+{
+    setupUi(this);
+    F_TagManip = this;
+    platform::applyLayoutColors(this);
+    FormCreate();
+}
+
+TF_TagManip::~TF_TagManip()
+{
+    if (F_TagManip == this)
+        F_TagManip = nullptr;
+}
+
+void TF_TagManip::FormCreate()
+{
+}

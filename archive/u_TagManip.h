@@ -1,0 +1,16 @@
+#pragma once
+// The tag window: the archive row's tags against the tags in its registration file.
+#include "ui_u_TagManip.h"
+
+#include <QWidget>
+
+class TF_TagManip : public QWidget, public Ui_TF_TagManip {
+    Q_OBJECT
+public:
+    explicit TF_TagManip(QWidget* parent = nullptr);
+    ~TF_TagManip() override;
+
+    void FormCreate();
+};
+
+extern TF_TagManip* F_TagManip;

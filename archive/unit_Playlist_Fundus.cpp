@@ -1,0 +1,87 @@
+// The archive window: creation, its queries and grid, closing.
+#include "archive/unit_Playlist_Fundus.h"
+
+#include "archive/globl.h"
+#include "editor/Key2.h"
+#include "platform/colors.h"
+#include "platform/database.h"
+#include "platform/guard.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+TForm_Playlist_Fundus* Form_Playlist_Fundus = nullptr;
+
+namespace unit_Playlist_Fundus {
+QString Gemerkte_Selektion;
+QString Suchwort_leer;
+} // namespace unit_Playlist_Fundus
+
+TForm_Playlist_Fundus::TForm_Playlist_Fundus(QWidget* parent) : QWidget(parent)
+{
+    setupUi(this);
+    Form_Playlist_Fundus = this;
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    platform::applyLayoutColors(this);
+
+    ZConnection1 = new platform::Connection(this);
+    ZQuery1 = new platform::Dataset(ZConnection1, this);
+    ZQuery1->setSql(QStringLiteral("SELECT * FROM PL_Tab ORDER BY UPPER(ATitel)"));
+    ZQuery1->setUpdateTable(QStringLiteral("PL_Tab"), QStringLiteral("PLId"));
+    ZQuery_fund = new platform::Dataset(ZConnection1, this);
+    ZQuery_fund->setSql(QStringLiteral("SELECT * FROM PL_Tab ORDER BY UPPER(ATitel)"));
+    ZQuery_fund->setUpdateTable(QStringLiteral("PL_Tab"), QStringLiteral("PLId"));
+    const Qt::Alignment mitte = Qt::AlignHCenter | Qt::AlignVCenter;
+    DataSource1 = new platform::DatasetModel(ZQuery1,
+                                             {
+                                                 {QStringLiteral("PLId"), QStringLiteral("PLId"), 64, false},
+                                                 {QStringLiteral("ATitel"), QStringLiteral("Titel"), 200},
+                                                 {QStringLiteral("APfad"), QStringLiteral("Pfad"), 370},
+                                                 {QStringLiteral("AReg"), QStringLiteral("Reg"), 25, true, mitte},
+                                                 {QStringLiteral("AOpen"), QStringLiteral("Open"), 45, true, mitte},
+                                                 {QStringLiteral("AF1"), QStringLiteral("Kürzel/Tag/Selektion"), 1700},
+                                             },
+                                             this);
+    DataSource1->bindTo(DBGrid_Fundus);
+    if (FKey2 && FKey2->ZQuery2)
+        FKey2->ZQuery2->setConnection(ZConnection1);
+
+    Timer_Fundus_Change = new QTimer(this);
+    Timer_Fundus_Change->setInterval(200);
+
+    Ereignisse_verbinden();
+    FormCreate();
+}
+
+TForm_Playlist_Fundus::~TForm_Playlist_Fundus()
+{
+    if (Form_Playlist_Fundus == this)
+        Form_Playlist_Fundus = nullptr;
+}
+
+void TForm_Playlist_Fundus::Ereignisse_verbinden()
+{
+    platform::bind(Bt_Prg_Ende, &QPushButton::clicked, this, &TForm_Playlist_Fundus::Bt_Prg_EndeClick);
+}
+
+void TForm_Playlist_Fundus::FormCreate()
+{
+    Ed_sel_5->setToolTip(globl::Kuerzel_Eingabe_Hinweis);
+}
+
+void TForm_Playlist_Fundus::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    platform::guarded([] { FKey2->Ende_und_vorher_Rueckfrage(); });
+}
+
+void TForm_Playlist_Fundus::Bt_Prg_EndeClick()
+{
+    FKey2->Ende_und_vorher_Rueckfrage();
+}
+
+void TForm_Playlist_Fundus::AF2_Feld_loeschen()
+{
+    ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF2 = '' "));
+    ZQuery1->refresh();
+}

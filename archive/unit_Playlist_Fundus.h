@@ -1,0 +1,87 @@
+#pragma once
+// The archive window: the rows of the archive table, their tags and the archive's tools.
+#include "ui_unit_Playlist_Fundus.h"
+
+#include <QString>
+#include <QWidget>
+
+class QTimer;
+
+namespace platform {
+class Connection;
+class Dataset;
+class DatasetModel;
+}
+
+// Values of the archive window's module.
+namespace unit_Playlist_Fundus {
+extern QString Gemerkte_Selektion; // remembered selection, an id list
+extern QString Suchwort_leer;      // stands in for an empty search term
+} // namespace unit_Playlist_Fundus
+
+class TForm_Playlist_Fundus : public QWidget, public Ui_TForm_Playlist_Fundus {
+    Q_OBJECT
+public:
+    explicit TForm_Playlist_Fundus(QWidget* parent = nullptr);
+    ~TForm_Playlist_Fundus() override;
+
+    // The program's one database connection and the archive's queries.
+    platform::Connection* ZConnection1 = nullptr;
+    platform::Dataset* ZQuery1 = nullptr;
+    platform::Dataset* ZQuery_fund = nullptr;
+    platform::DatasetModel* DataSource1 = nullptr;
+    QTimer* Timer_Fundus_Change = nullptr;
+
+    void FormCreate();
+    void Uebersetzungen();
+    void Bt_Prg_EndeClick();
+
+    // Clears the free-selection marker of every archive row.
+    void AF2_Feld_loeschen();
+
+    // The database: first showing, backups, restore, deleting rows (unit_Playlist_Fundus_datenbank.cpp).
+    void FormShow();
+    void Bt_Del_DS_ALLE1Click();
+    void Bt_Del_DS_ALLEClick();
+    void Bt_Alte_Fundus_Datei_AufrufenClick();
+    void Bt_zum_FundusordnerClick();
+    void Bt_Del_DS_aktuellClick();
+    void Bt_Del_DS_selektiertClick();
+    void Bt_HInweis_beenden_FundusClick();
+    void Bt_Mein_FundusClick();
+    // Of all archive rows with equal key AF5 the one with the lowest PLId stays; shows all rows by title.
+    void DB_Doppelte_vom_Fundus_entfernen();
+    // The highest PLId as text; ZQuery1 then shows only that row.
+    QString Maxid();
+
+    // Views and lists (unit_Playlist_Fundus_ansichten.cpp).
+    // "99999998999" and "," + PLId of every shown row; the last shown row becomes current.
+    QString DS_Group_von_Fundus_Liste_bilden_als_String();
+    // Asked before acting on all shown rows: 1 go on, 0 count declined, 8 empty view, 9 all-rows question declined.
+    int Warnung_Meldung_Alles_selektiert();
+    void Zeilen_mit_Selektionseintrag();
+    // All rows by title: 1 ascending, anything else descending.
+    void DB_Alle_zeigen_Sort_Titel(int richtung);
+    void Bt_alle_zeigen_TitelClick();
+    void Lb_UP_Fundus_TitelClick();
+    void LB_Down_Fundus_TitelClick();
+    void Playlist_Fundus_resizen();
+    void Standard_Spalten_Breite();
+    void Sortierungsbutton_sichtbar();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Ereignisse_verbinden();
+    void Datenbank_Ereignisse_verbinden();
+    void Ansichten_Ereignisse_verbinden();
+    // A click (left button released) on a label or panel runs the handler through the guard.
+    void Klick_verbinden(QWidget* feld, void (TForm_Playlist_Fundus::*handler)());
+    void Datenbank_oeffnen();
+    // Makes the column current in the grid's current row (the first row when none is current); the focus stays.
+    static void Spalte_waehlen(QTableView* grid, int spalte);
+    bool m_gezeigt = false; // the first showing ran
+};
+
+extern TForm_Playlist_Fundus* Form_Playlist_Fundus;

@@ -1,0 +1,162 @@
+// The grid side of the dataset layer; kept apart so that database.cpp needs no widgets.
+#include "platform/database.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScopeGuard>
+#include <QTableView>
+
+namespace platform {
+
+DatasetModel::DatasetModel(Dataset* dataset, const QVector<GridColumn>& columns, QObject* parent)
+    : QAbstractTableModel(parent), m_dataset(dataset), m_columns(columns)
+{
+    resolveFields();
+    if (!m_dataset)
+        return;
+    connect(m_dataset, &Dataset::aboutToReset, this, [this] {
+        if (!m_resetting) {
+            m_resetting = true;
+            beginResetModel();
+        }
+    });
+    connect(m_dataset, &Dataset::dataReset, this, [this] {
+        if (!m_resetting)
+            beginResetModel();
+        resolveFields();
+        m_resetting = false;
+        endResetModel();
+        followCurrent();
+    });
+    connect(m_dataset, &Dataset::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < rowCount() && columnCount() > 0)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+    connect(m_dataset, &Dataset::currentChanged, this, [this] { followCurrent(); });
+    connect(m_dataset, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_dataset = nullptr;
+        m_resetting = false;
+        endResetModel();
+    });
+}
+
+void DatasetModel::resolveFields()
+{
+    m_fieldIndex.resize(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_fieldIndex[i] = m_dataset ? m_dataset->fieldIndex(m_columns.at(i).field) : -1;
+}
+
+void DatasetModel::bindTo(QTableView* view)
+{
+    m_view = view;
+    view->setModel(this);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    applyColumns();
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &DatasetModel::viewCurrentChanged, Qt::UniqueConnection);
+    connect(view, &QObject::destroyed, this, [this, view] {
+        if (m_view == view)
+            m_view = nullptr;
+    });
+    followCurrent();
+}
+
+void DatasetModel::applyColumns()
+{
+    resolveFields();
+    const int n = columnCount();
+    if (n > 0) {
+        emit headerDataChanged(Qt::Horizontal, 0, n - 1);
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, n - 1));
+    }
+    if (!m_view)
+        return;
+    for (int i = 0; i < n; ++i) {
+        const GridColumn& c = m_columns.at(i);
+        m_view->setColumnHidden(i, false);
+        m_view->setColumnWidth(i, c.width);
+        m_view->setColumnHidden(i, !c.visible);
+    }
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_dataset ? 0 : m_dataset->recordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_fieldIndex.size();
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_dataset || index.column() >= m_fieldIndex.size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: {
+        const QVariant v = m_dataset->valueAt(index.row(), m_fieldIndex.at(index.column()));
+        return v.isNull() ? QString() : v.toString();
+    }
+    case Qt::TextAlignmentRole:
+        return int(m_columns.at(index.column()).alignment);
+    default:
+        return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns.at(section).title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// The dataset moved: the view's current row follows, unless a loop has the controls disabled.
+void DatasetModel::followCurrent()
+{
+    if (!m_view || !m_dataset || m_resetting || m_syncing || m_dataset->controlsDisabled())
+        return;
+    QItemSelectionModel* selection = m_view->selectionModel();
+    if (!selection || selection->model() != this)
+        return;
+    m_syncing = true;
+    const auto done = qScopeGuard([this] { m_syncing = false; });
+    const int row = m_dataset->recNo();
+    if (row < 0 || row >= rowCount()) {
+        selection->clear();
+        return;
+    }
+    int column = selection->currentIndex().isValid() ? selection->currentIndex().column() : -1;
+    if (column < 0 || m_view->isColumnHidden(column)) {
+        column = 0;
+        for (int i = 0; i < columnCount(); ++i) {
+            if (!m_view->isColumnHidden(i)) {
+                column = i;
+                break;
+            }
+        }
+    }
+    if (columnCount() == 0)
+        return;
+    const QModelIndex target = index(row, column);
+    if (selection->currentIndex() != target || !selection->isRowSelected(row))
+        m_view->setCurrentIndex(target);
+}
+
+// The user moved in the view: the dataset's current row follows.
+void DatasetModel::viewCurrentChanged(const QModelIndex& current)
+{
+    if (m_syncing || !m_dataset || !current.isValid() || m_dataset->controlsDisabled())
+        return;
+    m_syncing = true;
+    const auto done = qScopeGuard([this] { m_syncing = false; });
+    m_dataset->setRecNo(current.row());
+}
+
+} // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+// The desktop around the program: default handlers, file copies, the program
+// folder, pending messages, the end of the application and its tooltips.
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Opens a file, folder or web address with the desktop's default handler.
+class DesktopOpener {
+public:
+    virtual ~DesktopOpener() = default;
+    virtual bool open(const QString& pathOrUrl) = 0;
+};
+DesktopOpener& desktop();
+void setDesktop(DesktopOpener* d); // nullptr: the real desktop
+
+// Test double: records what would have been opened.
+class RecordingDesktop final : public DesktopOpener {
+public:
+    RecordingDesktop();
+    ~RecordingDesktop() override;
+    bool open(const QString& pathOrUrl) override
+    {
+        opened << pathOrUrl;
+        return true;
+    }
+    QStringList opened;
+
+private:
+    DesktopOpener* m_previous = nullptr;
+};
+
+// Copies source to destination, replacing an existing destination.
+// True only when the destination now holds the whole copy.
+bool copyFile(const QString& source, const QString& destination);
+
+// Lets the window messages that are waiting through, once.
+void processMessages();
+
+// The folder of the program file, ending with the platform's separator.
+// Tests point it at a temporary program folder.
+QString programFolder();
+void setProgramFolderOverride(const QString& folder); // empty: back to the real one
+
+// Ends the application: the message loop stops (or is never entered).
+void terminateApplication();
+bool applicationTerminated();
+void resetTerminated(); // for tests that start the program several times
+
+// Application-wide tooltips and their pause.
+void setHintsEnabled(bool on);
+bool hintsEnabled();
+void setHintPause(int ms);
+int hintPause();
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// One door for every modal interaction. The program uses the Qt dialogs;
+// tests install ScriptedDialogs, which answers from a queue.
+#include <QString>
+
+namespace platform {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A plain message with an OK button.
+    virtual void message(const QString& text) = 0;
+    // The error box that ends an action which failed.
+    virtual void error(const QString& text) = 0;
+    // A yes/no box with a question icon; true only on Yes.
+    virtual bool yesNo(const QString& text, const QString& caption) = 0;
+    // File and folder choosers; the empty text means cancelled.
+    virtual QString openFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual QString saveFile(const QString& title, const QString& folder, const QString& fileName,
+                             const QString& filter) = 0;
+    virtual QString chooseFolder(const QString& title, const QString& folder) = 0;
+    // A text input box; false when cancelled (value then unchanged).
+    virtual bool inputText(const QString& caption, const QString& prompt, QString& value) = 0;
+};
+
+// The dialogs in use. Setting nullptr goes back to the Qt dialogs.
+Dialogs& dialogs();
+void setDialogs(Dialogs* d);
+
+// Shorthands used throughout the windows.
+inline void ShowMessage(const QString& text) { dialogs().message(text); }
+// The confirmation dialog: caption "Sicherheitsabfrage", question icon, Yes and No.
+bool Sicherheitsabfrage(const QString& text);
+
+} // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+// Failures of statements and file operations travel up as this exception;
+// the guard at each event binding turns it into the error box.
+#include <QString>
+#include <stdexcept>
+
+namespace platform {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#include "platform/guard.h"
+
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+namespace platform {
+
+void guarded(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        dialogs().error(e.text());
+    } catch (const std::exception& e) {
+        dialogs().error(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace platform

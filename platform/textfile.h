@@ -1,0 +1,16 @@
+#pragma once
+// Text files written the way the program's string lists write them:
+// the text split into lines at its line breaks, every line ended with CR LF,
+// UTF-8 without byte-order mark, written whole or not at all.
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Splits a text into lines at CR LF, CR or LF; a final line break adds no empty line.
+QStringList textToLines(const QString& text);
+// Writes the lines, each ended with CR LF, through a save file. Throws platform::Error on failure.
+void saveLines(const QString& path, const QStringList& lines);
+inline void saveText(const QString& path, const QString& text) { saveLines(path, textToLines(text)); }
+
+} // namespace platform

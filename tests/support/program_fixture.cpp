@@ -1,0 +1,74 @@
+#include "tests/support/program_fixture.h"
+
+#include "archive/globl.h"
+#include "editor/Key2.h"
+#include "editor/program.h"
+#include "tests/support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace testsupport {
+
+ProgramFixture::ProgramFixture() : ProgramFixture(Options{}) {}
+
+ProgramFixture::ProgramFixture(const Options& options)
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("Meine_Playlists"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("Kadenzo_Fundus"));
+    if (options.utTxt)
+        QFile::copy(QStringLiteral(KADENZO_UT_TXT), path(QStringLiteral("ut.txt")));
+    if (options.database)
+        makeDatabase(databasePath());
+    platform::setProgramFolderOverride(m_dir.path());
+}
+
+ProgramFixture::~ProgramFixture()
+{
+    stop();
+    platform::setProgramFolderOverride(QString());
+}
+
+bool ProgramFixture::start()
+{
+    m_started = true;
+    return Fenster_erzeugen();
+}
+
+void ProgramFixture::stop()
+{
+    if (!m_started)
+        return;
+    m_started = false;
+    Fenster_freigeben();
+    platform::resetTerminated();
+    platform::setHintsEnabled(true);
+    globl::Sprache.clear();
+    globl::Pfad_Trenner.clear();
+    globl::Kuerzel_Eingabe_Hinweis.clear();
+    globl::Basishoehe = 0;
+    globl::Ziel_Feld = 0;
+}
+
+QString ProgramFixture::folder() const
+{
+    return QDir(m_dir.path()).absolutePath() + QLatin1Char('/');
+}
+
+QString writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(data);
+    return path;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace testsupport

@@ -1,0 +1,44 @@
+#pragma once
+// A complete program folder in a temporary directory, with the program's
+// windows started from it, the dialogs scripted and the desktop recorded.
+#include "platform/desktop.h"
+#include "platform/scripted_dialogs.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testsupport {
+
+class ProgramFixture {
+public:
+    struct Options {
+        bool utTxt = true;    // copy the shipped "ut.txt"
+        bool database = true; // make "Kadenzo_Fundus/PL_2.sqlite" from the schema
+    };
+    ProgramFixture();
+    explicit ProgramFixture(const Options& options);
+    ~ProgramFixture();
+
+    // Creates the windows as the program body does; false when the program ended during start-up.
+    bool start();
+    // Frees the windows and resets the shared state the program body sets.
+    void stop();
+
+    QString folder() const; // the program folder, ending with the separator
+    QString path(const QString& relative) const { return folder() + relative; }
+    QString databasePath() const { return path(QStringLiteral("Kadenzo_Fundus/PL_2.sqlite")); }
+
+    platform::ScriptedDialogs dialogs;
+    platform::RecordingDesktop desktop;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_started = false;
+};
+
+// Writes bytes to a file, making its folder; returns the path.
+QString writeFile(const QString& path, const QByteArray& data);
+QByteArray readFile(const QString& path);
+
+} // namespace testsupport

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Kadenzo needs, when they are missing.
+set -euo pipefail
+packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
