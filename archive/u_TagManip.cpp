@@ -21,4 +21,5 @@ TF_TagManip::~TF_TagManip()
 
 void TF_TagManip::FormCreate()
 {
+    Ed_AF1_Eintraege->setToolTip(globl::Kuerzel_Eingabe_Hinweis);
 }

@@ -21,4 +21,6 @@ TForm2::~TForm2()
 
 void TForm2::FormCreate()
 {
+    for (QLineEdit* feld : {Ed_sel_1, Ed_sel_2, Ed_sel_3, Ed_sel_4})
+        feld->setToolTip(globl::Kuerzel_Eingabe_Hinweis);
 }
