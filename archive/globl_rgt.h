@@ -1,0 +1,41 @@
+#pragma once
+// The tag field of a registration file (".RGT"): in a file whose byte 6 is
+// 0x0E, the 508 bytes that begin six bytes after the first "BHd" 0x02. The
+// keyboard keeps its tags there, separated by blanks, a blank inside a tag as "_".
+//
+// A file is written only with the head and tail kept by the last read, so the
+// writer refuses every file but the one last read, and that one too when its
+// read found no tag field or when its bytes outside the field changed since.
+#include <QByteArray>
+#include <QString>
+
+namespace globl {
+
+// Length of the tag field and the most text the writer puts into it.
+inline constexpr int RGT_Feldlaenge = 508;
+inline constexpr int RGT_Textlaenge = 502;
+
+// The whole file as bytes. Throws platform::Error when it cannot be read.
+QByteArray Datei_in_String_laden(const QString& pfad);
+
+// The tag list in the file's bytes ("" when it has no tag field or an empty one).
+// Sets RGT_Kopf, RGT_Tagfeld and RGT_Rest when the field is found, else leaves them.
+// Bytes that come from no named file allow no write afterwards.
+QString RGT_Tags_extrahieren(const QByteArray& datei, bool* gefunden = nullptr);
+
+// The tag list of the file ("" when it has no tag field or an empty one); a read
+// that finds the field allows RGT_Tags_schreiben on this path. *gefunden tells
+// whether the field was found. Throws platform::Error when the file cannot be read.
+QString RGT_Tags_lesen(const QString& pfad, bool* gefunden = nullptr);
+
+// Puts the tag list (cut to 502 bytes at a tag boundary) into the field of the
+// file last read, through a save file: the file is afterwards either the old or
+// the new one. Returns false and gives the reason in *fehler when the write was
+// refused or failed; the file is then unchanged.
+[[nodiscard]] bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehler = nullptr);
+
+// The text cut to at most n UTF-8 bytes, ending with the last "|" at or before
+// byte n; a longer text without "|" there gives the empty text.
+QString Tags_auf_Laenge_kuerzen(const QString& text, int n);
+
+} // namespace globl

@@ -1,0 +1,185 @@
+#include "archive/globl_tags.h"
+
+#include "archive/globl.h"
+#include "platform/database.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace globl {
+
+namespace {
+
+const QChar kTrenner = QLatin1Char('|');
+
+// An empty result is the empty text, never a null string (a null string binds as SQL NULL).
+QString leerStattNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+// Removes the characters with codes 0 to 32 at both ends.
+QString trimmen(const QString& text)
+{
+    qsizetype anfang = 0;
+    qsizetype ende = text.size();
+    while (anfang < ende && text.at(anfang).unicode() <= 32)
+        ++anfang;
+    while (ende > anfang && text.at(ende - 1).unicode() <= 32)
+        --ende;
+    return text.mid(anfang, ende - anfang);
+}
+
+// The tag order: the user's locale, case ignored. The collator is made anew
+// only when the default locale changed since the last sort.
+const QCollator& tagCollator()
+{
+    thread_local QLocale locale = QLocale();
+    thread_local QCollator collator = [] {
+        QCollator c{QLocale()};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    const QLocale current;
+    if (current != locale) {
+        locale = current;
+        collator = QCollator(current);
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return collator;
+}
+
+void sortieren(QStringList& liste)
+{
+    const QCollator& collator = tagCollator();
+    std::sort(liste.begin(), liste.end(),
+              [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+}
+
+} // namespace
+
+QString Trennzeichen_zusammenfassen(const QString& text)
+{
+    QString t = leerStattNull(text);
+    t.replace(QStringLiteral("||"), QStringLiteral("|"));
+    t.replace(QStringLiteral("| |"), QStringLiteral("|"));
+    t.replace(QStringLiteral("| "), QStringLiteral("|"));
+    t.replace(QStringLiteral(" |"), QStringLiteral("|"));
+    return t;
+}
+
+QString Randzeichen_entfernen(const QString& text, QChar zeichen)
+{
+    QString t = text;
+    if (t.size() >= 2 && t.back() == zeichen)
+        t.chop(1);
+    if (t.size() >= 2 && t.front() == zeichen)
+        t.remove(0, 1);
+    return leerStattNull(trimmen(t));
+}
+
+QString Kuerzel_sortieren_eindeutig(const QString& text)
+{
+    QStringList liste;
+    String_in_Liste_teilen(kTrenner, text, liste);
+    sortieren(liste);
+    Doppelte_entfernen(liste);
+    sortieren(liste);
+    QString ergebnis = kTrenner;
+    for (const QString& eintrag : std::as_const(liste))
+        ergebnis += eintrag + kTrenner;
+    return Trennzeichen_zusammenfassen(ergebnis);
+}
+
+QString Trennzeichen_einrahmen(const QString& text)
+{
+    QString t = trimmen(text);
+    if (t.isEmpty() || t == kTrenner)
+        return QStringLiteral("");
+    t = kTrenner + t + kTrenner;
+    t.replace(QStringLiteral("|||"), QStringLiteral("|"));
+    t.replace(QStringLiteral("||"), QStringLiteral("|"));
+    return t;
+}
+
+QString Kuerzel_bereinigen(const QString& text)
+{
+    QString t = Trennzeichen_zusammenfassen(text);
+    t = Randzeichen_entfernen(t, kTrenner);
+    t = Kuerzel_sortieren_eindeutig(t);
+    if (t == kTrenner)
+        t.clear();
+    return Trennzeichen_einrahmen(t);
+}
+
+QString Tags_sortieren_mit_Trenner(const QString& text, const QString& trenner)
+{
+    const QString t = Randzeichen_entfernen(trimmen(text), kTrenner);
+    if (t.isEmpty())
+        return QStringLiteral("");
+    QStringList liste;
+    String_in_Liste_teilen(kTrenner, t, liste);
+    sortieren(liste);
+    Doppelte_entfernen(liste);
+    QString ergebnis = trenner;
+    for (QString& eintrag : liste) {
+        eintrag = trimmen(eintrag);
+        if (!eintrag.isEmpty())
+            ergebnis += eintrag + trenner;
+    }
+    if (ergebnis == kTrenner)
+        return QStringLiteral("");
+    return ergebnis;
+}
+
+void AF1_Trennzeichen_bereinigen(platform::Connection& verbindung, platform::Dataset* ZQuery1)
+{
+    static const char* const anweisungen[] = {
+        "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '||' , '|' ) ",
+        "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '|||' , '|' ) ",
+        "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '| |' , '|' ) ",
+        "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '| ' , '|' ) ",
+        "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  ' |' , '|' ) ",
+        "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '|' , '' )  Where AF1 = '|' ",
+    };
+    for (const char* anweisung : anweisungen)
+        verbindung.exec(QString::fromLatin1(anweisung));
+    if (ZQuery1 && ZQuery1->isActive())
+        ZQuery1->refresh();
+}
+
+void AF1_gleicher_Pfad_zusammenfuehren(platform::Connection& verbindung, platform::Dataset& ZQuery_fund,
+                                       platform::Dataset* ZQuery1)
+{
+    ZQuery_fund.setSqlLines({QStringLiteral("SELECT * FROM PL_Tab "), QStringLiteral("ORDER BY (APfad)")});
+    ZQuery_fund.open();
+    if (ZQuery_fund.recordCount() >= 2) {
+        // One transaction for the whole walk; updates that ran before a failing one stay.
+        platform::Transaction transaktion(verbindung);
+        ZQuery_fund.first();
+        QString vorheriger_Pfad = ZQuery_fund.field(QStringLiteral("APfad"));
+        QString liste = ZQuery_fund.field(QStringLiteral("AF1"));
+        ZQuery_fund.next();
+        while (!ZQuery_fund.eof()) {
+            const QString pfad = ZQuery_fund.field(QStringLiteral("APfad"));
+            const QString af1 = ZQuery_fund.field(QStringLiteral("AF1"));
+            if (pfad == vorheriger_Pfad) {
+                liste = Kuerzel_bereinigen(Zeichen_filtern_Kuerzel(liste + af1));
+                verbindung.exec(QStringLiteral("UPDATE PL_Tab  SET AF1 = :af1 where APfad = :pfad"),
+                                {{QStringLiteral("af1"), leerStattNull(liste)}, {QStringLiteral("pfad"), pfad}});
+            } else {
+                liste = af1;
+            }
+            vorheriger_Pfad = pfad;
+            ZQuery_fund.next();
+        }
+        transaktion.commit();
+    }
+    if (ZQuery1 && ZQuery1->isActive())
+        ZQuery1->refresh();
+}
+
+} // namespace globl

@@ -1,0 +1,116 @@
+// Our own platform pieces: the handler guard, file copy, text files and the file search.
+#include "platform/desktop.h"
+#include "platform/errors.h"
+#include "platform/filesearch.h"
+#include "platform/guard.h"
+#include "platform/scripted_dialogs.h"
+#include "platform/textfile.h"
+#include "tests/support/program_fixture.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+class TstPlatform : public QObject {
+    Q_OBJECT
+private slots:
+    void guardShowsErrorAndGoesOn()
+    {
+        platform::ScriptedDialogs dialogs;
+        QPushButton button;
+        int runs = 0;
+        platform::bindFn(&button, &QPushButton::clicked, &button, [&](bool) {
+            ++runs;
+            throw platform::Error("Die Datei fehlt.");
+        });
+        button.click();
+        button.click();
+        QCOMPARE(runs, 2);
+        QCOMPARE(dialogs.errors(), (QStringList{"Die Datei fehlt.", "Die Datei fehlt."}));
+    }
+
+    void scriptedDialogsFlagUnansweredQuestions()
+    {
+        platform::ScriptedDialogs dialogs;
+        QVERIFY(!platform::Sicherheitsabfrage("Weiter?"));
+        QCOMPARE(dialogs.unexpected().size(), 1);
+        dialogs.answerYes();
+        QVERIFY(platform::Sicherheitsabfrage("Weiter?"));
+        QCOMPARE(dialogs.shown().last().caption, QString("Sicherheitsabfrage"));
+    }
+
+    void copyReplacesAndReportsFailure()
+    {
+        QTemporaryDir dir;
+        const QString src = writeFile(dir.filePath("a.sqlite"), "new content");
+        const QString dst = writeFile(dir.filePath("b.sqlite"), "old content that is longer");
+        QVERIFY(platform::copyFile(src, dst));
+        QCOMPARE(readFile(dst), QByteArray("new content"));
+
+        QVERIFY(!platform::copyFile(dir.filePath("missing"), dst));
+        QCOMPARE(readFile(dst), QByteArray("new content"));
+        // A destination below a regular file cannot be made, also not for root.
+        QVERIFY(!platform::copyFile(src, dir.filePath("a.sqlite/inside")));
+        // A folder standing where the copy should go stays, and the copy fails.
+        QDir(dir.path()).mkdir("c.sqlite");
+        QVERIFY(!platform::copyFile(src, dir.filePath("c.sqlite")));
+        QVERIFY(QFileInfo(dir.filePath("c.sqlite")).isDir());
+    }
+
+    void textFilesWithCrLf_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("lf") << "a\nb" << QByteArray("a\r\nb\r\n");
+        QTest::newRow("crlf and final break") << "a\r\nb\r\n" << QByteArray("a\r\nb\r\n");
+        QTest::newRow("cr only") << "a\rb" << QByteArray("a\r\nb\r\n");
+        QTest::newRow("empty lines kept") << "a\n\nb" << QByteArray("a\r\n\r\nb\r\n");
+        QTest::newRow("umlauts as UTF-8, no BOM") << "Grüße" << QByteArray("Gr\xC3\xBC\xC3\x9F" "e\r\n");
+        QTest::newRow("empty") << "" << QByteArray();
+    }
+    void textFilesWithCrLf()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        platform::saveText(dir.filePath("Readme.txt"), text);
+        QCOMPARE(readFile(dir.filePath("Readme.txt")), bytes);
+    }
+
+    void failedTextSaveThrowsAndKeepsOldFile()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("file"), "x");
+        QVERIFY_THROWS_EXCEPTION(platform::Error, platform::saveText(dir.filePath("file/Readme.txt"), "text"));
+        QCOMPARE(readFile(dir.filePath("file")), QByteArray("x"));
+    }
+
+    void fileSearch()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("top/a.RGT"), "1");
+        writeFile(dir.filePath("top/b.rgt"), "2");
+        writeFile(dir.filePath("top/c.txt"), "3");
+        writeFile(dir.filePath("top/sub/d.Rgt"), "4");
+        writeFile(dir.filePath("top/sub/deeper/e.RGT"), "5");
+        QDir(dir.path()).mkpath("top/folder.RGT");
+        QFile::link(dir.filePath("top"), dir.filePath("top/sub/loop"));
+
+        const QStringList masks{"*.rgt", "*.RGT"};
+        auto names = [&](bool sub) {
+            QStringList out;
+            for (const QString& f : platform::findFiles(dir.filePath("top"), masks, sub).files)
+                out << QDir(dir.filePath("top")).relativeFilePath(f);
+            out.sort();
+            return out;
+        };
+        QCOMPARE(names(false), (QStringList{"a.RGT", "b.rgt"}));
+        QCOMPARE(names(true), (QStringList{"a.RGT", "b.rgt", "sub/d.Rgt", "sub/deeper/e.RGT"}));
+        QVERIFY(platform::findFiles(dir.filePath("missing"), masks, true).files.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstPlatform)
+#include "tst_platform.moc"
