@@ -118,6 +118,7 @@ void Connection::close()
     emit aboutToClose();
     if (m_inTransaction)
         finishTransaction(false);
+    m_prepared.clear();
     QSqlDatabase d = db();
     d.close();
 }
@@ -146,7 +147,7 @@ void Connection::noteChange()
         emit changed();
 }
 
-QSqlQuery Connection::run(const QString& sql, const QVariantMap& params, bool strictParams)
+QSqlQuery Connection::run(const QString& sql, const QVariantMap& params, bool strictParams, int* rowsAffected)
 {
     ensureOpen();
     const QStringList markers = Dataset::markerNames(sql);
@@ -163,22 +164,35 @@ QSqlQuery Connection::run(const QString& sql, const QVariantMap& params, bool st
                                 .arg(it.key(), sql.trimmed()));
     }
     QSqlQuery q(db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw Error(statementError(m_file, q.lastError(), sql));
+    if (const auto kept = m_prepared.find(sql); kept != m_prepared.end()) {
+        q = std::move(kept->second);
+        m_prepared.erase(kept);
+    } else {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw Error(statementError(m_file, q.lastError(), sql));
+    }
     for (const QString& m : markers)
         q.bindValue(QLatin1Char(':') + m, bindable(values.value(m)));
     if (!q.exec())
         throw Error(statementError(m_file, q.lastError(), sql));
-    if (!q.isSelect())
-        noteChange();
-    return q;
+    if (q.isSelect())
+        return q;
+    noteChange();
+    if (rowsAffected)
+        *rowsAffected = q.numRowsAffected();
+    // It ran to its end, holds no lock and can run again with new values.
+    if (m_prepared.size() >= 16)
+        m_prepared.clear();
+    m_prepared.emplace(sql, std::move(q));
+    return QSqlQuery(db());
 }
 
 int Connection::exec(const QString& sql, const QVariantMap& params)
 {
-    QSqlQuery q = run(sql, params, true);
-    return q.numRowsAffected();
+    int rows = -1;
+    run(sql, params, true, &rows);
+    return rows;
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantMap& params)
@@ -626,8 +640,9 @@ void Dataset::updateCurrent(const QVariantMap& values)
     params.insert(QStringLiteral("key"), m_rows.at(m_current).at(k));
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
                             .arg(m_updateTable, sets.join(QStringLiteral(", ")), m_keyField);
-    QSqlQuery q = m_connection->run(sql, params, true);
-    if (q.numRowsAffected() == 0)
+    int rows = -1;
+    m_connection->run(sql, params, true, &rows);
+    if (rows == 0)
         throw Error(QStringLiteral("The row %1 = %2 is no longer in %3; nothing was changed.")
                         .arg(m_keyField, cellText(m_rows.at(m_current).at(k)), m_updateTable));
 

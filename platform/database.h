@@ -6,9 +6,12 @@
 #include <QAbstractTableModel>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <map>
 
 class QSqlQuery;
 class QTableView;
@@ -52,7 +55,9 @@ private:
     friend class Dataset;
     // Prepares, binds and runs one statement; throws with file, driver text and statement.
     // strictParams: every marker needs a value and every value a marker.
-    QSqlQuery run(const QString& sql, const QVariantMap& params, bool strictParams);
+    // A statement that returns no rows is kept prepared for its next run; the query
+    // returned for it is then empty, and rowsAffected (when given) receives its count.
+    QSqlQuery run(const QString& sql, const QVariantMap& params, bool strictParams, int* rowsAffected = nullptr);
     void ensureOpen() const;
     void noteChange();
     void finishTransaction(bool mayThrow); // COMMIT of the outermost Transaction
@@ -62,6 +67,9 @@ private:
     int m_transactionDepth = 0;   // living Transaction objects
     bool m_inTransaction = false; // a BEGIN ran and awaits its COMMIT
     bool m_changePending = false; // changed() waits for the commit
+    // Statements that change data, kept prepared by their text: a loop that runs one
+    // statement many times (an import, a playlist load) prepares it once.
+    std::map<QString, QSqlQuery> m_prepared;
 };
 
 // Groups the writes of one long loop: begins at construction, commits at the
@@ -200,6 +208,8 @@ public:
     // new titles and fields (the number of columns stays as constructed).
     void applyColumns();
     Dataset* dataset() const { return m_dataset; }
+    // Makes the column the bound view's current column, now in the current row or, with no row, once rows come.
+    void setCurrentColumn(int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -216,6 +226,7 @@ private:
     QTableView* m_view = nullptr;
     bool m_syncing = false;
     bool m_resetting = false;
+    int m_column = -1;         // the view's current column, kept across a reset of the rows
     QVector<int> m_fieldIndex; // dataset column of each grid column, -1 when absent
 };
 

@@ -15,6 +15,8 @@ DatasetModel::DatasetModel(Dataset* dataset, const QVector<GridColumn>& columns,
     if (!m_dataset)
         return;
     connect(m_dataset, &Dataset::aboutToReset, this, [this] {
+        if (m_view && m_view->selectionModel() && m_view->currentIndex().isValid())
+            m_column = m_view->currentIndex().column();
         if (!m_resetting) {
             m_resetting = true;
             beginResetModel();
@@ -117,6 +119,20 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+void DatasetModel::setCurrentColumn(int column)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_column = column;
+    if (!m_view || !m_view->selectionModel())
+        return;
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid())
+        m_view->setCurrentIndex(index(current.row(), column));
+    else
+        followCurrent();
+}
+
 // The dataset moved: the view's current row follows, unless a loop has the controls disabled.
 void DatasetModel::followCurrent()
 {
@@ -132,7 +148,7 @@ void DatasetModel::followCurrent()
         selection->clear();
         return;
     }
-    int column = selection->currentIndex().isValid() ? selection->currentIndex().column() : -1;
+    int column = selection->currentIndex().isValid() ? selection->currentIndex().column() : m_column;
     if (column < 0 || m_view->isColumnHidden(column)) {
         column = 0;
         for (int i = 0; i < columnCount(); ++i) {

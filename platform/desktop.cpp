@@ -88,7 +88,7 @@ RecordingDesktop::~RecordingDesktop()
 bool copyFile(const QString& source, const QString& destination)
 {
     QFileInfo src(source);
-    if (!src.exists() || !src.isFile())
+    if (!src.exists() || !src.isFile() || QFileInfo(destination).isDir())
         return false;
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(destination).absoluteFilePath())
         return true;
@@ -97,14 +97,25 @@ bool copyFile(const QString& source, const QString& destination)
     QFile::remove(temp);
     if (!QFile::copy(source, temp))
         return false;
-    if (QFileInfo::exists(destination) && !QFile::remove(destination)) {
-        QFile::remove(temp);
-        return false;
+    // Move the old destination aside, put the copy in its place, and only then drop the old one;
+    // when the copy cannot take its place the old destination comes back.
+    const QString aside = destination + QStringLiteral(".kadenzo-old");
+    const bool hadDestination = QFileInfo::exists(destination);
+    if (hadDestination) {
+        QFile::remove(aside);
+        if (!QFile::rename(destination, aside)) {
+            QFile::remove(temp);
+            return false;
+        }
     }
     if (!QFile::rename(temp, destination)) {
         QFile::remove(temp);
+        if (hadDestination)
+            QFile::rename(aside, destination);
         return false;
     }
+    if (hadDestination)
+        QFile::remove(aside);
     // QFile::copy keeps the source's permissions; a copy of a read-only file must stay writable.
     QFile::setPermissions(destination, QFile::permissions(destination) | QFileDevice::WriteOwner);
     return true;

@@ -8,12 +8,16 @@ namespace platform {
 
 struct FileSearchResult {
     QStringList files; // full names, with "/" as separator
-    int skipped = 0;   // entries that could not be listed (names the file system cannot give back)
+    // Matching files and (with subfolders) folders that could not be listed: names whose
+    // bytes are not valid in the file system's encoding, folders that cannot be read,
+    // links to nothing.
+    int skipped = 0;
 };
 
-// Searches the folder, and its subfolders when subfolders is set. Folder links are not
-// followed (no loops); folders that cannot be read are passed over; entries that are
-// folders never count as files, whatever their name.
+// Searches the folder, and its subfolders when subfolders is set, depth first: a folder's
+// files in name order, then its subfolders in name order. Folder links are not followed
+// (no loops); folders that cannot be read are passed over; entries that are folders never
+// count as files, whatever their name.
 FileSearchResult findFiles(const QString& folder, const QStringList& masks, bool subfolders);
 
 } // namespace platform

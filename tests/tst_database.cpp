@@ -438,6 +438,39 @@ private slots:
         QCOMPARE(changedSpy.count(), 2);
     }
 
+    // A statement run again and again (kept prepared) gives its own result each time and
+    // stands in the way of nothing: schema changes, compaction, dropping a table, reopening.
+    void repeatedStatementsStayCorrect()
+    {
+        const QString insert = "INSERT INTO PL_Tab (ATitel, AF1) VALUES (:t, :f)";
+        const QString update = "UPDATE PL_Tab SET AF1 = :f WHERE ATitel = :t";
+        for (const QString t : {"A", "B"})
+            QCOMPARE(m_db->exec(insert, {{"t", t}, {"f", "x"}}), 1);
+        QCOMPARE(m_db->exec(update, {{"t", "A"}, {"f", "a"}}), 1);
+        QCOMPARE(m_db->exec(update, {{"t", "Fehlt"}, {"f", "a"}}), 0);
+        Dataset ds(m_db.get());
+        for (const QString t : {"C", "D"}) {
+            ds.setSql(insert);
+            ds.setParam("t", t);
+            ds.execSql(); // f stays NULL
+        }
+        m_db->exec("ALTER TABLE PL_Tab ADD COLUMN ATag VARCHAR ( 100 )");
+        QCOMPARE(m_db->exec(insert, {{"t", "E"}, {"f", "y"}}), 1);
+        m_db->exec("VACUUM");
+        m_db->exec("CREATE TABLE Tmp (x)");
+        m_db->exec("INSERT INTO Tmp VALUES (:x)", {{"x", 1}});
+        m_db->exec("DROP TABLE Tmp");
+        const QString withId = "INSERT INTO PL_Tab (PLId, ATitel) VALUES (:id, 'F')";
+        QCOMPARE(m_db->exec(withId, {{"id", 100}}), 1);
+        QVERIFY(errorOf([&] { m_db->exec(withId, {{"id", 100}}); }).contains("UNIQUE"));
+        QCOMPARE(m_db->exec(withId, {{"id", 101}}), 1);
+        m_db->close();
+        m_db->open();
+        QCOMPARE(m_db->exec(insert, {{"t", "G"}, {"f", "z"}}), 1);
+        QCOMPARE(column(m_file, "SELECT ATitel || IFNULL(AF1, '-') FROM PL_Tab ORDER BY PLId"),
+                 (QStringList{"Aa", "Bx", "C-", "D-", "Ey", "F-", "F-", "Gz"}));
+    }
+
     // ------------------------------------------------------------ grid model
 
     void modelShowsColumnsAndFollowsBothWays()

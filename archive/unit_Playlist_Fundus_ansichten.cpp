@@ -1,0 +1,156 @@
+// The archive window's views and lists: all rows by title, the rows with
+// tags, the id list of the shown rows, the guard before acting on them, the
+// standard column widths and the fit of the grid to the window.
+#include "archive/unit_Playlist_Fundus.h"
+
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/guard.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QScopeGuard>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Turns the release of the left mouse button over a widget into a click.
+class Klickfilter final : public QObject {
+public:
+    Klickfilter(QObject* parent, std::function<void()> handler) : QObject(parent), m_handler(std::move(handler)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            platform::guarded(m_handler);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+} // namespace
+
+void TForm_Playlist_Fundus::Klick_verbinden(QWidget* feld, void (TForm_Playlist_Fundus::*handler)())
+{
+    feld->installEventFilter(new Klickfilter(feld, [this, handler] { (this->*handler)(); }));
+}
+
+void TForm_Playlist_Fundus::Ansichten_Ereignisse_verbinden()
+{
+    platform::bind(Bt_alle_zeigen_Titel, &QPushButton::clicked, this, &TForm_Playlist_Fundus::Bt_alle_zeigen_TitelClick);
+    Klick_verbinden(Lb_UP_Fundus_Titel, &TForm_Playlist_Fundus::Lb_UP_Fundus_TitelClick);
+    Klick_verbinden(LB_Down_Fundus_Titel, &TForm_Playlist_Fundus::LB_Down_Fundus_TitelClick);
+}
+
+QString TForm_Playlist_Fundus::DS_Group_von_Fundus_Liste_bilden_als_String()
+{
+    QString liste = QStringLiteral("99999998999");
+    if (!ZQuery1->isActive())
+        return liste;
+    const int id = ZQuery1->fieldIndex(QStringLiteral("PLId"));
+    ZQuery1->disableControls();
+    const auto weiter = qScopeGuard([this] { ZQuery1->enableControls(); });
+    ZQuery1->first();
+    while (!ZQuery1->eof()) {
+        liste += QLatin1Char(',');
+        liste += ZQuery1->valueAt(ZQuery1->recNo(), id).toString();
+        ZQuery1->next();
+    }
+    return liste;
+}
+
+int TForm_Playlist_Fundus::Warnung_Meldung_Alles_selektiert()
+{
+    ZQuery_fund->setSql(QStringLiteral("SELECT * FROM PL_Tab"));
+    ZQuery_fund->open();
+    Lb_Rec_alle->setText(QString::number(ZQuery_fund->recordCount()));
+    Lb_Rec_aktuell->setText(QString::number(ZQuery1->recordCount()));
+
+    const int gezeigt = Lb_Rec_aktuell->text().toInt();
+    if (gezeigt == 0) {
+        platform::ShowMessage(QStringLiteral(
+            "Ihre Selektion ist leer!! Auf Ihre Suchkriterien trifft kein Datensatz zu!\r\n\r\nDer Vorgang wird nun "
+            "abgebrochen und es werden wieder alle Datensätze angezeigt"));
+        DB_Alle_zeigen_Sort_Titel(1);
+        return 8;
+    }
+    if (gezeigt == Lb_Rec_alle->text().toInt()
+        && !platform::Sicherheitsabfrage(QStringLiteral(
+            "Sie haben keine Selektion Ihrer Funduseinträge vorgenommen!! Es sind aktuell noch ALLE Datensätze des "
+            "Archivs angezeigt!!\r\n\r\nWenn Sie nun fortfahren, dann bezieht sich Ihr angestoßener Vorgang auf ALLE "
+            "Datensätze im Fundus.\r\n\r\nWollen Sie nun mit diese laufende Aktion weiter machen?")))
+        return 9;
+    return platform::Sicherheitsabfrage(QStringLiteral("Es werden ") + Lb_Rec_aktuell->text()
+                                        + QStringLiteral(" Einträge bearbeitet!\r\n\r\nMöchten Sie den Vorgang fortsetzen?"))
+        ? 1
+        : 0;
+}
+
+void TForm_Playlist_Fundus::Zeilen_mit_Selektionseintrag()
+{
+    ZQuery1->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab WHERE  AF1 <> '' "), QStringLiteral("ORDER BY UPPER(ATitel)")});
+    ZQuery1->open();
+}
+
+void TForm_Playlist_Fundus::DB_Alle_zeigen_Sort_Titel(int richtung)
+{
+    Bt_Del_DS_selektiert->setEnabled(false);
+    ZQuery1->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab"), QStringLiteral("ORDER BY UPPER(ATitel) "),
+                          richtung == 1 ? QStringLiteral("ASC") : QStringLiteral("DESC")});
+    ZQuery1->open();
+    Lb_Rec_alle->setText(QString::number(ZQuery1->recordCount()));
+}
+
+void TForm_Playlist_Fundus::Bt_alle_zeigen_TitelClick()
+{
+    DB_Alle_zeigen_Sort_Titel(1);
+}
+
+void TForm_Playlist_Fundus::Lb_UP_Fundus_TitelClick()
+{
+    DB_Alle_zeigen_Sort_Titel(1);
+}
+
+void TForm_Playlist_Fundus::LB_Down_Fundus_TitelClick()
+{
+    DB_Alle_zeigen_Sort_Titel(2);
+}
+
+void TForm_Playlist_Fundus::Playlist_Fundus_resizen()
+{
+    const int hoehe = height();
+    DBGrid_Fundus->resize(DBGrid_Fundus->width(), 416 - (740 - hoehe));
+    Pn_Schalter_Fundus->move(Pn_Schalter_Fundus->x(), 480 - (740 - hoehe));
+}
+
+void TForm_Playlist_Fundus::Sortierungsbutton_sichtbar()
+{
+    Pn_UP_Down_Fundus_Titel->show();
+    Pn_UP_Down_Fundus_Pfad->show();
+}
+
+void TForm_Playlist_Fundus::Standard_Spalten_Breite()
+{
+    Sortierungsbutton_sichtbar();
+    DBGrid_Fundus->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DBGrid_Fundus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Spalte_waehlen(DBGrid_Fundus, 1);
+    auto& spalten = DataSource1->columns();
+    const int breiten[] = {200, 370, 25, 45, 700};
+    for (int i = 1; i <= 5 && i < spalten.size(); ++i)
+        spalten[i].width = breiten[i - 1];
+    DataSource1->applyColumns();
+}
+
+void TForm_Playlist_Fundus::Spalte_waehlen(QTableView* grid, int spalte)
+{
+    if (auto* modell = qobject_cast<platform::DatasetModel*>(grid->model()))
+        modell->setCurrentColumn(spalte);
+}
