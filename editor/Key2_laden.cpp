@@ -1,0 +1,424 @@
+// The main window: playlist files read into the playlist table PL1. One file,
+// all playlists below a folder, the empty start, the file-list panel and the
+// buttons that read more or empty the table.
+#include "archive/globl.h"
+#include "archive/unit_Playlist_Fundus.h"
+#include "editor/Key2.h"
+#include "editor/playlist_zeilen.h"
+#include "platform/colors.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Key2 {
+QString Playlist_Dateiname;
+int Sortierzaehler = 0;
+int Einlesemodus = 0;
+} // namespace Key2
+
+namespace {
+
+const char kNeuePlayliste[] = "Meine_neue_Playlist.tsv";
+
+// Lets waiting window messages through; what the user types or clicks meanwhile
+// waits until the running load has ended.
+void Meldungen_durchlassen()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// A folder as the program keeps it: native separators, ending with the delimiter.
+QString Ordner_mit_Trenner(const QString& ordner)
+{
+    QString o = QDir::toNativeSeparators(ordner);
+    if (!o.endsWith(globl::Pfad_Trenner))
+        o += globl::Pfad_Trenner;
+    return o;
+}
+
+void Hauptfenster_nach_vorne(TFKey2* f)
+{
+    f->raise();
+    f->activateWindow();
+}
+
+// Main window and archive window visible; the archive window's first showing opens the database.
+void Fenster_zeigen(TFKey2* f)
+{
+    f->show();
+    if (Form_Playlist_Fundus)
+        Form_Playlist_Fundus->show();
+}
+
+// The insert of one playlist row; every value bound.
+const QString kPL1_einfuegen = QStringLiteral(
+    "INSERT INTO PL1 (  \"BSort\" , \"BTITEL\" , \"BLaufw\" ,  \"BPFAD\" ,  \"BRegBk\" , \"BFileName\" , \"BREG\" , "
+    "\"BOPEN\" , \"XX3\" ) VALUES ( :ASort , :ATi , :ALw , :APf , :ARegBk , :AFileN ,  :ARgi , :AOp , :xx3) ");
+
+// A value trimmed, and never NULL: a field a line lacks is the empty text.
+QString Trimmen(const QString& text)
+{
+    const QString t = playlist::Trimmen(text);
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+// The values of one row in the order of the statement's markers, each trimmed;
+// the sort number from the counter.
+struct PL1_Werte {
+    static constexpr const char* Marken[9] = {"ASort", "ATi", "ALw", "APf", "ARegBk", "AFileN", "ARgi", "AOp", "xx3"};
+    QString werte[9];
+
+    PL1_Werte(int zaehler, const QString& titel, const QString& laufw, const QString& pfad, const QString& regbk,
+              const QString& filename, const QString& reg, const QString& open)
+        : werte{playlist::String_5_Zeichen(QString::number(zaehler)),
+                Trimmen(titel),
+                Trimmen(laufw),
+                Trimmen(pfad),
+                Trimmen(regbk),
+                Trimmen(filename),
+                Trimmen(reg),
+                Trimmen(open),
+                QStringLiteral("")}
+    {
+    }
+    QVariantMap parameter() const
+    {
+        QVariantMap m;
+        for (int i = 0; i < 9; ++i)
+            m.insert(QLatin1String(Marken[i]), werte[i]);
+        return m;
+    }
+};
+
+// A playlist line as the values of its row: tab split, path split, the title through the tag character filter.
+PL1_Werte Zeilenwerte(int zaehler, const QString& zeile)
+{
+    Funktions_Rueck_keyb rueck;
+    playlist::String_auftrennen_Tab_getrennt_n(zeile, rueck);
+    const playlist::Pfadteile teile = playlist::Playlistpfad_aufspalten(rueck.text(2));
+    return PL1_Werte(zaehler, globl::Zeichen_filtern_Kuerzel(rueck.text(1)), teile.Laufw, teile.Pfad, teile.RegBk,
+                     teile.FileName, rueck.text(3), rueck.text(4));
+}
+
+platform::Connection& Verbindung(const platform::Dataset* q)
+{
+    if (!q->connection() || !q->connection()->isOpen())
+        throw platform::Error(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    return *q->connection();
+}
+
+// The insert statement prepared once for the rows of one load.
+class Einfuegen {
+public:
+    explicit Einfuegen(platform::Connection& c) : m_datei(c.database()), m_query(c.db())
+    {
+        if (!m_query.prepare(kPL1_einfuegen))
+            fehler();
+    }
+    void ausfuehren(const PL1_Werte& zeile)
+    {
+        for (int i = 0; i < 9; ++i)
+            m_query.bindValue(i, zeile.werte[i]);
+        if (!m_query.exec())
+            fehler();
+    }
+
+private:
+    [[noreturn]] void fehler()
+    {
+        throw platform::Error(QStringLiteral("SQL error: %1\nDatabase: %2\nStatement: %3")
+                                  .arg(m_query.lastError().text().trimmed(), QDir::toNativeSeparators(m_datei),
+                                       kPL1_einfuegen.trimmed()));
+    }
+    QString m_datei;
+    QSqlQuery m_query;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- rows into PL1
+
+void TFKey2::In_PL1_Datenbank_einfuegen(const QString& titel, const QString& laufw, const QString& pfad,
+                                        const QString& regbk, const QString& filename, const QString& reg,
+                                        const QString& open)
+{
+    platform::Connection& c = Verbindung(ZQuery2);
+    ++Key2::Sortierzaehler;
+    // The grid's query keeps the rows it holds until the caller shows PL1 again.
+    c.exec(kPL1_einfuegen, PL1_Werte(Key2::Sortierzaehler, titel, laufw, pfad, regbk, filename, reg, open).parameter());
+}
+
+void TFKey2::String_in_DB_PlayList_schreiben_Step2(const QString& zeile)
+{
+    Verbindung(ZQuery2).exec(kPL1_einfuegen, Zeilenwerte(++Key2::Sortierzaehler, zeile).parameter());
+    PL1_sortieren_b(1);
+}
+
+// Inserts the lines from index ab on, in one transaction with the statement prepared
+// once. The grid's query gets the sort-number view; the caller opens it.
+void TFKey2::Zeilen_einfuegen(const QStringList& liste, int ab)
+{
+    platform::Connection& c = Verbindung(ZQuery2);
+    const auto ansicht = qScopeGuard([this] { ZQuery2->setSqlLines(playlist::Ansicht_nach_Nummer(1)); });
+    platform::Transaction transaktion(c);
+    {
+        Einfuegen einfuegen(c);
+        for (int i = ab; i < liste.size(); ++i) {
+            einfuegen.ausfuehren(Zeilenwerte(++Key2::Sortierzaehler, liste.at(i)));
+            if (i % 10 == 0) {
+                ProgressBar1->setValue(i);
+                Lb_Zaehler_Fortschritt->setText(QString::number(i));
+                Meldungen_durchlassen();
+            }
+        }
+    }
+    transaktion.commit();
+}
+
+void TFKey2::Liste_in_DB_Playlist_schreiben_Step1(const QStringList& liste, int ab)
+{
+    platform::setFontColor(Lb_Record_zaehler, platform::clRed);
+    platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clRed);
+    ProgressBar1->setRange(0, int(liste.size()) - 15);
+    ProgressBar1->setValue(0);
+    Lb_Zaehler_Fortschritt->show();
+
+    // The grid and the edit fields follow once, at the end, with the rows then in PL1.
+    ZQuery2->disableControls();
+    const auto ende = qScopeGuard([this] {
+        try {
+            if (!ZQuery2->isActive())
+                ZQuery2->open();
+        } catch (const platform::Error&) {
+        }
+        ZQuery2->enableControls();
+    });
+
+    Zeilen_einfuegen(liste, ab);
+    Lb_Zaehler_Fortschritt->setText(QString::number(qMax(ab, int(liste.size()) - 1)));
+    ProgressBar1->setValue(0);
+
+    Sammelspalte_XX3_AF5_fuellen(1);
+    DB_Doppelte_vom_Hauptfenster_entfernen();
+    Check_Farbe_bei_2500();
+    platform::setFontColor(Lb_Record_zaehler, platform::clBlue);
+    platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clBlue);
+}
+
+// ---------------------------------------------------------------- one playlist file
+
+void TFKey2::Voreinstellungen_rgt_einladen()
+{
+    PL1_sortieren_b(1);
+    if (ZQuery2->recordCount() == 0)
+        Gesichert_markieren();
+    if (Key2::Playlist_Ordner.isEmpty())
+        Key2::Playlist_Ordner = Key2::Standard_Playlistordner;
+}
+
+void TFKey2::Bt_Playlist_ladenClick()
+{
+    Pn_Dateiwahl_n->hide();
+    Fenster_zeigen(this);
+    ZQuery2->refresh();
+    Dateieinlesen_und_Eingabe_in_Stringlist_n();
+    Hauptfenster_nach_vorne(this);
+}
+
+void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
+{
+    Lb_Record_Text->show();
+    Lb_Record_zaehler->show();
+    const int vorher = ZQuery2->recordCount();
+    Voreinstellungen_rgt_einladen();
+
+    const QString datei = platform::dialogs().openFile(QString(), Key2::Playlist_Ordner,
+                                                       QStringLiteral("Playliste (*.tsv);;Alle Dateien (*)"));
+    if (datei.isEmpty()) {
+        platform::ShowMessage(QStringLiteral("Dateiwahl abgebrochen!"));
+        return;
+    }
+    const QFileInfo info(datei);
+    Key2::Playlist_Ordner = Ordner_mit_Trenner(info.absolutePath());
+    Key2::Playlist_Dateiname = info.fileName();
+
+    const QString endung = Key2::Playlist_Dateiname.right(4);
+    const QString keinePlayliste =
+        QStringLiteral("Das angewählte File enthält keine Playliste.\r\nDie Dateiendung muss auf \".tsv\" enden!");
+    if (endung == QLatin1String(".txt") || endung == QLatin1String(".TXT")) {
+        platform::ShowMessage(
+            keinePlayliste + QStringLiteral("\r\n\r\n")
+            + QStringLiteral("Diese Datei beinhaltet eine Inhaltsangabe aller Titel der gleichnamigen Playliste mit "
+                             "der Dateiendung \".tsv\".")
+            + QStringLiteral("\r\n\r\n")
+            + QStringLiteral("Sie können diese Datei mit dem Button \"zum Playlist-Ordner\" oder auf "
+                             "Betriebssystemebene anwählen und auch ausdrucken."));
+        return;
+    }
+    if (endung != QLatin1String(".tsv") && endung != QLatin1String(".TSV")) {
+        platform::ShowMessage(keinePlayliste);
+        return;
+    }
+
+    const QStringList zeilen = playlist::Playlistdatei_lesen(datei);
+    Liste_in_DB_Playlist_schreiben_Step1(zeilen, 1);
+    if (vorher > 0)
+        Aenderung_markieren();
+    else
+        Gesichert_markieren();
+    Ikonangabe__entfernen();
+    PL1_sortieren_b(1);
+    Gesichert_markieren();
+    Hauptfenster_nach_vorne(this);
+}
+
+// ---------------------------------------------------------------- all playlists below a folder
+
+void TFKey2::Bt_PlayList_alle_ladenClick()
+{
+    Key2::Einlesemodus = 2;
+    platform::ShowMessage(globl::Text_nach_Sprache(
+        QStringLiteral("Wählen Sie einen beliebigen Ordner an; es werden Ihnen daraufhin alle Playlisten angezeigt, "
+                       "die in diesem Ordner UND in allen Unterordnern bereits vorhanden sind.\r\n\r\nAuch das "
+                       "Einlesen in \"Kadenzo\" ist möglich, dauert \"möglicherweise\" aber etwas länger."),
+        QStringLiteral("Select any folder; You will then be shown all playlists that already exist in this folder "
+                       "AND in all sub-folders.\r\n\r\nReading into \"Kadenzo\" is also possible, but \"possibly\" "
+                       "takes a little longer.")));
+    if (Key2::Playlist_Ordner.isEmpty())
+        Key2::Playlist_Ordner = Key2::Standard_Playlistordner;
+    const QString ordner = platform::dialogs().chooseFolder(QString(), Key2::Playlist_Ordner);
+    if (ordner.isEmpty()) {
+        Hauptfenster_nach_vorne(this);
+        return;
+    }
+
+    QStringList gefunden;
+    QDirIterator suche(ordner, {QStringLiteral("*.tsv")}, QDir::Files, QDirIterator::Subdirectories);
+    while (suche.hasNext())
+        gefunden << suche.next().replace(QLatin1Char('\\'), QLatin1Char('/'));
+    Key2::Dateiliste = gefunden;
+
+    Mm_rgt->setPlainText(Key2::Dateiliste.join(QLatin1Char('\n')));
+    resize(950, globl::Basishoehe);
+    Pn_rgt->show();
+    Pn_rgt->raise();
+    Lb_eintraege->setText(QString::number(Key2::Dateiliste.size()));
+    Hauptfenster_nach_vorne(this);
+}
+
+void TFKey2::Bt_rgt_einladenClick()
+{
+    if (Key2::Dateiliste.isEmpty())
+        return;
+    // Mode 1 (registration files) is handled where those lists are made.
+    if (Key2::Einlesemodus == 2)
+        Lange_TSV_Listen_einlesen();
+}
+
+void TFKey2::Bt_rgt_abbrechenClick()
+{
+    Pn_rgt->hide();
+}
+
+void TFKey2::Lange_TSV_Listen_einlesen()
+{
+    Lb_zaehler_Listen_einlesen->show();
+    Label14->show();
+    Lb_zaehler_Listen_gesamt->show();
+    const auto ende = qScopeGuard([this] {
+        Lb_zaehler_Listen_einlesen->hide();
+        Label14->hide();
+        Lb_zaehler_Listen_gesamt->hide();
+        Hauptfenster_nach_vorne(this);
+    });
+    Lb_zaehler_Listen_gesamt->setText(QString::number(Key2::Dateiliste.size()));
+
+    if (!platform::Sicherheitsabfrage(QStringLiteral(
+            "Dieser Vorgang kann schon bei wenigen Playlisten recht lange dauern.\r\nEvtl. lohnt es sich, nun einen "
+            "Kaffee zu holen :-).\r\n\r\nWollen Sie diesen Vorgang durchführen? "))) {
+        Pn_rgt->hide();
+        return;
+    }
+
+    Fenster_zeigen(this);
+    // The list is replaced by the empty start at the end; read from a copy.
+    const QStringList dateien = Key2::Dateiliste;
+    {
+        platform::Connection* c = ZQuery2->connection();
+        if (!c)
+            throw platform::Error(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+        platform::Transaction transaktion(*c);
+        int n = 0;
+        for (QString datei : dateien) {
+            ++n;
+            datei.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            Lb_zaehler_Listen_einlesen->setText(QString::number(n));
+            const QStringList zeilen = playlist::Playlistdatei_lesen(datei);
+            Liste_in_DB_Playlist_schreiben_Step1(zeilen, 1);
+        }
+        transaktion.commit();
+    }
+
+    Ikonangabe__entfernen();
+    DB_Doppelte_vom_Hauptfenster_entfernen();
+    PL1_sortieren_a(1);
+    Pn_rgt->hide();
+    rgt_Dateieinlesen_nur_in_rgt_Liste(9, 1);
+}
+
+// ---------------------------------------------------------------- the empty start
+
+void TFKey2::rgt_Dateieinlesen_nur_in_rgt_Liste(int modus, int anzeigen)
+{
+    Q_UNUSED(anzeigen);
+    // The frame of every mode.
+    if (Form_Playlist_Fundus)
+        Form_Playlist_Fundus->Uebersetzungen();
+    Lb_Record_Text->show();
+    Lb_Record_zaehler->show();
+    Fenster_zeigen(this);
+    ZQuery2->refresh();
+    Key2::Dateiliste.clear();
+
+    if (modus == 9) {
+        Key2::Playlist_Dateiname = QString::fromLatin1(kNeuePlayliste);
+        Pn_Dateiwahl_n->hide();
+        Gesichert_markieren();
+        Hauptfenster_nach_vorne(this);
+        return;
+    }
+    // Modes 1 and 2 search a folder (tree) for registration files.
+}
+
+void TFKey2::Bt_Leer_ladenClick()
+{
+    rgt_Dateieinlesen_nur_in_rgt_Liste(9, 1);
+    Hauptfenster_nach_vorne(this);
+}
+
+// ---------------------------------------------------------------- main-window buttons
+
+void TFKey2::Bt_PL_einlesenClick()
+{
+    resize(950, globl::Basishoehe);
+    Pn_Dateiwahl_n->show();
+    Pn_Dateiwahl_n->raise();
+}
+
+void TFKey2::Bt_PL_Liste_leerenClick()
+{
+    if (ZQuery2->recordCount() > 0) {
+        Form_Playlist_Fundus->ZConnection1->exec(QStringLiteral("Delete from PL1 "));
+        ZQuery2->refresh();
+    }
+    Key2::Playlist_Ordner = Key2::Standard_Playlistordner;
+}

@@ -1,0 +1,143 @@
+// The main window: title clean-up over all playlist rows (numbering removal,
+// icon suffixes) and the main window's string helpers.
+#include "editor/Key2.h"
+#include "editor/titel.h"
+#include "platform/colors.h"
+#include "platform/database.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace {
+// The current row's id, or the empty text when the grid's query holds no row.
+QString Aktuelle_Id(const platform::Dataset* q)
+{
+    return q->fieldIndex(QStringLiteral("PL1_Id")) >= 0 ? q->field(QStringLiteral("PL1_Id")) : QString();
+}
+} // namespace
+
+void TFKey2::Bt_Zaehler_entfernenClick()
+{
+    Pn_Zaeler_entfernen->move(264, 193);
+    Aenderung_markieren();
+    Pn_Zaeler_entfernen->show();
+    Pn_Zaeler_entfernen->raise();
+}
+
+void TFKey2::Bt_Entfernen_abbrechenClick()
+{
+    Pn_Zaeler_entfernen->hide();
+}
+
+void TFKey2::Bt_Nummerierung_entfernenClick()
+{
+    Nummerierung_entfernen_Stage1();
+}
+
+// Walks all rows in the grid's order and writes the titles that neu changes.
+// Sets up the progress display; returns the number of rows walked.
+int TFKey2::Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&))
+{
+    ProgressBar1->setRange(0, ZQuery2->recordCount() - 15);
+    ProgressBar1->setValue(1);
+    Lb_Zaehler_Fortschritt->show();
+    int zaehler = 0;
+    if (ZQuery2->recordCount() == 0)
+        return zaehler;
+
+    ZQuery2->disableControls();
+    const auto anzeigen = qScopeGuard([this] { ZQuery2->enableControls(); });
+    platform::Connection* c = ZQuery2->connection();
+    // One transaction for the whole run; what was written stays also when a row fails.
+    platform::Transaction transaktion(*c);
+    ZQuery2->first();
+    while (!ZQuery2->eof()) {
+        ++zaehler;
+        const QString alt = ZQuery2->field(QStringLiteral("BTITEL"));
+        const QString titel = neu(alt);
+        if (titel != alt)
+            c->exec(QStringLiteral("UPDATE PL1 Set  BTITEL = :BTITEL Where PL1_Id = :PL1_Id"),
+                    {{QStringLiteral("BTITEL"), titel}, {QStringLiteral("PL1_Id"), ZQuery2->field(QStringLiteral("PL1_Id"))}});
+        if (zaehler % 10 == 0) {
+            ProgressBar1->setValue(zaehler);
+            Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
+            // Waiting messages go through; the user's input waits for the end of the run.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        ZQuery2->next();
+    }
+    transaktion.commit();
+    return zaehler;
+}
+
+void TFKey2::Nummerierung_entfernen_Stage1()
+{
+    Pn_Zaeler_entfernen->hide();
+    platform::setFontColor(Lb_Record_zaehler, platform::clRed);
+    platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clRed);
+    const QString id = Aktuelle_Id(ZQuery2);
+
+    const int zaehler = Titel_aller_Zeilen_ersetzen(&titel::Nummerierung_entfernen_Stage2);
+    ZQuery2->refresh();
+    PL1_sortieren_b(1);
+    ProgressBar1->setValue(0);
+    Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
+    ZuZeileTextspringen_Hauptfeld(id, QStringLiteral("PL1_Id"), 1);
+
+    platform::setFontColor(Lb_Record_zaehler, platform::clBlue);
+    platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clBlue);
+}
+
+void TFKey2::Ikonangabe__entfernen()
+{
+    platform::setFontColor(Lb_Record_zaehler, platform::clGreen);
+    platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clGreen);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const QString id = Aktuelle_Id(ZQuery2);
+
+    const int zaehler = Titel_aller_Zeilen_ersetzen(&titel::Ikonangabe_entfernen);
+    ProgressBar1->setValue(0);
+    Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
+    ZQuery2->refresh();
+    ZuZeileTextspringen_Hauptfeld(id, QStringLiteral("PL1_Id"), 1);
+
+    // A short pause, so that the colours of the load can be seen.
+    QEventLoop pause;
+    QTimer::singleShot(800, &pause, &QEventLoop::quit);
+    pause.exec(QEventLoop::ExcludeUserInputEvents);
+
+    platform::setFontColor(Lb_Record_zaehler, platform::clBlue);
+    platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clBlue);
+}
+
+QString TFKey2::Nummerierung_entfernen_Stage2(const QString& titel) const
+{
+    return titel::Nummerierung_entfernen_Stage2(titel);
+}
+
+QString TFKey2::Ikonangabe_entfernen(const QString& titel) const
+{
+    return titel::Ikonangabe_entfernen(titel);
+}
+
+QString TFKey2::Letztes_Zeichen_suchen(const QString& text) const
+{
+    return titel::Letztes_Zeichen_suchen(text);
+}
+
+QString TFKey2::Letztes_Zeichen_entfernen(const QString& text) const
+{
+    return titel::Letztes_Zeichen_entfernen(text);
+}
+
+QString TFKey2::Erstes_Zeichen_suchen(const QString& text) const
+{
+    return titel::Erstes_Zeichen_suchen(text);
+}
+
+QString TFKey2::Erstes_Zeichen_entfernen(const QString& text) const
+{
+    return titel::Erstes_Zeichen_entfernen(text);
+}

@@ -1,0 +1,195 @@
+#include "editor/playlist_zeilen.h"
+
+#include "platform/errors.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace playlist {
+
+namespace {
+
+bool istRand(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+// Number of UTF-16 units that the first n characters (code points) of the text take.
+qsizetype einheitenFuerZeichen(const QString& text, qsizetype n)
+{
+    qsizetype i = 0;
+    while (n > 0 && i < text.size()) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            i += 2;
+        else
+            ++i;
+        --n;
+    }
+    return i;
+}
+
+} // namespace
+
+QString Trimmen(const QString& text)
+{
+    qsizetype anfang = 0;
+    qsizetype ende = text.size();
+    while (anfang < ende && istRand(text.at(anfang)))
+        ++anfang;
+    while (ende > anfang && istRand(text.at(ende - 1)))
+        --ende;
+    return (anfang == 0 && ende == text.size()) ? text : text.mid(anfang, ende - anfang);
+}
+
+QString Playlistzeile(const QString& titel, const QString& pfad, const QString& reg, const QString& open)
+{
+    return titel + QLatin1Char('\t') + pfad + QLatin1Char('\t') + reg + QLatin1Char('\t') + open;
+}
+
+void String_auftrennen_Tab_getrennt_n(const QString& zeile, Funktions_Rueck_keyb& rueck)
+{
+    // A TAB closes every field, the last one included.
+    const QString text = zeile + QLatin1Char('\t');
+    int zaehler = 0;
+    qsizetype anfang = 0;
+    while (zaehler < 9) {
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'), anfang);
+        if (tab < 0)
+            break;
+        ++zaehler;
+        rueck.text(zaehler) = Trimmen(text.mid(anfang, tab - anfang));
+        anfang = tab + 1;
+    }
+}
+
+Pfadteile Playlistpfad_aufspalten(const QString& pfad)
+{
+    Pfadteile t;
+    if (pfad.isEmpty())
+        return t;
+    const qsizetype laufwerk = einheitenFuerZeichen(pfad, 3);
+    t.Laufw = pfad.left(laufwerk);
+    const QString rest = pfad.mid(laufwerk);
+
+    const qsizetype letzter = rest.lastIndexOf(QLatin1Char('/'));
+    if (letzter < 0) {
+        // A file right below the drive: no folders, the name stays whole.
+        t.FileName = rest;
+        return t;
+    }
+    t.FileName = rest.mid(letzter + 1);
+    const qsizetype vorletzter = letzter > 0 ? rest.lastIndexOf(QLatin1Char('/'), letzter - 1) : -1;
+    if (vorletzter >= 0) {
+        t.RegBk = rest.mid(vorletzter + 1, letzter - vorletzter);
+        t.Pfad = rest.left(vorletzter + 1);
+    } else {
+        t.RegBk = rest.left(letzter + 1);
+    }
+    return t;
+}
+
+QString Pfad_zusammenfassen(const QString& laufw, const QString& pfad, const QString& regbk, const QString& filename)
+{
+    return laufw + pfad + regbk + filename;
+}
+
+namespace {
+QString Richtung(int richtung)
+{
+    return richtung == 1 ? QStringLiteral("ASC") : QStringLiteral("DESC");
+}
+} // namespace
+
+QStringList Ansicht_nach_Nummer(int richtung)
+{
+    return {QStringLiteral("SELECT * FROM PL1"), QStringLiteral("ORDER BY UPPER(BSORT) "), Richtung(richtung)};
+}
+
+QStringList Ansicht_nach_Titel(int richtung)
+{
+    return {QStringLiteral("SELECT * FROM PL1"), QStringLiteral("ORDER BY UPPER(BTITEL) "), Richtung(richtung)};
+}
+
+QStringList Ansicht_nach_RegBank(int richtung)
+{
+    return {QStringLiteral("SELECT * FROM PL1"), QStringLiteral("ORDER BY UPPER(BRegBk) "), Richtung(richtung),
+            QStringLiteral(" , UPPER(BTITEL)")};
+}
+
+QString String_5_Zeichen(const QString& zahl)
+{
+    return (QStringLiteral("000000000") + zahl).right(5);
+}
+
+QStringList Playlist_Zeilen(const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    QStringList zeilen;
+    qsizetype anfang = 0;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            zeilen << text.mid(anfang, i - anfang);
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            anfang = i + 1;
+        }
+        ++i;
+    }
+    if (anfang < n)
+        zeilen << text.mid(anfang);
+    return zeilen;
+}
+
+QStringList Playlistdatei_lesen(const QString& datei)
+{
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly))
+        throw platform::Error(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
+                                  .arg(QDir::toNativeSeparators(datei), f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw platform::Error(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
+                                  .arg(QDir::toNativeSeparators(datei), f.errorString()));
+    return Playlist_Zeilen(bytes);
+}
+
+QString Zeitstempel_Playlist(const QDateTime& zeit)
+{
+    return zeit.toString(QStringLiteral("yyyyMMdd_HHmm"));
+}
+
+QStringList Listenkopf(const QString& stempel, const QString& name)
+{
+    return {QString(),
+            QString(),
+            QStringLiteral("   Meine Liedtitel  : . . . . . . . . . . . . . . . . . . . .  erstellt: ") + stempel,
+            QString(),
+            QStringLiteral("   Name der PlayList:  \"") + name + QLatin1Char('"'),
+            QString()};
+}
+
+QString Nummernzeile(int nummer, const QString& titel)
+{
+    const char* abstand = nummer < 10 ? "    " : nummer < 100 ? "   " : nummer < 1000 ? "  " : " ";
+    return QStringLiteral("   ") + QString::number(nummer) + QLatin1String(abstand) + titel;
+}
+
+QString Pfadzeile(const QString& pfad, const QString& reg, const QString& open)
+{
+    return QStringLiteral("         <- ") + pfad + QStringLiteral("    ") + reg + QStringLiteral("    ") + open;
+}
+
+QString Langliste_Datei(const QString& playlistpfad)
+{
+    return playlistpfad.chopped(qMin<qsizetype>(4, playlistpfad.size())) + QStringLiteral("_tsv_lang.txt");
+}
+
+QString Kurzliste_Datei(const QString& playlistpfad)
+{
+    return playlistpfad.chopped(qMin<qsizetype>(4, playlistpfad.size())) + QStringLiteral("_tsv_kurz.txt");
+}
+
+} // namespace playlist

@@ -1,0 +1,317 @@
+// Reading playlist files into PL1: one file, odd files, refused choices,
+// appending, all playlists below a folder, the empty start and emptying.
+#include "tests/playlist_testhilfe.h"
+
+#include <QPlainTextEdit>
+
+using playlisttest::Programm;
+using playlisttest::tsv;
+
+class TstPlaylistLaden : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsOneFileInFileOrder()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        QVERIFY(!Form_Playlist_Fundus->isVisible());
+        const QString datei = p.schreiben(p.program.path("Listen/Rock.tsv"),
+                                          tsv({"Zebra\tI:/Regs/Pop/Zebra.RGT\t3\tSCORE",
+                                               "Alpha.S910\tI:/Pop/Alpha.S910.RGT\t0\tOFF",
+                                               QString::fromUtf8("Don't stop café\tI:/A/B/Rock/D.RGT\t9\tLYRICS"),
+                                               "Mitte\tI:/Mitte.RGT\t1\tTEXT"}));
+        p.laden(datei);
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+
+        QCOMPARE(p.pl1(), (QList<QStringList>{
+                              {"00001", "Zebra", "I:/", "Regs/", "Pop/", "Zebra.RGT", "3", "SCORE"},
+                              {"00002", "Alpha", "I:/", "", "Pop/", "Alpha.S910.RGT", "0", "OFF"},
+                              {"00003", "Dont stop caf", "I:/", "A/B/", "Rock/", "D.RGT", "9", "LYRICS"},
+                              {"00004", "Mitte", "I:/", "", "", "Mitte.RGT", "1", "TEXT"},
+                          }));
+        QCOMPARE(p.pl1("XX3").first(), QStringList{"XX3_PL1_ZebraI:/Regs/Pop/Zebra.RGT3SCORE"});
+        // The grid shows the file's order.
+        QCOMPARE(Programm::raster(), (QStringList{"Zebra", "Alpha", "Dont stop caf", "Mitte"}));
+        QCOMPARE(Key2::Playlist_Dateiname, QString("Rock.tsv"));
+        QCOMPARE(QDir::fromNativeSeparators(Key2::Playlist_Ordner), p.program.path("Listen/"));
+        QCOMPARE(Key2::Sortierzaehler, 4);
+        QCOMPARE(Programm::anzeige(), platform::clGreen);
+        QVERIFY(Form_Playlist_Fundus->isVisible());
+        QVERIFY(!FKey2->Pn_Dateiwahl_n->isVisible());
+        QVERIFY(FKey2->Lb_Record_zaehler->isVisible());
+        QCOMPARE(Programm::schrift(FKey2->Lb_Record_zaehler), platform::toQColor(platform::clBlue));
+        // The dialog started in the standard folder.
+        QCOMPARE(QDir::fromNativeSeparators(p.program.dialogs.shown().first().caption), p.standard());
+    }
+
+    // Odd files are read without a crash, and the rows already in PL1 stay.
+    void readsOddFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QStringList>>("neu"); // BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN
+        const QByteArray kopf = "TITLE\tFILEPATH\tREGIST\tOPENVIEWER";
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + kopf + "\r\nA\tI:/P/A.RGT\t0\tOFF\r\n"
+                                         << QList<QStringList>{{"A", "I:/", "", "P/", "A.RGT", "0", "OFF"}};
+        QTest::newRow("fewer fields") << kopf + "\r\nNur Titel\r\nB\tI:/P/B.RGT\r\n"
+                                      << QList<QStringList>{{"Nur Titel", "", "", "", "", "", ""},
+                                                            {"B", "I:/", "", "P/", "B.RGT", "", ""}};
+        QTest::newRow("more fields") << kopf + "\r\nC\tI:/P/C.RGT\t2\tOFF\textra\tmehr\r\n"
+                                     << QList<QStringList>{{"C", "I:/", "", "P/", "C.RGT", "2", "OFF"}};
+        QTest::newRow("empty lines leave one empty row")
+            << kopf + "\r\n\r\nD\tI:/P/D.RGT\t0\tOFF\r\n\r\n\r\n"
+            << QList<QStringList>{{"", "", "", "", "", "", ""}, {"D", "I:/", "", "P/", "D.RGT", "0", "OFF"}};
+        QTest::newRow("last line without line end") << kopf + "\r\nE\tI:/P/E.RGT\t0\tOFF"
+                                                    << QList<QStringList>{{"E", "I:/", "", "P/", "E.RGT", "0", "OFF"}};
+        QTest::newRow("CR-only line ends") << kopf + "\rF\tI:/P/F.RGT\t0\tOFF\rG\tI:/G.RGT\t1\tOFF\r"
+                                           << QList<QStringList>{{"F", "I:/", "", "P/", "F.RGT", "0", "OFF"},
+                                                                 {"G", "I:/", "", "", "G.RGT", "1", "OFF"}};
+        QTest::newRow("bytes that are no UTF-8")
+            << kopf + "\r\nK\xF6nig\tI:/P/K\xF6.RGT\t0\tOFF\r\n"
+            << QList<QStringList>{{"Knig", "I:/", "", "P/", QString::fromUtf8("K\uFFFD.RGT"), "0", "OFF"}};
+        QTest::newRow("only the header") << kopf + "\r\n" << QList<QStringList>{};
+        QTest::newRow("no header: first row lost") << QByteArray("H\tI:/P/H.RGT\t0\tOFF\r\nI\tI:/P/I.RGT\t0\tOFF")
+                                                   << QList<QStringList>{{"I", "I:/", "", "P/", "I.RGT", "0", "OFF"}};
+        QTest::newRow("empty file") << QByteArray() << QList<QStringList>{};
+    }
+    void readsOddFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QStringList>, neu);
+        Programm p;
+        QVERIFY(p.starten());
+        p.laden(p.schreiben(p.standard("alt.tsv"), tsv({"Alt 1\tI:/R/Alt1.RGT\t0\tOFF", "Alt 2\tI:/R/Alt2.RGT\t1\tOFF"})));
+        const QList<QStringList> alt = p.pl1("PL1_Id, BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN");
+        QCOMPARE(alt.size(), 2);
+
+        p.laden(p.schreiben(p.standard("odd.tsv"), bytes));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        const QList<QStringList> jetzt = p.pl1("PL1_Id, BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN");
+        QCOMPARE(jetzt.mid(0, 2), alt);
+        QList<QStringList> gelesen;
+        for (const QStringList& z : jetzt.mid(2)) {
+            QVERIFY(z.at(1) > QString("00002")); // after the rows that were there
+            gelesen << z.mid(2);
+        }
+        QCOMPARE(gelesen, neu);
+    }
+
+    void longLineIsRead()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        const QByteArray lang(2 * 1024 * 1024, 'x');
+        p.laden(p.schreiben(p.standard("lang.tsv"), tsv({"Kurz\tI:/P/K.RGT\t0\tOFF"}) + lang + "\tI:/P/L.RGT\t0\tOFF\r\n"));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        const QList<QStringList> rows = p.pl1("BTITEL, BFileName");
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).at(0).size(), lang.size());
+        QCOMPARE(rows.at(1).at(1), QString("L.RGT"));
+    }
+
+    void refusesOtherExtensions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("inhaltsangabe");
+        QTest::newRow(".Tsv") << "Liste.Tsv" << false;
+        QTest::newRow(".TXT") << "Liste_tsv_lang.TXT" << true;
+        QTest::newRow(".txt") << "Liste_tsv_kurz.txt" << true;
+        QTest::newRow(".tsv.bak") << "Liste.tsv.bak" << false;
+        QTest::newRow("no extension") << "tsv" << false;
+    }
+    void refusesOtherExtensions()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, inhaltsangabe);
+        Programm p;
+        QVERIFY(p.starten());
+        const QString datei = p.schreiben(p.program.path("Andere/" + name), tsv({"A\tI:/P/A.RGT\t0\tOFF"}));
+        p.laden(datei);
+        QString text = "Das angewählte File enthält keine Playliste.\r\nDie Dateiendung muss auf \".tsv\" enden!";
+        if (inhaltsangabe)
+            text += "\r\n\r\nDiese Datei beinhaltet eine Inhaltsangabe aller Titel der gleichnamigen Playliste mit der "
+                    "Dateiendung \".tsv\".\r\n\r\nSie können diese Datei mit dem Button \"zum Playlist-Ordner\" oder auf "
+                    "Betriebssystemebene anwählen und auch ausdrucken.";
+        QCOMPARE(p.program.dialogs.messages(), QStringList{text});
+        QCOMPARE(p.anzahl(), 0);
+        // The refused file's name and folder have become current.
+        QCOMPARE(Key2::Playlist_Dateiname, name);
+        QCOMPARE(QDir::fromNativeSeparators(Key2::Playlist_Ordner), p.program.path("Andere/"));
+        QVERIFY(Form_Playlist_Fundus->isVisible());
+    }
+
+    void cancelledChoiceReadsNothing()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        p.program.dialogs.answerOpenFile(QString());
+        FKey2->Bt_Playlist_laden->click();
+        QCOMPARE(p.program.dialogs.messages(), QStringList{"Dateiwahl abgebrochen!"});
+        QCOMPARE(p.anzahl(), 0);
+        QCOMPARE(Key2::Playlist_Ordner, Key2::Standard_Playlistordner);
+        QCOMPARE(Programm::anzeige(), platform::clGreen);
+        QVERIFY(Form_Playlist_Fundus->isVisible());
+    }
+
+    void unreadableFileIsReported()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        p.laden(p.schreiben(p.standard("gut.tsv"), tsv({"A\tI:/P/A.RGT\t0\tOFF"})));
+        QDir().mkpath(p.standard("Ordner.tsv"));
+        p.laden(p.standard("Ordner.tsv"));
+        QCOMPARE(p.program.dialogs.errors().size(), 1);
+        QVERIFY(p.program.dialogs.errors().first().contains("Ordner.tsv"));
+        QCOMPARE(p.anzahl(), 1);
+    }
+
+    void secondFileAppendsAndDropsDuplicates()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        p.laden(p.schreiben(p.standard("a.tsv"), tsv({"A\tI:/P/A.RGT\t0\tOFF", "B\tI:/P/B.RGT\t0\tOFF"})));
+        QVERIFY(FKey2->Pn_untererTeil->isVisible());
+        FKey2->Bt_PL_einlesen->click();
+        QVERIFY(FKey2->Pn_Dateiwahl_n->isVisible());
+        p.laden(p.schreiben(p.program.path("x/b.tsv"),
+                            tsv({"C\tI:/P/C.RGT\t0\tOFF", "A\tI:/P/A.RGT\t0\tOFF", "A\tI:/P/A.RGT\t1\tOFF"})));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(p.pl1("BSORT, BTITEL, BREG"), (QList<QStringList>{{"00001", "A", "0"},
+                                                                   {"00002", "B", "0"},
+                                                                   {"00003", "C", "0"},
+                                                                   {"00005", "A", "1"}}));
+        QCOMPARE(Programm::raster(), (QStringList{"A", "B", "C", "A"}));
+        QCOMPARE(Key2::Playlist_Dateiname, QString("b.tsv"));
+        QCOMPARE(Programm::anzeige(), platform::clGreen);
+    }
+
+    void sortCounterWrapsAfter99999()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        p.laden(p.schreiben(p.standard("a.tsv"), tsv({"A\tI:/P/A.RGT\t0\tOFF"})));
+        Key2::Sortierzaehler = 99999;
+        p.laden(p.schreiben(p.standard("b.tsv"), tsv({"B\tI:/P/B.RGT\t0\tOFF", "C\tI:/P/C.RGT\t0\tOFF"})));
+        QCOMPARE(p.pl1("BSORT"), (QList<QStringList>{{"00001"}, {"00000"}, {"00001"}}));
+    }
+
+    void noPlaylistStartsEmpty()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        Key2::Dateiliste = QStringList{"alt"};
+        FKey2->Aenderung_markieren();
+        p.leer_starten();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QVERIFY(Form_Playlist_Fundus->isVisible());
+        QVERIFY(Form_Playlist_Fundus->ZConnection1->isOpen());
+        QVERIFY(!FKey2->Pn_Dateiwahl_n->isVisible());
+        QCOMPARE(Key2::Playlist_Dateiname, QString("Meine_neue_Playlist.tsv"));
+        QVERIFY(Key2::Dateiliste.isEmpty());
+        QVERIFY(Key2::Playlist_Ordner.isEmpty());
+        QCOMPARE(Programm::anzeige(), platform::clGreen);
+        QVERIFY(FKey2->Lb_Record_Text->isVisible());
+    }
+
+    void emptyingTheTable()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        p.laden(p.schreiben(p.program.path("x/a.tsv"), tsv({"A\tI:/P/A.RGT\t0\tOFF", "B\tI:/P/B.RGT\t0\tOFF"})));
+        FKey2->Aenderung_markieren();
+        FKey2->Bt_PL_Liste_leeren->click();
+        QCOMPARE(p.anzahl(), 0);
+        QCOMPARE(FKey2->ZQuery2->recordCount(), 0);
+        QCOMPARE(Key2::Playlist_Ordner, Key2::Standard_Playlistordner);
+        QCOMPARE(Key2::Playlist_Dateiname, QString("a.tsv"));
+        QCOMPARE(Programm::anzeige(), platform::clRed);
+
+        // Also an empty table sets the folder back.
+        Key2::Playlist_Ordner = "elsewhere";
+        FKey2->Bt_PL_Liste_leeren->click();
+        QCOMPARE(Key2::Playlist_Ordner, Key2::Standard_Playlistordner);
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+    }
+
+    // "Alle vorhandenen Playlisten zeigen" lists every .tsv below the chosen folder and reads them.
+    void allPlaylistsOfAFolderTree()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        const QString baum = p.program.path("Baum/");
+        p.schreiben(baum + "eins.tsv", tsv({"Zulu\tI:/P/Z.RGT\t0\tOFF", "Gleich\tI:/P/G.RGT\t0\tOFF"}));
+        p.schreiben(baum + "Unter/zwei.TSV", tsv({"Gleich\tI:/P/G.RGT\t0\tOFF", "Mike.S910\tI:/P/M.RGT\t0\tOFF"}));
+        p.schreiben(baum + "Unter/Tiefer/drei.Tsv", tsv({"alpha\tI:/P/A.RGT\t0\tOFF"}));
+        p.schreiben(baum + "Unter/Rock_tsv_lang.txt", "keine Playliste");
+        p.schreiben(p.program.path("Daneben/vier.tsv"), tsv({"Nicht\tI:/P/N.RGT\t0\tOFF"}));
+
+        p.program.dialogs.answerFolder(baum);
+        FKey2->Bt_PlayList_alle_laden->click();
+        QCOMPARE(p.program.dialogs.messages().size(), 1);
+        QVERIFY(p.program.dialogs.messages().first().startsWith("Wählen Sie einen beliebigen Ordner an;"));
+        QCOMPARE(Key2::Einlesemodus, 2);
+        QVERIFY(FKey2->Pn_rgt->isVisible());
+        QCOMPARE(FKey2->Lb_eintraege->text(), QString("3"));
+        QStringList gelistet = FKey2->Mm_rgt->toPlainText().split('\n');
+        gelistet.sort();
+        QStringList erwartet{baum + "Unter/Tiefer/drei.Tsv", baum + "Unter/zwei.TSV", baum + "eins.tsv"};
+        erwartet.sort();
+        QCOMPARE(gelistet, erwartet);
+        QCOMPARE(Key2::Dateiliste.size(), 3);
+        QVERIFY(!Form_Playlist_Fundus->isVisible()); // the database opens when the reading starts
+
+        p.program.dialogs.answerYes();
+        FKey2->Bt_rgt_einladen->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(p.program.dialogs.questions().size(), 1);
+        QVERIFY(Form_Playlist_Fundus->isVisible());
+        QCOMPARE(p.anzahl(), 4);
+        // Icon suffixes cut, duplicates across files gone, the grid by title.
+        QCOMPARE(Programm::raster(), (QStringList{"alpha", "Gleich", "Mike", "Zulu"}));
+        QVERIFY(!FKey2->Pn_rgt->isVisible());
+        QVERIFY(!FKey2->Pn_Dateiwahl_n->isVisible());
+        QVERIFY(!FKey2->Lb_zaehler_Listen_einlesen->isVisible());
+        QCOMPARE(FKey2->Lb_zaehler_Listen_gesamt->text(), QString("3"));
+        QCOMPARE(Key2::Playlist_Dateiname, QString("Meine_neue_Playlist.tsv"));
+        QVERIFY(Key2::Dateiliste.isEmpty());
+        QCOMPARE(Programm::anzeige(), platform::clGreen);
+    }
+
+    void allPlaylistsDeclinedOrCancelled()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        p.schreiben(p.standard("eins.tsv"), tsv({"A\tI:/P/A.RGT\t0\tOFF"}));
+
+        p.program.dialogs.answerFolder(QString());
+        FKey2->Bt_PlayList_alle_laden->click();
+        QCOMPARE(p.program.dialogs.messages().size(), 1); // the explanation only
+        QVERIFY(!FKey2->Pn_rgt->isVisible());
+        QCOMPARE(QDir::fromNativeSeparators(p.program.dialogs.shown().last().caption), p.standard());
+
+        p.program.dialogs.answerFolder(p.standard());
+        FKey2->Bt_PlayList_alle_laden->click();
+        QVERIFY(FKey2->Pn_rgt->isVisible());
+        p.program.dialogs.answerNo();
+        FKey2->Bt_rgt_einladen->click();
+        QVERIFY(!FKey2->Pn_rgt->isVisible());
+        QVERIFY(FKey2->Pn_Dateiwahl_n->isVisible());
+        QVERIFY(!Form_Playlist_Fundus->isVisible());
+        QVERIFY(p.probleme().isEmpty());
+
+        // An empty listing: the button does nothing.
+        const QString leer = p.program.path("Leer/");
+        QDir().mkpath(leer);
+        p.program.dialogs.answerFolder(leer);
+        FKey2->Bt_PlayList_alle_laden->click();
+        QCOMPARE(FKey2->Lb_eintraege->text(), QString("0"));
+        FKey2->Bt_rgt_einladen->click();
+        QVERIFY(FKey2->Pn_rgt->isVisible());
+        FKey2->Bt_rgt_abbrechen->click();
+        QVERIFY(!FKey2->Pn_rgt->isVisible());
+        QVERIFY(FKey2->Pn_Dateiwahl_n->isVisible());
+        QVERIFY(p.probleme().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstPlaylistLaden)
+#include "tst_playlist_laden.moc"
