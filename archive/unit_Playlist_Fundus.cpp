@@ -55,6 +55,8 @@ TForm_Playlist_Fundus::TForm_Playlist_Fundus(QWidget* parent) : QWidget(parent)
 
 TForm_Playlist_Fundus::~TForm_Playlist_Fundus()
 {
+    // The datasets close with the connection; that happens while the widgets that follow them still exist.
+    ZConnection1->close();
     if (Form_Playlist_Fundus == this)
         Form_Playlist_Fundus = nullptr;
 }
@@ -62,6 +64,10 @@ TForm_Playlist_Fundus::~TForm_Playlist_Fundus()
 void TForm_Playlist_Fundus::Ereignisse_verbinden()
 {
     platform::bind(Bt_Prg_Ende, &QPushButton::clicked, this, &TForm_Playlist_Fundus::Bt_Prg_EndeClick);
+    Datenbank_Ereignisse_verbinden();
+    Ansichten_Ereignisse_verbinden();
+    Suche_Ereignisse_verbinden();
+    Import_Ereignisse_verbinden();
 }
 
 void TForm_Playlist_Fundus::FormCreate()

@@ -69,13 +69,52 @@ public:
     void Standard_Spalten_Breite();
     void Sortierungsbutton_sichtbar();
 
+    // Searches, orders and locating rows (unit_Playlist_Fundus_suche.cpp).
+    // All rows by path, then title (1 ascending, anything else descending); by insert time, newest first.
+    void DB_Alle_zeigen_Sort_Pfad(int richtung);
+    void DB_Alle_zeigen_Sort_Alter();
+    // Empties the logical-search marker AF3 of every row.
+    void AF3_Loeschmarker_k_loeschen();
+    // Rows whose title matches the LIKE pattern, or with NICHT checked does not.
+    void Suchen_in_Titel_Fundus(const QString& muster);
+    // Rows whose tag list contains the word ("%" and "_" in it are wildcards).
+    void Suchen_in_AF1_Fundus(const QString& w);
+    // The title of the row with exactly this path, or the empty text; the grid stays as it is.
+    QString Suchen_Pfad_in_Fundus(const QString& pfad);
+    // Makes the shown row with this PLId current (else the first row) and brings it into view.
+    void ZuZeileTextspringen_Fundus_ID(const QString& id);
+    // Shows all rows by title and makes the first row with exactly this title current (else the first row).
+    void ZuZeileTextspringen_Fundus_Titel(const QString& titel);
+    void Bt_alle_zeigen_PfadClick();
+    void Bt_alle_zeigen_DatumClick();
+    void Lb_UP_Fundus_PfadClick();
+    void LB_Down_Fundus_PfadClick();
+    void Bt_Such_in_TitelClick();
+    void Bt_Such_in_PfadClick();
+    void Ed_SuchEnter();
+    void Ed_SuchExit();
+    // key: the released key (Qt key code); set to 0 when consumed.
+    void Ed_SuchKeyUp(int& key);
+    void Ed_SuchDblClick();
+
+    // Import of registration folders (unit_Playlist_Fundus_import.cpp).
+    void Playlist_Eintrag_aus_RGT_File__in_den_FundusClick();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Ereignisse_verbinden();
     void Datenbank_Ereignisse_verbinden();
     void Ansichten_Ereignisse_verbinden();
+    void Suche_Ereignisse_verbinden();
+    void Import_Ereignisse_verbinden();
+    // Walks up to seven rows back and forth around the current row; Sicht_auf_Zeile then scrolls the grid there.
+    void Zeile_in_Sicht_bringen();
+    void Sicht_auf_Zeile();
+    int m_sicht_vor = 0;  // rows kept in view before the located row
+    int m_sicht_nach = 0; // and after it
     // A click (left button released) on a label or panel runs the handler through the guard.
     void Klick_verbinden(QWidget* feld, void (TForm_Playlist_Fundus::*handler)());
     void Datenbank_oeffnen();

@@ -82,6 +82,8 @@ void TFKey2::Ereignisse_verbinden()
     bind(Bt_DL_Kadenzo, &QPushButton::clicked, this, &TFKey2::Bt_DL_KadenzoClick);
     bind(Bt_DL_Oskalin, &QPushButton::clicked, this, &TFKey2::Bt_DL_OskalinClick);
     bind(Bt_DL_Virello, &QPushButton::clicked, this, &TFKey2::Bt_DL_VirelloClick);
+    Ereignisse_verbinden_Playlist();
+    Ereignisse_verbinden_Aendern();
 }
 
 void TFKey2::ZQuery2_erzeugen()
@@ -220,15 +222,6 @@ void TFKey2::Bt_Start_EinverstandenClick()
 {
     Pn_Begruessung_n->hide();
     Pn_Dateiwahl_n->show();
-}
-
-void TFKey2::Bt_Leer_ladenClick()
-{
-    Pn_Dateiwahl_n->hide();
-    Gesichert_markieren();
-    Form_Playlist_Fundus->show();
-    raise();
-    activateWindow();
 }
 
 void TFKey2::Bt_Nicht_einverstandenClick()

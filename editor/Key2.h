@@ -4,7 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QWidget>
+
+struct Funktions_Rueck_keyb;
 
 namespace platform {
 class Connection;
@@ -73,10 +76,13 @@ public:
     void DB_Doppelte_vom_Hauptfenster_entfernen();
 
     // Playlist files: reading into the playlist table.
+    // One row with the next sort number, every value trimmed and bound; the caller shows PL1 again.
     void In_PL1_Datenbank_einfuegen(const QString& titel, const QString& laufw, const QString& pfad,
                                     const QString& regbk, const QString& filename, const QString& reg,
                                     const QString& open);
+    // One playlist line (title TAB path TAB registration TAB viewer) as a row; shows PL1 by sort number.
     void String_in_DB_PlayList_schreiben_Step2(const QString& zeile);
+    // The lines from index ab on, in one transaction; then duplicate keys, duplicates out, counter colour.
     void Liste_in_DB_Playlist_schreiben_Step1(const QStringList& liste, int ab);
     void Voreinstellungen_rgt_einladen();
     void Dateieinlesen_und_Eingabe_in_Stringlist_n();
@@ -98,6 +104,8 @@ public:
     QString String_5_Zeichen(const QString& zahl) const;
     void nach_oben();
     void nach_unten();
+    // Makes the first row whose column equals the value current and brings it into view;
+    // not found and archiv_erste 1: the archive grid goes to its first row.
     void ZuZeileTextspringen_Hauptfeld(const QString& wert, const QString& spalte, int archiv_erste);
     void Zeile_loeschen();
     void Check_Farbe_bei_2500();
@@ -122,11 +130,49 @@ public:
     void BT_WahlspeicherortClick();
     void BT_Speicher_Ort_nach_WahlClick();
     void Bt_Speicherung_abbrechenClick();
+    // Writes the playlist (grid order) to pfad, with listen 1 also its two listings; fragen 1 offers the folder.
+    // Throws platform::Error when a file cannot be written (that file is left as it was).
     void Playlist_Speichern(const QString& name, const QString& pfad, int listen, int fragen);
+    // Drive + folder path + registration-bank folder + file name of the current row.
     QString Aktuell_angewaehlten_Pfad_zusammenfassen() const;
     void Bt_Playlist_Ordner_einsehenClick();
     void Bt_zum_tsv_OrdnerClick();
     void Bt_zum_Programm_OrdnerClick();
+
+    // Editing playlist rows: the row editor and the replace panel.
+    void DataSource2DataChange();
+    void Bt_DS_aendern_ZeileClick();
+    void Datensatz_im_Hauptfeld_aendern();
+    void Datensatz_Hauptfenster_aendern();
+    QString Pfad_bilden() const;
+    void Bt_Laufw_nClick();
+    void Bt_Regist_nClick();
+    void Bt_Pfad_nClick();
+    void Bt_Reg_BankClick();
+    void Bt_Openviewer_nClick();
+    void Bt_aend_TitelClick();
+    void Bt_aend_PfadClick();
+    void Bt_aend_BankClick();
+    void Bt_aend_File_NameClick();
+    // Runs one replace statement with its bound values, empties both replace edits, indicator red.
+    void Aend_Routine(const QString& sql, const QVariantMap& werte);
+    void Bt_ganz_neuer_Pfad_EintragClick();
+    void Ed_Titel_nChange();
+    void Ed_zu_aendernKeyUp();
+    void Combo_Regist_nMouseEnter();
+    void Combo_Regist_nMouseLeave();
+
+    // Playlists from registration files (".RGT"): one file, a folder or a folder tree.
+    void Bt_PlayList_aus_rgt_OrdnerClick();
+    void Bt_PlayList_aus_rgt_ALLEClick();
+    void Bt_PlayList_aus_RGT_nur_1_RGT_FileClick();
+    // Inserts the listed registration files, names the playlist after the folder, cleans and sorts.
+    void Nachbearbeiten_rgt_einladen_und_in_DB_schreiben();
+    // One row per listed file; returns the number of files handled.
+    int PlayList_Liste_aus_rgt_erstellen(const QStringList& liste);
+    // Texts 1 to 6: path, extension, title, registration-bank folder, folder path, drive.
+    void RGT_Pfad_fuer_TSV_aufspalten(Funktions_Rueck_keyb& rueck, const QString& pfad) const;
+    QString Rueckwaerts_lesen(const QString& text) const;
 
     // Closing.
     void Ende_und_vorher_Rueckfrage();
@@ -145,6 +191,10 @@ protected:
 private:
     void Ereignisse_verbinden();
     void Ereignisse_verbinden_Playlist();
+    void Ereignisse_verbinden_Aendern();
+    void Ereignisse_verbinden_RGT();
+    // Modes 1 and 2 of rgt_Dateieinlesen_nur_in_rgt_Liste after its common frame: folder dialog, search, listing.
+    void rgt_Ordner_durchsuchen(int modus, int anzeigen);
     // Playlist: the row walks behind the loads and clean-ups.
     void Zeilen_einfuegen(const QStringList& liste, int ab);
     int Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&));

@@ -1,0 +1,414 @@
+// The main window: editing playlist rows. The row editor below the grid shows
+// the current row and writes it back, the five "a" buttons put one value into
+// every row, the replace panel replaces text within one column of all rows and
+// marks every folder path; the fields' focus colours, the hint panel of the
+// registration numbers and the two access codes of the replace-from edit.
+#include "archive/globl.h"
+#include "archive/unit_Playlist_Fundus.h"
+#include "editor/Key2.h"
+#include "editor/playlist_zeilen.h"
+#include "platform/colors.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/guard.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QFocusEvent>
+
+namespace {
+
+const int kTitelGrenze = 50; // characters of a title
+const char kPfadMarke[] = "#!#/";
+
+// Characters (code points) of a text, and its first n characters.
+int Zeichenzahl(const QString& text)
+{
+    return int(text.toUcs4().size());
+}
+
+QString Erste_Zeichen(const QString& text, int n)
+{
+    const QList<uint> zeichen = text.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(zeichen.constData()), qMin<qsizetype>(n, zeichen.size()));
+}
+
+// The current row's id as text, or the empty text when the grid's query holds no row.
+QString Aktuelle_Id(const platform::Dataset* q)
+{
+    return q->recNo() >= 0 && q->fieldIndex(QStringLiteral("PL1_Id")) >= 0 ? q->field(QStringLiteral("PL1_Id"))
+                                                                            : QString();
+}
+
+platform::Connection& Verbindung()
+{
+    if (!Form_Playlist_Fundus || !Form_Playlist_Fundus->ZConnection1)
+        throw platform::Error(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    return *Form_Playlist_Fundus->ZConnection1;
+}
+
+// Focus, key releases and the mouse over the fields of the row editor and the replace panel.
+class Aendern_Ereignisfilter final : public QObject {
+public:
+    explicit Aendern_Ereignisfilter(TFKey2* fenster) : QObject(fenster), m_fenster(fenster) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        TFKey2* f = m_fenster;
+        auto* feld = qobject_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            // A combo box's own list or another window taking the focus is no leaving of the field.
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+                platform::guarded([f, feld] { Betreten(f, feld); });
+            break;
+        }
+        case QEvent::FocusOut: {
+            const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
+            if (grund != Qt::PopupFocusReason && grund != Qt::ActiveWindowFocusReason)
+                platform::guarded([f, feld] { Verlassen(f, feld); });
+            break;
+        }
+        case QEvent::KeyRelease: {
+            const auto* taste = static_cast<QKeyEvent*>(event);
+            if (taste->isAutoRepeat())
+                break;
+            if (watched == f->Ed_zu_aendern) {
+                platform::guarded([f] { f->Ed_zu_aendernKeyUp(); });
+            } else if ((taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter)
+                       && (watched == f->Ed_Titel_n || watched == f->Ed_Pfad_n || watched == f->Ed_Reg_Bank
+                           || watched == f->Ed_Titel_in_File)) {
+                platform::guarded([f] { f->Datensatz_im_Hauptfeld_aendern(); });
+            }
+            break;
+        }
+        case QEvent::Enter:
+            if (watched == f->Combo_Regist_n)
+                platform::guarded([f] { f->Combo_Regist_nMouseEnter(); });
+            break;
+        case QEvent::Leave:
+            if (watched == f->Combo_Regist_n)
+                platform::guarded([f] { f->Combo_Regist_nMouseLeave(); });
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static void Betreten(TFKey2* f, QWidget* feld)
+    {
+        if (feld == f->Ed_Titel_in_File) {
+            platform::setColor(feld, platform::clRed);
+            f->Lb_wichtiger_Hinweis->show();
+        } else {
+            platform::setColor(feld, platform::clFocusColor);
+        }
+    }
+
+    static void Verlassen(TFKey2* f, QWidget* feld)
+    {
+        platform::setColor(feld, platform::clEditColor);
+        if (feld == f->Ed_Titel_in_File)
+            f->Lb_wichtiger_Hinweis->hide();
+        if (feld == f->Ed_Pfad_n) {
+            const QString pfad = f->Ed_Pfad_n->text();
+            if (!pfad.isEmpty() && f->Letztes_Zeichen_suchen(pfad) != QLatin1String("/"))
+                f->Ed_Pfad_n->setText(pfad + QLatin1Char('/'));
+        }
+    }
+
+    TFKey2* m_fenster;
+};
+
+} // namespace
+
+void TFKey2::Ereignisse_verbinden_Aendern()
+{
+    using platform::bind;
+    using platform::bindFn;
+    // The row editor follows the grid's current row.
+    bindFn(ZQuery2, &platform::Dataset::currentChanged, this, [this](int) { DataSource2DataChange(); });
+    bindFn(ZQuery2, &platform::Dataset::rowChanged, this, [this](int) {
+        if (!ZQuery2->controlsDisabled())
+            DataSource2DataChange();
+    });
+    bindFn(Ed_Titel_n, &QLineEdit::textChanged, this, [this](const QString&) { Ed_Titel_nChange(); });
+
+    bind(Bt_DS_aendern_Zeile, &QPushButton::clicked, this, &TFKey2::Bt_DS_aendern_ZeileClick);
+    bind(Bt_Laufw_n, &QPushButton::clicked, this, &TFKey2::Bt_Laufw_nClick);
+    bind(Bt_Regist_n, &QPushButton::clicked, this, &TFKey2::Bt_Regist_nClick);
+    bind(Bt_Pfad_n, &QPushButton::clicked, this, &TFKey2::Bt_Pfad_nClick);
+    bind(Bt_Reg_Bank, &QPushButton::clicked, this, &TFKey2::Bt_Reg_BankClick);
+    bind(Bt_Openviewer_n, &QPushButton::clicked, this, &TFKey2::Bt_Openviewer_nClick);
+
+    bind(Bt_aend_Titel, &QPushButton::clicked, this, &TFKey2::Bt_aend_TitelClick);
+    bind(Bt_aend_Pfad, &QPushButton::clicked, this, &TFKey2::Bt_aend_PfadClick);
+    bind(Bt_aend_Bank, &QPushButton::clicked, this, &TFKey2::Bt_aend_BankClick);
+    bind(Bt_aend_File_Name, &QPushButton::clicked, this, &TFKey2::Bt_aend_File_NameClick);
+    bind(Bt_ganz_neuer_Pfad_Eintrag, &QPushButton::clicked, this, &TFKey2::Bt_ganz_neuer_Pfad_EintragClick);
+
+    auto* filter = new Aendern_Ereignisfilter(this);
+    const QList<QWidget*> felder = {Ed_Titel_n,        Combo_Laufw_n,  Ed_Pfad_n,          Ed_Reg_Bank,
+                                    Ed_Titel_in_File,  Combo_Regist_n, Combo_Openviewer_n, Ed_zu_aendern,
+                                    Ed_aendern_hierzu};
+    for (QWidget* feld : felder)
+        feld->installEventFilter(filter);
+}
+
+// ---------------------------------------------------------------- the current row into the fields
+
+void TFKey2::DataSource2DataChange()
+{
+    const bool zeile = ZQuery2->recNo() >= 0;
+    const auto wert = [this, zeile](const char* spalte) {
+        const QString name = QLatin1String(spalte);
+        return zeile && ZQuery2->fieldIndex(name) >= 0 ? ZQuery2->field(name) : QString();
+    };
+    Ed_Titel_n->setText(wert("BTITEL"));
+    Combo_Laufw_n->setEditText(wert("BLaufw"));
+    Ed_Pfad_n->setText(wert("BPFAD"));
+    Ed_Reg_Bank->setText(wert("BRegBk"));
+    Ed_Titel_in_File->setText(wert("BFileName"));
+    Combo_Regist_n->setEditText(wert("BREG"));
+    Combo_Openviewer_n->setEditText(wert("BOPEN"));
+
+    Lb_gesamter_Pfad->setText(playlist::Pfad_zusammenfassen(Combo_Laufw_n->currentText(), Ed_Pfad_n->text(),
+                                                            Ed_Reg_Bank->text(), Ed_Titel_in_File->text()));
+    const int anzahl = ZQuery2->recordCount();
+    Lb_Record_zaehler->setText(QString::number(anzahl));
+    if (anzahl == 0)
+        Key2::Sortierzaehler = 0;
+}
+
+void TFKey2::Ed_Titel_nChange()
+{
+    platform::setFontColor(Ed_Titel_n, Zeichenzahl(Ed_Titel_n->text()) > kTitelGrenze ? platform::clRed : 0);
+}
+
+// ---------------------------------------------------------------- saving the edited row
+
+void TFKey2::Bt_DS_aendern_ZeileClick()
+{
+    Datensatz_im_Hauptfeld_aendern();
+}
+
+void TFKey2::Datensatz_im_Hauptfeld_aendern()
+{
+    if (Ed_Reg_Bank->text().isEmpty()) {
+        platform::ShowMessage(QStringLiteral("Der Eintrag für die Registrier-Bank darf nicht leer bleiben!"));
+        Ed_Reg_Bank->setFocus();
+        return;
+    }
+    const QString id = Aktuelle_Id(ZQuery2);
+    Datensatz_Hauptfenster_aendern();
+
+    // Also after an early stop: back to the row, the grid takes the focus, the playlist counts as changed.
+    ZuZeileTextspringen_Hauptfeld(id, QStringLiteral("PL1_Id"), 1);
+    DBGrid1->setFocus();
+    Aenderung_markieren();
+    if (ZQuery2->recNo() >= 0)
+        DBGrid1->setCurrentIndex(DataSource2->index(ZQuery2->recNo(), 2));
+}
+
+void TFKey2::Datensatz_Hauptfenster_aendern()
+{
+    using playlist::Trimmen;
+    const QString schraeg = QStringLiteral("/");
+
+    if (Zeichenzahl(Ed_Titel_n->text()) > kTitelGrenze) {
+        platform::ShowMessage(QStringLiteral("Der Titel ist zu lang; er wird auf 50 Zeichen gekürzt"));
+        Ed_Titel_n->setText(Erste_Zeichen(Ed_Titel_n->text(), kTitelGrenze));
+    }
+    const QString T = Trimmen(Ed_Titel_n->text());
+    if (T.isEmpty())
+        return;
+    const QString L = Trimmen(Combo_Laufw_n->currentText());
+    if (L.isEmpty())
+        return;
+    QString P = Trimmen(Ed_Pfad_n->text());
+    if (!Ed_Pfad_n->text().isEmpty() && Letztes_Zeichen_suchen(Ed_Pfad_n->text()) != schraeg) {
+        Ed_Pfad_n->setText(Ed_Pfad_n->text() + schraeg);
+        P = Ed_Pfad_n->text();
+    }
+    QString R = Trimmen(Ed_Reg_Bank->text());
+    if (R.isEmpty())
+        return;
+    if (Letztes_Zeichen_suchen(Ed_Reg_Bank->text()) != schraeg) {
+        Ed_Reg_Bank->setText(Ed_Reg_Bank->text() + schraeg);
+        R = Ed_Reg_Bank->text();
+    }
+    const QString F = Trimmen(Ed_Titel_in_File->text());
+    if (F.isEmpty())
+        return;
+    const QString G = Trimmen(Combo_Regist_n->currentText());
+    if (G.isEmpty())
+        return;
+    const QString O = Trimmen(Combo_Openviewer_n->currentText());
+    if (O.isEmpty())
+        return;
+    const QString K = Trimmen(Pfad_bilden());
+
+    Verbindung().exec(QStringLiteral("UPDATE PL1 Set  BTITEL = :T , BLaufw = :L ,  BPFAD = :P, BRegBk = :R, "
+                                     "BFileName = :F , BREG = :G , BOPEN = :O , XX3 = :K Where PL1_Id = :Id"),
+                      {{QStringLiteral("T"), T},
+                       {QStringLiteral("L"), L},
+                       {QStringLiteral("P"), P},
+                       {QStringLiteral("R"), R},
+                       {QStringLiteral("F"), F},
+                       {QStringLiteral("G"), G},
+                       {QStringLiteral("O"), O},
+                       {QStringLiteral("K"), K},
+                       {QStringLiteral("Id"), Aktuelle_Id(ZQuery2)}});
+    ZQuery2->refresh();
+    Sammelspalte_XX3_AF5_fuellen(1);
+    PL1_sortieren_b(1);
+    ZQuery2->refresh();
+}
+
+QString TFKey2::Pfad_bilden() const
+{
+    const QChar tab = QLatin1Char('\t');
+    return Ed_Titel_n->text() + tab
+           + playlist::Pfad_zusammenfassen(Combo_Laufw_n->currentText(), Ed_Pfad_n->text(), Ed_Reg_Bank->text(),
+                                           Ed_Titel_in_File->text())
+           + tab + Combo_Regist_n->currentText() + tab + Combo_Openviewer_n->currentText();
+}
+
+// ---------------------------------------------------------------- one value into every row
+
+namespace {
+// Writes the text into the column of every row, then refreshes the duplicate keys
+// (which also refreshes the grid's query and marks the playlist as changed).
+void In_alle_Zeilen(TFKey2* f, const QString& sql, const QString& wert)
+{
+    Verbindung().exec(sql, {{QStringLiteral("wert"), wert}});
+    f->Sammelspalte_XX3_AF5_fuellen(1);
+}
+
+// A non-empty folder field gets its missing trailing "/".
+QString Ordnerfeld_abschliessen(TFKey2* f, QLineEdit* feld)
+{
+    if (!feld->text().isEmpty() && f->Letztes_Zeichen_suchen(feld->text()) != QLatin1String("/"))
+        feld->setText(feld->text() + QLatin1Char('/'));
+    return feld->text();
+}
+} // namespace
+
+void TFKey2::Bt_Laufw_nClick()
+{
+    In_alle_Zeilen(this, QStringLiteral("UPDATE PL1 Set BLaufw = :wert"), Combo_Laufw_n->currentText());
+}
+
+void TFKey2::Bt_Regist_nClick()
+{
+    In_alle_Zeilen(this, QStringLiteral("UPDATE PL1 Set BREG = :wert"), Combo_Regist_n->currentText());
+}
+
+void TFKey2::Bt_Pfad_nClick()
+{
+    In_alle_Zeilen(this, QStringLiteral("UPDATE PL1 Set BPFAD = :wert"), Ordnerfeld_abschliessen(this, Ed_Pfad_n));
+}
+
+void TFKey2::Bt_Reg_BankClick()
+{
+    In_alle_Zeilen(this, QStringLiteral("UPDATE PL1 Set BRegBk = :wert"), Ordnerfeld_abschliessen(this, Ed_Reg_Bank));
+}
+
+void TFKey2::Bt_Openviewer_nClick()
+{
+    In_alle_Zeilen(this, QStringLiteral("UPDATE PL1 Set BOPEN = :wert"), Combo_Openviewer_n->currentText());
+}
+
+// ---------------------------------------------------------------- replacing within one column
+
+namespace {
+// Both texts are bound values: quotes, "%" or a column's name in them are replaced as they stand.
+void Ersetzen(TFKey2* f, const QString& sql)
+{
+    const QString id = Aktuelle_Id(f->ZQuery2);
+    f->Aend_Routine(sql, {{QStringLiteral("von"), f->Ed_zu_aendern->text()},
+                          {QStringLiteral("nach"), f->Ed_aendern_hierzu->text()}});
+    f->ZuZeileTextspringen_Hauptfeld(id, QStringLiteral("PL1_Id"), 1);
+}
+} // namespace
+
+void TFKey2::Bt_aend_TitelClick()
+{
+    Ersetzen(this, QStringLiteral("UPDATE PL1  SET BTITEL = REPLACE( BTITEL ,:von,:nach) "));
+}
+
+void TFKey2::Bt_aend_PfadClick()
+{
+    Ersetzen(this, QStringLiteral("UPDATE PL1  SET BPFAD =  REPLACE( BPFAD  ,:von,:nach) "));
+}
+
+void TFKey2::Bt_aend_BankClick()
+{
+    Ersetzen(this, QStringLiteral("UPDATE PL1  SET BRegBk = REPLACE( BRegBk ,:von,:nach) "));
+}
+
+void TFKey2::Bt_aend_File_NameClick()
+{
+    Ersetzen(this, QStringLiteral("UPDATE PL1  SET BFileName = REPLACE( BFileName ,:von,:nach) "));
+}
+
+void TFKey2::Aend_Routine(const QString& sql, const QVariantMap& werte)
+{
+    Verbindung().exec(sql, werte);
+    ZQuery2->refresh();
+    Ed_zu_aendern->clear();
+    Ed_aendern_hierzu->clear();
+    Aenderung_markieren();
+}
+
+// ---------------------------------------------------------------- the path marker
+
+void TFKey2::Bt_ganz_neuer_Pfad_EintragClick()
+{
+    if (!platform::Sicherheitsabfrage(globl::Text_nach_Sprache(
+            QStringLiteral("Bitte fahren Sie mit dem Vorgang erst fort, wenn Sie den ToolTip zu diesem Button gelesen "
+                           "haben!\r\n\r\nWollen Sie weiter machen? "),
+            QStringLiteral("Please do not continue with the process until you have read the ToolTip for this "
+                           "button!\r\n\r\nDo you want to continue? "))))
+        return;
+    // An empty path (or one a database file brings as NULL) reads the marker alone.
+    Verbindung().exec(QStringLiteral("UPDATE PL1 SET BPfAD = :marke||IFNULL(BPfad, '')"),
+                      {{QStringLiteral("marke"), QString::fromLatin1(kPfadMarke)}});
+    PL1_sortieren_a(1);
+    Ed_zu_aendern->setText(QString::fromLatin1(kPfadMarke));
+    Ed_aendern_hierzu->setFocus();
+}
+
+// ---------------------------------------------------------------- access codes and the hint panel
+
+void TFKey2::Ed_zu_aendernKeyUp()
+{
+    const QString text = Ed_zu_aendern->text();
+    if (text == QLatin1String("717#")) {
+        globl::Sprache = QStringLiteral("en");
+        Ed_zu_aendern->clear();
+    } else if (text == QLatin1String("828#")) {
+        const QString ordner = platform::dialogs().chooseFolder(QString(), Key2::Playlist_Ordner);
+        if (ordner.isEmpty())
+            return;
+        platform::ShowMessage(QDir::toNativeSeparators(ordner));
+        const QString erstes = ordner.left(1);
+        platform::ShowMessage(erstes
+                              + (erstes == QLatin1String("/") ? QStringLiteral(": Linux") : QStringLiteral(": Windows")));
+    }
+}
+
+void TFKey2::Combo_Regist_nMouseEnter()
+{
+    Pn_Reg_Hinweis->move(336, 256);
+    Pn_Reg_Hinweis->show();
+    Pn_Reg_Hinweis->raise();
+}
+
+void TFKey2::Combo_Regist_nMouseLeave()
+{
+    Pn_Reg_Hinweis->hide();
+}

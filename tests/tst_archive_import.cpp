@@ -1,0 +1,381 @@
+// The import of registration folders in the running program: titles from file
+// names, with and without subfolders, a repeated import, nothing to take, the
+// progress, a failing insert, and a large tree with names and folders that
+// cannot be listed.
+#include "archive/globl_import.h"
+#include "archive/unit_Playlist_Fundus.h"
+#include "editor/Key2.h"
+#include "platform/database.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/testdb.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+
+using testsupport::column;
+using testsupport::insertRow;
+using testsupport::ProgramFixture;
+using testsupport::rows;
+
+namespace {
+
+const QString Frage = QStringLiteral("Sollen auch ALLE \".RGT-Files\" ALLER Unterordner eingelesen werden?");
+
+bool archivOeffnen(ProgramFixture& program)
+{
+    if (!program.start())
+        return false;
+    auto* knopf = FKey2->findChild<QPushButton*>(QStringLiteral("Bt_PlayList_keine_laden"));
+    if (!knopf)
+        return false;
+    knopf->click();
+    return Form_Playlist_Fundus->ZConnection1->isOpen();
+}
+
+// The message the import ends with.
+QString zaehlmeldung(int genommen, int bereits, int neu, int gesamt)
+{
+    return QStringLiteral("Die generierten PlayList-Zeilen aller gefundenen Registrationen wurden in den Fundus "
+                          "eingetragen:\r\n\r\nfür den Fundus neu ausgewählt : %1\r\ndavon bereits im Fundus : %2\r\n"
+                          "neu eingetragen : %3\r\nFundus-Einträge gesamt: %4\r\n")
+        .arg(genommen)
+        .arg(bereits)
+        .arg(neu)
+        .arg(gesamt);
+}
+
+// The path as the archive stores it: forward slashes, "I:" before a leading "/".
+QString gespeichert(const QString& datei)
+{
+    QString p = QDir::fromNativeSeparators(datei);
+    return p.startsWith('/') ? "I:" + p : p;
+}
+
+void datei(const QString& pfad)
+{
+    testsupport::writeFile(pfad, QByteArray("RGT\0\0\0\x0E", 7));
+}
+
+// Answers the subfolder question and the folder dialog, then presses the import button.
+void importieren(ProgramFixture& program, bool unterordner, const QString& ordner)
+{
+    if (unterordner)
+        program.dialogs.answerYes();
+    else
+        program.dialogs.answerNo();
+    program.dialogs.answerFolder(ordner);
+    auto* knopf = Form_Playlist_Fundus->findChild<QPushButton*>("Playlist_Eintrag_aus_RGT_File__in_den_Fundus");
+    QVERIFY(knopf);
+    knopf->click();
+}
+
+// After every import: the window takes input, the grid follows all rows by title, the cursor is back.
+void fensterWiederFrei()
+{
+    QVERIFY(Form_Playlist_Fundus->isEnabled());
+    QVERIFY(!Form_Playlist_Fundus->ZQuery1->controlsDisabled());
+    QVERIFY(Form_Playlist_Fundus->ZQuery1->isActive());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(FKey2->ProgressBar1->value(), 0);
+}
+
+} // namespace
+
+class TstArchiveImport : public QObject {
+    Q_OBJECT
+private slots:
+    void titlesFromFileNames_data()
+    {
+        QTest::addColumn<QString>("pfad");
+        QTest::addColumn<QString>("titel");
+        QTest::newRow("numbering cut") << "I:/Regs/Pop/07 Song Title.RGT" << "Song Title";
+        QTest::newRow(".rgt removed anywhere") << "I:/x/my.rgt.songtext.RGT" << "my.songtext";
+        QTest::newRow("mixed-case extension stays") << "I:/x/Song.Rgt" << "Song.Rgt";
+        QTest::newRow("icon suffix cut") << "I:/x/Song.S910.RGT" << "Song";
+        QTest::newRow("characters outside the title set dropped") << "I:/x/Café, Olé!.RGT" << "Caf Ol";
+        QTest::newRow("numbering with dot and parentheses") << "I:/x/12. Ave Maria (live).rgt" << "Ave Maria (live)";
+        QTest::newRow("nine digits keep three") << "I:/x/123456789.RGT" << "789";
+        QTest::newRow("only the file name counts") << "I:/A.rgt/07 B.RGT" << "07 B";
+        QTest::newRow("name is only the extension") << "I:/x/.RGT" << "";
+    }
+    void titlesFromFileNames()
+    {
+        QFETCH(QString, pfad);
+        QFETCH(QString, titel);
+        QCOMPARE(globl::RGT_Titel_aus_Pfad(pfad), titel);
+    }
+
+    // One folder or the whole tree: the rows, their values, the counts, and what the import leaves behind.
+    void importFolder_data()
+    {
+        QTest::addColumn<bool>("unterordner");
+        QTest::newRow("this folder only") << false;
+        QTest::newRow("with subfolders") << true;
+    }
+    void importFolder()
+    {
+        QFETCH(bool, unterordner);
+        QTemporaryDir baum;
+        const QString w = QDir(baum.path()).absolutePath();
+        datei(w + "/07 Song Title.RGT");
+        datei(w + "/Zwei.rgt");
+        datei(w + "/Mixed.Rgt");
+        datei(w + "/liesmich.txt");
+        datei(w + "/Sub/Song.S910.RGT");
+        datei(w + "/Sub/Deep/12. Ave Maria (live).RGT");
+        datei(w + "/Ordner.RGT/innen.RGT"); // a folder named like a registration file
+        QDir().mkpath(w + "/.RGT");
+
+        ProgramFixture program;
+        const QString db = program.databasePath();
+        // An old row equal to one of the files (with tags of its own) and one that is not.
+        const qint64 alt = insertRow(db, "PL_Tab",
+                                     {{"ATitel", "Zwei"}, {"APfad", gespeichert(w + "/Zwei.rgt")}, {"AReg", "0"},
+                                      {"AOpen", "OFF"}, {"AF1", "|meine|"}, {"AF2", ""}, {"AF3", ""}, {"AF4", "200101_0000"}});
+        insertRow(db, "PL_Tab", {{"ATitel", "Anders"}, {"APfad", "I:/Anders.RGT"}, {"AReg", "1"}, {"AOpen", "OFF"},
+                                 {"AF1", ""}, {"AF2", ""}, {"AF3", ""}, {"AF4", "200101_0000"}});
+        QVERIFY(archivOeffnen(program));
+        Key2::Playlist_Ordner = w + "/";
+        FKey2->Gesichert_markieren();
+        const QString vorher = QDateTime::currentDateTime().toString("yyMMdd_hhmm");
+
+        importieren(program, unterordner, w);
+
+        const QString nachher = QDateTime::currentDateTime().toString("yyMMdd_hhmm");
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        QCOMPARE(program.dialogs.questions(), QStringList{Frage});
+        QCOMPARE(program.dialogs.shown().at(1).kind, QString("chooseFolder"));
+        QCOMPARE(program.dialogs.shown().at(1).caption, w + "/"); // starts in the playlist folder
+
+        QStringList erwartet{"07 Song Title.RGT", "Mixed.Rgt", "Zwei.rgt"};
+        if (unterordner)
+            erwartet << "Ordner.RGT/innen.RGT" << "Sub/Deep/12. Ave Maria (live).RGT" << "Sub/Song.S910.RGT";
+        QStringList gefunden;
+        for (const QString& f : Key2::Dateiliste)
+            gefunden << QDir(w).relativeFilePath(f);
+        gefunden.sort();
+        erwartet.sort();
+        QCOMPARE(gefunden, erwartet);
+
+        const int n = erwartet.size();
+        QCOMPARE(program.dialogs.messages(), QStringList{zaehlmeldung(n, 1, n - 1, n + 1)});
+
+        // The new rows with their values; the old equal row keeps its tags and id, its new copy is gone.
+        const auto neu = rows(db, "SELECT ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4, AF5 FROM PL_Tab "
+                                  "WHERE AF1 = '|OrigRGT|' ORDER BY APfad");
+        QCOMPARE(neu.size(), n - 1);
+        for (const QStringList& z : neu) {
+            QVERIFY(z[1].startsWith(gespeichert(w) + "/"));
+            QCOMPARE(z.mid(2, 4), (QStringList{"0", "OFF", "|OrigRGT|", ""}));
+            QCOMPARE(z[6], QString("k"));
+            QVERIFY2(z[7] == vorher || z[7] == nachher, qPrintable(z[7]));
+            QCOMPARE(z[8], "AF5_PL_Tab_" + z[0] + z[1] + "0OFF");
+        }
+        QCOMPARE(neu.first().mid(0, 2), (QStringList{"Song Title", gespeichert(w + "/07 Song Title.RGT")}));
+        QCOMPARE(column(db, "SELECT PLId || AF1 FROM PL_Tab WHERE ATitel = 'Zwei'"), QStringList{QString::number(alt) + "|meine|"});
+        if (unterordner) {
+            QCOMPARE(column(db, "SELECT ATitel FROM PL_Tab WHERE APfad LIKE '%/Sub/%' ORDER BY ATitel"),
+                     (QStringList{"Ave Maria (live)", "Song"}));
+        }
+
+        fensterWiederFrei();
+        QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), n + 1);
+        QCOMPARE(Form_Playlist_Fundus->findChild<QLabel*>("Lb_Rec_alle")->text(), QString::number(n + 1));
+        QCOMPARE(Key2::Playlist_Dateiname, QString("Meine_neue_Playlist.tsv"));
+        QVERIFY(FKey2->Aenderung_angezeigt());
+    }
+
+    // The same tree imported twice: the second run takes every file again and adds no row.
+    void secondImportAddsNoRow()
+    {
+        QTemporaryDir baum;
+        const QString w = QDir(baum.path()).absolutePath();
+        for (int i = 0; i < 5; ++i)
+            datei(QString("%1/F%2/Lied %2.RGT").arg(w).arg(i));
+        ProgramFixture program;
+        const QString db = program.databasePath();
+        QVERIFY(archivOeffnen(program));
+
+        importieren(program, true, w);
+        const QStringList erste = column(db, "SELECT PLId || ATitel || AF4 FROM PL_Tab ORDER BY PLId");
+        importieren(program, true, w);
+
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        QCOMPARE(program.dialogs.messages(), (QStringList{zaehlmeldung(5, 0, 5, 5), zaehlmeldung(5, 5, 0, 5)}));
+        QCOMPARE(column(db, "SELECT PLId || ATitel || AF4 FROM PL_Tab ORDER BY PLId"), erste);
+        fensterWiederFrei();
+    }
+
+    // Nothing to take: the rest runs all the same, and old duplicates still go (a negative number of new rows).
+    void nothingToTake_data()
+    {
+        QTest::addColumn<bool>("abbrechen");
+        QTest::newRow("folder dialog cancelled") << true;
+        QTest::newRow("folder without registration files") << false;
+    }
+    void nothingToTake()
+    {
+        QFETCH(bool, abbrechen);
+        QTemporaryDir baum;
+        datei(baum.path() + "/liesmich.txt");
+        ProgramFixture program;
+        const QString db = program.databasePath();
+        for (int i = 0; i < 2; ++i)
+            insertRow(db, "PL_Tab", {{"ATitel", "Doppelt"}, {"APfad", "I:/D.RGT"}, {"AReg", "0"}, {"AOpen", "OFF"},
+                                     {"AF1", ""}, {"AF2", ""}, {"AF3", ""}, {"AF4", "200101_0000"}});
+        QVERIFY(archivOeffnen(program));
+        Key2::Dateiliste = QStringList{"vorher"};
+
+        importieren(program, false, abbrechen ? QString() : baum.path());
+
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        QCOMPARE(program.dialogs.messages(), QStringList{zaehlmeldung(0, 1, -1, 1)});
+        QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab"), QStringList{"1"});
+        QCOMPARE(Key2::Dateiliste, QStringList{}); // the empty start empties it; no search fills it
+        fensterWiederFrei();
+    }
+
+    // The progress shows at the first file and at every 30th.
+    void progressEvery30Files()
+    {
+        QTemporaryDir baum;
+        for (int i = 0; i < 61; ++i)
+            datei(QString("%1/Lied %2.RGT").arg(baum.path()).arg(i, 2, 10, QChar('0')));
+        ProgramFixture program;
+        QVERIFY(archivOeffnen(program));
+        // Each move of the bar, with the counter as it stands then (the counter follows the bar).
+        QList<int> stellungen;
+        QStringList zaehler;
+        QObject::connect(FKey2->ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+            stellungen << v;
+            zaehler << FKey2->Lb_Record_zaehler->text();
+        });
+
+        importieren(program, false, baum.path());
+
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        QCOMPARE(stellungen, (QList<int>{1, 0, 30, 60, 0}));
+        QCOMPARE(zaehler.mid(3), (QStringList{"30", "60"}));
+        QCOMPARE(FKey2->ProgressBar1->maximum(), 60);
+        QCOMPARE(program.dialogs.messages(), QStringList{zaehlmeldung(61, 0, 61, 61)});
+    }
+
+    // An insert that fails ends the import with the error box; the rows before it stay,
+    // and the window, the grid and the cursor are usable again.
+    void failingInsertLeavesWindowUsable()
+    {
+        QTemporaryDir baum;
+        for (const char* name : {"A.RGT", "B.RGT", "C Kaputt.RGT", "D.RGT"})
+            datei(baum.path() + "/" + name);
+        ProgramFixture program;
+        const QString db = program.databasePath();
+        QVERIFY(testsupport::exec(db, "CREATE TRIGGER kaputt BEFORE INSERT ON PL_Tab WHEN NEW.ATitel = 'C Kaputt' "
+                                      "BEGIN SELECT RAISE(ABORT, 'Platte voll'); END") >= 0);
+        QVERIFY(archivOeffnen(program));
+
+        importieren(program, false, baum.path());
+
+        QCOMPARE(program.dialogs.messages(), QStringList{});
+        const QStringList fehler = program.dialogs.errors();
+        QCOMPARE(fehler.size(), 1);
+        QVERIFY2(fehler[0].contains("C Kaputt.RGT") && fehler[0].contains("Platte voll"), qPrintable(fehler[0]));
+        QCOMPARE(column(db, "SELECT ATitel FROM PL_Tab ORDER BY ATitel"), (QStringList{"A", "B"}));
+        fensterWiederFrei();
+        QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), 2);
+
+        // The next import after the fault works on the same connection.
+        QVERIFY(testsupport::exec(db, "DROP TRIGGER kaputt") >= 0);
+        importieren(program, false, baum.path());
+        QCOMPARE(program.dialogs.errors().size(), 1);
+        QCOMPARE(program.dialogs.messages(), QStringList{zaehlmeldung(4, 2, 2, 4)});
+    }
+
+    // A tree of 10,000 files with names that are not UTF-8, links that loop, a broken link and
+    // folders named like registration files: everything listable is taken, the rest is counted.
+    void largeTreeWithBadEntries()
+    {
+        QTemporaryDir baum;
+        const QString w = QDir(baum.path()).absolutePath();
+        int gut = 0;
+        for (int d = 0; d < 100; ++d) {
+            for (int i = 0; i < (d == 0 ? 99 : 100); ++i, ++gut)
+                datei(QString("%1/d%2/Song %3.RGT").arg(w).arg(d, 3, 10, QChar('0')).arg(gut, 5, 10, QChar('0')));
+        }
+        datei(w + "/d000/Ordner.RGT/innen.RGT");
+        ++gut;
+        QDir().mkpath(w + "/d001/Leer.RGT");
+        int schlecht = 0;
+        QVERIFY(QFile::link(w, w + "/d002/zurueck"));          // loops to the top
+        QVERIFY(QFile::link(w + "/d003", w + "/d003/selbst")); // loops to itself
+        QVERIFY(QFile::link(w + "/fehlt.RGT", w + "/d004/Kaputt.RGT"));
+        ++schlecht; // a link to nothing is no file
+#ifdef Q_OS_LINUX
+        namespace fs = std::filesystem; // names of bytes that are not UTF-8 cannot be made through Qt
+        const std::string basis = QFile::encodeName(w).toStdString();
+        for (int i = 0; i < 3; ++i) {
+            std::ofstream(basis + "/d005/Falsch\xff\xfe" + std::to_string(i) + ".RGT") << "RGT";
+            ++schlecht;
+        }
+        fs::create_directories(basis + "/d006/Ordner\xc3(");
+        std::ofstream(basis + "/d006/Ordner\xc3(/Drin.RGT") << "RGT";
+        ++schlecht; // the folder, with everything in it
+#endif
+        // Qt cannot list the names that are not UTF-8, so it cannot remove them either.
+        const auto aufraeumen = qScopeGuard([&] {
+            std::error_code ec;
+            std::filesystem::remove_all(QFile::encodeName(w).toStdString(), ec);
+        });
+        ProgramFixture program;
+        const QString db = program.databasePath();
+        QVERIFY(archivOeffnen(program));
+
+        importieren(program, true, w);
+
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        QCOMPARE(Key2::Dateiliste.size(), gut);
+        QCOMPARE(Key2::Dateiliste.removeDuplicates(), 0);
+        QCOMPARE(program.dialogs.messages(),
+                 QStringList{zaehlmeldung(gut, 0, gut, gut)
+                             + QString("\r\nNicht eingelesen (Name oder Ordner nicht lesbar) : %1\r\n").arg(schlecht)});
+        QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab"), QStringList{QString::number(gut)});
+        QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab WHERE APfad LIKE '%zurueck%' OR APfad LIKE '%selbst%'"),
+                 QStringList{"0"});
+        fensterWiederFrei();
+    }
+
+    // A subfolder that cannot be read is passed over and counted.
+    void unreadableSubfolder()
+    {
+        QTemporaryDir baum;
+        const QString w = QDir(baum.path()).absolutePath();
+        datei(w + "/A.RGT");
+        datei(w + "/Zu/B.RGT");
+        QFile::setPermissions(w + "/Zu", QFileDevice::Permissions());
+        const auto zurueck = qScopeGuard([&] {
+            QFile::setPermissions(w + "/Zu", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        if (!QDir(w + "/Zu").entryList(QDir::Files).isEmpty())
+            QSKIP("permission bits do not keep this user out of a folder");
+
+        ProgramFixture program;
+        QVERIFY(archivOeffnen(program));
+        importieren(program, true, w);
+
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        QCOMPARE(program.dialogs.messages(),
+                 QStringList{zaehlmeldung(1, 0, 1, 1) + "\r\nNicht eingelesen (Name oder Ordner nicht lesbar) : 1\r\n"});
+    }
+};
+
+QTEST_MAIN(TstArchiveImport)
+#include "tst_archive_import.moc"
