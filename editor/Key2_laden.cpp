@@ -55,8 +55,12 @@ void Hauptfenster_nach_vorne(TFKey2* f)
 void Fenster_zeigen(TFKey2* f)
 {
     f->show();
-    if (Form_Playlist_Fundus)
+    if (Form_Playlist_Fundus) {
         Form_Playlist_Fundus->show();
+        // The first showing opens the database; when that failed it has said why, and the choice ends here.
+        if (!Form_Playlist_Fundus->ZConnection1->isOpen())
+            throw platform::Abort();
+    }
 }
 
 // The insert of one playlist row; every value bound.

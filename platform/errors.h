@@ -15,4 +15,10 @@ private:
     QString m_text;
 };
 
+// Ends the running action without a further message: the user has already been told.
+class Abort : public std::exception {
+public:
+    const char* what() const noexcept override { return "action ended"; }
+};
+
 } // namespace platform

@@ -9,6 +9,8 @@ void guarded(const std::function<void()>& f)
 {
     try {
         f();
+    } catch (const Abort&) {
+        // Already reported where it happened.
     } catch (const Error& e) {
         dialogs().error(e.text());
     } catch (const std::exception& e) {

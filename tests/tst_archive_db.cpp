@@ -298,7 +298,7 @@ private slots:
             s.close();
         }
         QSqlDatabase::removeDatabase(sperre);
-        QVERIFY(!program.dialogs.errors().isEmpty());
+        QCOMPARE(program.dialogs.errors().size(), 1); // one box: the choice that opened the archive says nothing more
         const QString text = program.dialogs.errors().first();
         for (const QString& teil : imText)
             QVERIFY2(text.contains(teil), qPrintable(text));
