@@ -9,6 +9,7 @@
 #include "platform/guard.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScopeGuard>
 
@@ -26,10 +27,12 @@ public:
     {
         switch (event->type()) {
         case QEvent::FocusIn:
-            platform::guarded([this] { m_fenster->Ed_SuchEnter(); });
+            if (zwischen_Steuerelementen(event))
+                platform::guarded([this] { m_fenster->Ed_SuchEnter(); });
             break;
         case QEvent::FocusOut:
-            platform::guarded([this] { m_fenster->Ed_SuchExit(); });
+            if (zwischen_Steuerelementen(event))
+                platform::guarded([this] { m_fenster->Ed_SuchExit(); });
             break;
         case QEvent::KeyRelease: {
             auto* taste = static_cast<QKeyEvent*>(event);
@@ -51,6 +54,14 @@ public:
     }
 
 private:
+    // The focus moved between the window's controls; a window or popup coming and going
+    // (the main window is often brought to the front) neither enters nor leaves the field.
+    static bool zwischen_Steuerelementen(QEvent* event)
+    {
+        const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
+        return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
+    }
+
     TForm_Playlist_Fundus* m_fenster;
 };
 

@@ -195,10 +195,14 @@ private slots:
         } else if (aktion == "Taste Rechts") {
             sendeTaste(such, Qt::Key_Right);
         } else if (aktion == "Fokus") {
-            QFocusEvent hinein(QEvent::FocusIn);
+            // The archive window coming back to the front does not enter the field.
+            QFocusEvent zurueck(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(such, &zurueck);
+            QCOMPARE(gezeigteTitel(), AlleNachTitel);
+            QFocusEvent hinein(QEvent::FocusIn, Qt::TabFocusReason);
             QApplication::sendEvent(such, &hinein);
             QCOMPARE(platform::color(such), platform::clFocusColor);
-            QFocusEvent hinaus(QEvent::FocusOut);
+            QFocusEvent hinaus(QEvent::FocusOut, Qt::MouseFocusReason);
             QApplication::sendEvent(such, &hinaus);
             QCOMPARE(platform::color(such), platform::clEditColor);
         } else if (aktion == "Doppelklick") {
