@@ -111,7 +111,7 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
         setEnabled(true);
     }
 
-    DB_Alle_zeigen_Sort_Titel(1);
+    // The duplicate removal ends with the view of all rows by title, so that view is not loaded twice.
     FKey2->Sammelspalte_XX3_AF5_fuellen(2);
     DB_Doppelte_vom_Fundus_entfernen();
     const int nachher = ZQuery1->recordCount();

@@ -33,22 +33,10 @@ const QString Upgradetext = QStringLiteral(
     "Ihre Fundus-Datenbank \"PL_1.sqlite\" ist upgedatet.\r\n\r\nSie wird zukünftg unter dem Namen PL_2.sqlite "
     "angesprochen.");
 
-// Starts the program and chooses "Keine Playliste laden", which shows the archive window for the first time.
-bool archivOeffnen(ProgramFixture& program)
-{
-    if (!program.start())
-        return false;
-    auto* knopf = FKey2->findChild<QPushButton*>(QStringLiteral("Bt_PlayList_keine_laden"));
-    if (!knopf)
-        return false;
-    knopf->click();
-    return Form_Playlist_Fundus->isVisible();
-}
-
-// The same, where the first showing is expected to fail: the window shows all the same.
+// Opening the archive where its first showing is expected to fail: the window shows all the same.
 bool archivOeffnenVersuchen(ProgramFixture& program)
 {
-    return archivOeffnen(program) || (Form_Playlist_Fundus && Form_Playlist_Fundus->isVisible());
+    return program.openArchive() || (Form_Playlist_Fundus && Form_Playlist_Fundus->isVisible());
 }
 
 void klick(const char* name)
@@ -114,7 +102,7 @@ private slots:
         const qint64 leer = archivZeile(alt, "C", "");
         const qint64 komma = archivZeile(alt, "D", "x;;y,,z");
 
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         QCOMPARE(program.dialogs.errors(), QStringList());
         QCOMPARE(program.dialogs.messages(), QStringList{Upgradetext});
         const QString neu = program.databasePath();
@@ -133,7 +121,7 @@ private slots:
         // The next start finds PL_2.sqlite: no upgrade, no message, both late columns already there.
         program.stop();
         program.dialogs.clear();
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         QCOMPARE(program.dialogs.messages(), QStringList());
         QCOMPARE(program.dialogs.errors(), QStringList());
         QCOMPARE(af1(kt), QString("|kt|kj|"));
@@ -158,7 +146,7 @@ private slots:
         if (!vorher.isEmpty())
             testsupport::exec(program.databasePath(), "UPDATE PL_Tab SET ATag = 'bleibt'");
 
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         QCOMPARE(program.dialogs.errors(), QStringList());
         QCOMPARE(spalten(program.databasePath(), "PL_Tab").mid(10), (QStringList{"ATag", "ARes"}));
         QCOMPARE(testsupport::rows(program.databasePath(), "SELECT ATag, ARes FROM PL_Tab WHERE PLId = :id", {{"id", id}}),
@@ -177,7 +165,7 @@ private slots:
         const qint64 nullen = insertRow(db, "PL_Tab", {{"ATitel", "Null"}, {"APfad", "I:/n.RGT"}});
         const qint64 gesetzt = archivZeile(db, "Voll", "|a|");
         const QString vorher = QDateTime::currentDateTime().toString("yyMMdd_hhmm");
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         const QString nachher = QDateTime::currentDateTime().toString("yyMMdd_hhmm");
 
         const QStringList zeile =
@@ -206,7 +194,7 @@ private slots:
         ProgramFixture program;
         archivZeile(program.databasePath(), titel);
         archivZeile(program.databasePath(), "Zweites Lied");
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         QFrame* panel = Form_Playlist_Fundus->Pn__Hinweis_Fundus;
         QCOMPARE(panel->isVisible(), hinweis);
         if (!hinweis)
@@ -224,7 +212,7 @@ private slots:
         for (const char* t : {"beta", "Alpha", "gamma"})
             archivZeile(program.databasePath(), t);
         playlistZeile(program.databasePath(), "Song");
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         QCOMPARE(program.dialogs.errors(), QStringList());
         auto* f = Form_Playlist_Fundus;
         QVERIFY(f->ZConnection1->isOpen());
@@ -320,7 +308,7 @@ private slots:
     {
         ProgramFixture program;
         archivZeile(program.databasePath(), "Lied");
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         program.dialogs.clear();
         // A backup of the same second replaces the earlier one.
         const QDateTime jetzt = QDateTime::currentDateTime();
@@ -352,7 +340,7 @@ private slots:
         QFETCH(QString, knopf);
         ProgramFixture program;
         archivZeile(program.databasePath(), "Lied");
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         program.dialogs.clear();
         sicherungenVersperren(program, "PL_2.sqlite_");
         if (knopf == "Bt_Del_DS_ALLE")
@@ -382,7 +370,7 @@ private slots:
         for (int i = 0; i < zeilen; ++i)
             archivZeile(db, QString("Lied %1").arg(i));
         playlistZeile(db, "Song");
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         program.dialogs.clear();
         ja ? program.dialogs.answerYes() : program.dialogs.answerNo();
         klick("Bt_Del_DS_ALLE");
@@ -411,7 +399,7 @@ private slots:
     void restoreCancelled()
     {
         ProgramFixture program;
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         program.dialogs.clear();
         program.dialogs.answerOpenFile(QString());
         klick("Bt_Alte_Fundus_Datei_Aufrufen");
@@ -432,7 +420,7 @@ private slots:
             archivZeile(gesichert, t);
         playlistZeile(gesichert, "Song A");
         playlistZeile(gesichert, "Song B");
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         QCOMPARE(gridZeilen("DBGrid_Fundus"), 1);
         program.dialogs.clear();
         program.dialogs.answerOpenFile(gesichert);
@@ -482,7 +470,7 @@ private slots:
             testsupport::writeFile(gewaehlt, QByteArray("no database").repeated(99));
         if (fall == "ohne PL1")
             testsupport::exec(gewaehlt, "DROP TABLE PL1");
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         if (fall == "Sicherung")
             sicherungenVersperren(program, "PL_2.sqlite__");
         if (fall == "Kopie") // the copy is written beside its destination first
@@ -508,7 +496,7 @@ private slots:
         const QString db = program.databasePath();
         for (const char* t : {"A", "B", "C"})
             archivZeile(db, t);
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         auto* f = Form_Playlist_Fundus;
         QVERIFY(f->ZQuery1->locate("ATitel", "B"));
         klick("Bt_Del_DS_aktuell");
@@ -544,7 +532,7 @@ private slots:
         archivZeile(db, "A", "|x|");
         archivZeile(db, "B", "|y|");
         archivZeile(db, "C", "");
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         auto* f = Form_Playlist_Fundus;
         if (auswahl)
             f->Zeilen_mit_Selektionseintrag();
@@ -568,7 +556,7 @@ private slots:
     {
         ProgramFixture program;
         archivZeile(program.databasePath(), "A");
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         auto* f = Form_Playlist_Fundus;
         f->ZQuery1->setSql("SELECT * FROM PL_Tab WHERE ATitel = 'nichts'");
         f->ZQuery1->open();
@@ -585,7 +573,7 @@ private slots:
         const QString db = program.databasePath();
         archivZeile(db, "A");
         const qint64 neu = archivZeile(db, "B");
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         QCOMPARE(Form_Playlist_Fundus->Maxid(), QString::number(neu));
         QCOMPARE(gridZeilen("DBGrid_Fundus"), 1);
     }

@@ -31,17 +31,6 @@ namespace {
 
 const QString Frage = QStringLiteral("Sollen auch ALLE \".RGT-Files\" ALLER Unterordner eingelesen werden?");
 
-bool archivOeffnen(ProgramFixture& program)
-{
-    if (!program.start())
-        return false;
-    auto* knopf = FKey2->findChild<QPushButton*>(QStringLiteral("Bt_PlayList_keine_laden"));
-    if (!knopf)
-        return false;
-    knopf->click();
-    return Form_Playlist_Fundus->ZConnection1->isOpen();
-}
-
 // The message the import ends with.
 QString zaehlmeldung(int genommen, int bereits, int neu, int gesamt)
 {
@@ -144,7 +133,7 @@ private slots:
                                       {"AOpen", "OFF"}, {"AF1", "|meine|"}, {"AF2", ""}, {"AF3", ""}, {"AF4", "200101_0000"}});
         insertRow(db, "PL_Tab", {{"ATitel", "Anders"}, {"APfad", "I:/Anders.RGT"}, {"AReg", "1"}, {"AOpen", "OFF"},
                                  {"AF1", ""}, {"AF2", ""}, {"AF3", ""}, {"AF4", "200101_0000"}});
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         Key2::Playlist_Ordner = w + "/";
         FKey2->Gesichert_markieren();
         const QString vorher = QDateTime::currentDateTime().toString("yyMMdd_hhmm");
@@ -204,7 +193,7 @@ private slots:
             datei(QString("%1/F%2/Lied %2.RGT").arg(w).arg(i));
         ProgramFixture program;
         const QString db = program.databasePath();
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
 
         importieren(program, true, w);
         const QStringList erste = column(db, "SELECT PLId || ATitel || AF4 FROM PL_Tab ORDER BY PLId");
@@ -233,7 +222,7 @@ private slots:
         for (int i = 0; i < 2; ++i)
             insertRow(db, "PL_Tab", {{"ATitel", "Doppelt"}, {"APfad", "I:/D.RGT"}, {"AReg", "0"}, {"AOpen", "OFF"},
                                      {"AF1", ""}, {"AF2", ""}, {"AF3", ""}, {"AF4", "200101_0000"}});
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         Key2::Dateiliste = QStringList{"vorher"};
 
         importieren(program, false, abbrechen ? QString() : baum.path());
@@ -252,7 +241,7 @@ private slots:
         for (int i = 0; i < 61; ++i)
             datei(QString("%1/Lied %2.RGT").arg(baum.path()).arg(i, 2, 10, QChar('0')));
         ProgramFixture program;
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         // Each move of the bar, with the counter as it stands then (the counter follows the bar).
         QList<int> stellungen;
         QStringList zaehler;
@@ -281,7 +270,7 @@ private slots:
         const QString db = program.databasePath();
         QVERIFY(testsupport::exec(db, "CREATE TRIGGER kaputt BEFORE INSERT ON PL_Tab WHEN NEW.ATitel = 'C Kaputt' "
                                       "BEGIN SELECT RAISE(ABORT, 'Platte voll'); END") >= 0);
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
 
         importieren(program, false, baum.path());
 
@@ -337,7 +326,7 @@ private slots:
         });
         ProgramFixture program;
         const QString db = program.databasePath();
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
 
         importieren(program, true, w);
 
@@ -368,7 +357,7 @@ private slots:
             QSKIP("permission bits do not keep this user out of a folder");
 
         ProgramFixture program;
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         importieren(program, true, w);
 
         QCOMPARE(program.dialogs.errors(), QStringList());

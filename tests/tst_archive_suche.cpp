@@ -23,17 +23,6 @@ using testsupport::ProgramFixture;
 
 namespace {
 
-bool archivOeffnen(ProgramFixture& program)
-{
-    if (!program.start())
-        return false;
-    auto* knopf = FKey2->findChild<QPushButton*>(QStringLiteral("Bt_PlayList_keine_laden"));
-    if (!knopf)
-        return false;
-    knopf->click();
-    return Form_Playlist_Fundus->ZConnection1->isOpen();
-}
-
 qint64 zeile(const QString& db, const QString& titel, const QString& pfad, const QString& af4,
              const QString& af1 = "", const QString& af3 = "")
 {
@@ -176,7 +165,7 @@ private slots:
 
         ProgramFixture program;
         testarchiv(program.databasePath());
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         auto* such = teil<QLineEdit>("Ed_Such");
         auto* loeschen = teil<QPushButton>("Bt_Del_DS_selektiert");
         such->setText(text);
@@ -240,7 +229,7 @@ private slots:
         ProgramFixture program;
         const QString db = program.databasePath();
         testarchiv(db);
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         teil<QPushButton>(qPrintable(knopf))->click();
         QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab WHERE AF3 = 'k'"), QStringList{QString::number(markiert)});
         QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab WHERE AF3 IS NULL"), QStringList{"0"});
@@ -265,7 +254,7 @@ private slots:
         QFETCH(QStringList, titel);
         ProgramFixture program;
         testarchiv(program.databasePath());
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         auto* loeschen = teil<QPushButton>("Bt_Del_DS_selektiert");
         teil<QCheckBox>("CB_Wort_suchen")->setChecked(true);
         loeschen->setEnabled(true);
@@ -292,7 +281,7 @@ private slots:
         QFETCH(QString, titel);
         ProgramFixture program;
         testarchiv(program.databasePath());
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus("%e%");
         Form_Playlist_Fundus->ZQuery1->setRecNo(2);
         const QString sql = Form_Playlist_Fundus->ZQuery1->sql();
@@ -327,7 +316,7 @@ private slots:
         QList<qint64> ids;
         for (int i = 0; i < 40; ++i)
             ids << zeile(db, QString("Titel %1").arg(i, 2, 10, QChar('0')), QString("I:/R/%1.RGT").arg(i), "240101_1000");
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         Form_Playlist_Fundus->show();
         if (!suche.isEmpty())
             Form_Playlist_Fundus->Suchen_in_Titel_Fundus(suche);
@@ -370,7 +359,7 @@ private slots:
         QFETCH(int, erwartet);
         ProgramFixture program;
         testarchiv(program.databasePath());
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus("Lie%");
         QCOMPARE(gezeigteTitel().size(), 2);
         Form_Playlist_Fundus->ZuZeileTextspringen_Fundus_Titel(titel);
@@ -385,7 +374,7 @@ private slots:
     void emptyArchive()
     {
         ProgramFixture program;
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         for (const char* knopf : {"Bt_alle_zeigen_Titel", "Bt_alle_zeigen_Pfad", "Bt_alle_zeigen_Datum", "Bt_Such_in_Titel",
                                   "Bt_Such_in_Pfad"}) {
             teil<QPushButton>(knopf)->click();

@@ -17,17 +17,6 @@ using testsupport::ProgramFixture;
 
 namespace {
 
-bool archivOeffnen(ProgramFixture& program)
-{
-    if (!program.start())
-        return false;
-    auto* knopf = FKey2->findChild<QPushButton*>(QStringLiteral("Bt_PlayList_keine_laden"));
-    if (!knopf)
-        return false;
-    knopf->click();
-    return Form_Playlist_Fundus->ZConnection1->isOpen();
-}
-
 // Columns in key order; an invalid QVariant stores NULL.
 qint64 playlistZeile(const QString& db, const QVariantList& werte, const QString& sort = "00001")
 {
@@ -75,7 +64,7 @@ private slots:
         QFETCH(bool, archiv);
         ProgramFixture program;
         const QString db = program.databasePath();
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         // Rows that came after the first showing carry stale keys; one of them holds NULLs.
         playlistZeile(db, {"Titel", "I:/", "Regs/", "Pop/", "Song.RGT", "3", "OFF"});
         playlistZeile(db, {QVariant(), "I:/", QVariant(), "Pop/", "b.RGT", QVariant(), "TEXT"});
@@ -97,7 +86,7 @@ private slots:
     void refreshOnEmptyPlaylistStillMarksChange()
     {
         ProgramFixture program;
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         FKey2->Gesichert_markieren();
         FKey2->Sammelspalte_XX3_AF5_fuellen(1);
         QVERIFY(FKey2->Aenderung_angezeigt());
@@ -111,7 +100,7 @@ private slots:
         const QString db = program.databasePath();
         playlistZeile(db, {"T", "I:/", "R/", "B/", "f.RGT", "0", "OFF"});
         archivZeile(db, {"T", "I:/R/B/f.RGT", "0", "OFF"});
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         QCOMPARE(schluessel(db, "SELECT XX3 FROM PL1"), QStringList{"XX3_PL1_TI:/R/B/f.RGT0OFF"});
         QCOMPARE(schluessel(db, "SELECT AF5 FROM PL_Tab"), QStringList{"AF5_PL_Tab_TI:/R/B/f.RGT0OFF"});
     }
@@ -121,7 +110,7 @@ private slots:
     {
         ProgramFixture program;
         const QString db = program.databasePath();
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         const QVariantList zeile{"Titel", "I:/", "Regs/", "Pop/", "Song.RGT", "0", "OFF"};
         QVariantList andereReg = zeile;
         andereReg[5] = "1";
@@ -148,7 +137,7 @@ private slots:
     {
         ProgramFixture program;
         const QString db = program.databasePath();
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         const qint64 p1 = playlistZeile(db, {"a", QVariant(), "x"});
         const qint64 p2 = playlistZeile(db, {"b", QVariant(), "y"});
         playlistZeile(db, {"a", "", "x", "", "", "", ""}); // equal to the first row
@@ -172,7 +161,7 @@ private slots:
         archivZeile(db, {"m", "I:/m.RGT", "1", "OFF"}, "", 7);
         archivZeile(db, {"AB", "C", "1", "OFF"}, "", 10);
         archivZeile(db, {"A", "BC", "1", "OFF"}, "", 11);
-        QVERIFY(archivOeffnen(program));
+        QVERIFY(program.openArchive());
         QCOMPARE(Form_Playlist_Fundus->Lb_Rec_alle->text(), QString("5"));
         FKey2->Sammelspalte_XX3_AF5_fuellen(2);
         Form_Playlist_Fundus->DB_Doppelte_vom_Fundus_entfernen();

@@ -1,8 +1,10 @@
 #include "tests/support/program_fixture.h"
 
 #include "archive/globl.h"
+#include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
 #include "editor/program.h"
+#include "platform/database.h"
 #include "tests/support/testdb.h"
 
 #include <QDir>
@@ -34,6 +36,14 @@ bool ProgramFixture::start()
 {
     m_started = true;
     return Fenster_erzeugen();
+}
+
+bool ProgramFixture::openArchive()
+{
+    if (!start())
+        return false;
+    FKey2->Bt_PlayList_keine_laden->click();
+    return Form_Playlist_Fundus && Form_Playlist_Fundus->ZConnection1->isOpen();
 }
 
 void ProgramFixture::stop()

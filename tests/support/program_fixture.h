@@ -22,6 +22,9 @@ public:
 
     // Creates the windows as the program body does; false when the program ended during start-up.
     bool start();
+    // Starts the program and chooses "Keine Playliste laden", which shows the archive window for the
+    // first time; true when its database is open.
+    bool openArchive();
     // Frees the windows and resets the shared state the program body sets.
     void stop();
 
