@@ -84,6 +84,7 @@ void TFKey2::Ereignisse_verbinden()
     bind(Bt_DL_Virello, &QPushButton::clicked, this, &TFKey2::Bt_DL_VirelloClick);
     Ereignisse_verbinden_Playlist();
     Ereignisse_verbinden_Aendern();
+    Ereignisse_verbinden_RGT();
 }
 
 void TFKey2::ZQuery2_erzeugen()

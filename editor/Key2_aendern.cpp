@@ -209,8 +209,7 @@ void TFKey2::Datensatz_im_Hauptfeld_aendern()
     ZuZeileTextspringen_Hauptfeld(id, QStringLiteral("PL1_Id"), 1);
     DBGrid1->setFocus();
     Aenderung_markieren();
-    if (ZQuery2->recNo() >= 0)
-        DBGrid1->setCurrentIndex(DataSource2->index(ZQuery2->recNo(), 2));
+    DataSource2->setCurrentColumn(2);
 }
 
 void TFKey2::Datensatz_Hauptfenster_aendern()

@@ -323,8 +323,11 @@ void TFKey2::Bt_rgt_einladenClick()
 {
     if (Key2::Dateiliste.isEmpty())
         return;
-    // Mode 1 (registration files) is handled where those lists are made.
-    if (Key2::Einlesemodus == 2)
+    if (Key2::Einlesemodus == 1) {
+        Pn_rgt->hide();
+        Pn_Dateiwahl_n->hide();
+        Nachbearbeiten_rgt_einladen_und_in_DB_schreiben();
+    } else if (Key2::Einlesemodus == 2)
         Lange_TSV_Listen_einlesen();
 }
 
@@ -401,6 +404,7 @@ void TFKey2::rgt_Dateieinlesen_nur_in_rgt_Liste(int modus, int anzeigen)
         return;
     }
     // Modes 1 and 2 search a folder (tree) for registration files.
+    rgt_Ordner_durchsuchen(modus, anzeigen);
 }
 
 void TFKey2::Bt_Leer_ladenClick()

@@ -93,6 +93,47 @@ QString Pfad_zusammenfassen(const QString& laufw, const QString& pfad, const QSt
     return laufw + pfad + regbk + filename;
 }
 
+QString Rueckwaerts_lesen(const QString& text)
+{
+    QString ergebnis;
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const QChar c = text.at(i);
+        ergebnis += c;
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            break;
+    }
+    return ergebnis;
+}
+
+void RGT_Pfad_fuer_TSV_aufspalten(Funktions_Rueck_keyb& rueck, const QString& pfad)
+{
+    QString p = Trimmen(pfad);
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.startsWith(QLatin1Char('/')))
+        p.prepend(QStringLiteral("I:"));
+    rueck.text(1) = p;
+    rueck.text(2) = p.right(4);
+    const qsizetype letzter = p.lastIndexOf(QLatin1Char('/'));
+    const QString name = p.mid(letzter + 1);
+    rueck.text(3) = name.left(qMax<qsizetype>(0, name.size() - 4));
+
+    if (letzter <= 2) {
+        // Right below the drive (or no folder at all): no registration-bank folder, no folder path.
+        rueck.text(4).clear();
+        rueck.text(5).clear();
+        rueck.text(6) = p.left(letzter + 1);
+        return;
+    }
+    // The folder that holds the file: its characters read from the end up to the "/" before it.
+    QString rueckwaerts;
+    for (qsizetype i = letzter - 1; i >= 0 && p.at(i) != QLatin1Char('/'); --i)
+        rueckwaerts += p.at(i);
+    rueck.text(4) = Rueckwaerts_lesen(rueckwaerts) + QLatin1Char('/');
+    const qsizetype anzahl = p.size() - rueck.text(4).size() - rueck.text(3).size() - 7;
+    rueck.text(5) = anzahl > 0 ? p.mid(3, anzahl) : QString();
+    rueck.text(6) = p.left(3);
+}
+
 namespace {
 QString Richtung(int richtung)
 {

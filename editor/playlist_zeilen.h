@@ -59,6 +59,16 @@ QStringList Ansicht_nach_Nummer(int richtung);
 QStringList Ansicht_nach_Titel(int richtung);
 QStringList Ansicht_nach_RegBank(int richtung);
 
+// A registration-file path split into a record: text 1 the path (trimmed, "\" as "/",
+// "I:" in front of a leading "/"), 2 its last four characters (the extension), 3 the file
+// name without them (the title), 4 the registration-bank folder with "/", 5 the folders
+// between the drive and that folder (ending with "/", or empty), 6 the drive (the first
+// three characters). Texts 6 + 5 + 4 + 3 + 2 give text 1 back. A file right below the
+// drive ("C:/Song.RGT") keeps drive and file name and has no folders.
+void RGT_Pfad_fuer_TSV_aufspalten(Funktions_Rueck_keyb& rueck, const QString& pfad);
+// The text backwards up to and including its last "/" or "\" (all of it when it holds none).
+QString Rueckwaerts_lesen(const QString& text);
+
 // The five-digit sort number: the last five characters of "000000000" + the text.
 QString String_5_Zeichen(const QString& zahl);
 

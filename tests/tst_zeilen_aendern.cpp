@@ -2,6 +2,7 @@
 // save of one row with its checks, one value into every row, replacing within
 // a column, the path marker, focus colours, the hint panel and the access codes.
 #include "archive/globl.h"
+#include "editor/playlist_zeilen.h"
 #include "tests/playlist_testhilfe.h"
 
 #include <QApplication>
@@ -84,12 +85,15 @@ QString n(const QString& zeichen, int mal)
 class TstZeilenAendern : public QObject {
     Q_OBJECT
 
-    // A started program with the three rows loaded; the change indicator is green.
+    // A started program with the three rows read in (as a playlist file's lines, without the
+    // file dialog and the pause of the title clean-up); the change indicator clicked green.
     bool dreiZeilen(Programm& p)
     {
         if (!p.starten())
             return false;
-        p.laden(p.schreiben(p.standard("drei.tsv"), tsv(kZeilen)));
+        p.leer_starten();
+        FKey2->Liste_in_DB_Playlist_schreiben_Step1(QStringList{playlist::Kopfzeile} + kZeilen, 1);
+        QTest::mouseClick(FKey2->Pn_Warnung, Qt::LeftButton);
         return p.anzahl() == 3 && p.probleme().isEmpty() && Programm::anzeige() == platform::clGreen;
     }
 
@@ -317,7 +321,7 @@ private slots:
         QCOMPARE(p.pl1(spalte), QList<QStringList>(3, QStringList{gespeichert}));
         QCOMPARE(text(FKey2->findChild<QWidget*>(feld)), gespeichert);
         QCOMPARE(Programm::anzeige(), platform::clRed);
-        QVERIFY(p.program.dialogs.shown().size() == 1); // only the file dialog of the load
+        QVERIFY(p.program.dialogs.shown().isEmpty()); // no question, no message
         // The keys follow the new values.
         for (const QStringList& z : p.pl1("XX3, " + kSpalten))
             QCOMPARE(z.at(0), "XX3_PL1_" + z.mid(1).join(""));

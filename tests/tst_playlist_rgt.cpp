@@ -1,0 +1,351 @@
+// Playlists built from registration files: the split of a registration-file
+// path, one folder, a folder tree, one chosen file, cancelled and refused
+// choices, and odd trees (many files, names that are no UTF-8).
+#include "editor/playlist_zeilen.h"
+#include "tests/playlist_testhilfe.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <fstream>
+
+using playlisttest::Programm;
+using playlisttest::tsv;
+
+namespace {
+
+// A registration file of a few bytes; only its name matters here.
+QString rgt(const QString& pfad)
+{
+    return testsupport::writeFile(pfad, QByteArray("RGT\0\0\0", 6));
+}
+
+// The keyboard form of a folder below the test's program folder: "I:" in front of its absolute path.
+QString tastatur(const QString& ordner)
+{
+    return "I:" + QDir::fromNativeSeparators(ordner);
+}
+
+QStringList zeilen(const QString& text)
+{
+    return text.isEmpty() ? QStringList{} : text.split('\n');
+}
+
+} // namespace
+
+class TstPlaylistRgt : public QObject {
+    Q_OBJECT
+
+    // The test tree below the program folder:
+    //   Regs/Pop/A.RGT, b.rgt, Song.S910.RGT, Don't.RGT, notes.txt, E.RGT.bak, Folder.RGT/ (a folder)
+    //   Regs/Pop/Sub/C.Rgt, Regs/Pop/Sub/Deep/D.RGT, Regs/Pop/Sub/Deep/readme.md
+    static QString baum(Programm& p)
+    {
+        const QString pop = p.program.path("Regs/Pop/");
+        for (const char* datei : {"A.RGT", "b.rgt", "Song.S910.RGT", "Don't.RGT", "notes.txt", "E.RGT.bak",
+                                  "Sub/C.Rgt", "Sub/Deep/D.RGT", "Sub/Deep/readme.md"})
+            rgt(pop + QString::fromUtf8(datei));
+        QDir().mkpath(pop + "Folder.RGT");
+        return pop;
+    }
+
+    // Folder choice (1 or 2) with the folder answered in the dialog.
+    static void suchen(Programm& p, int modus, const QString& ordner)
+    {
+        p.program.dialogs.answerFolder(ordner);
+        (modus == 1 ? FKey2->Bt_PlayList_aus_rgt_Ordner : FKey2->Bt_PlayList_aus_rgt_ALLE)->click();
+    }
+
+private slots:
+    void splitsRegistrationPath_data()
+    {
+        QTest::addColumn<QString>("pfad");
+        QTest::addColumn<QStringList>("texte"); // texts 1 to 6
+        QTest::newRow("Windows path") << "C:\\Regs\\Pop\\Song.RGT"
+                                      << QStringList{"C:/Regs/Pop/Song.RGT", ".RGT", "Song", "Pop/", "Regs/", "C:/"};
+        QTest::newRow("one folder") << "C:/Pop/Song.rgt" << QStringList{"C:/Pop/Song.rgt", ".rgt", "Song", "Pop/", "", "C:/"};
+        QTest::newRow("deep path") << "D:\\A\\B\\C\\Bank\\x.RGT"
+                                   << QStringList{"D:/A/B/C/Bank/x.RGT", ".RGT", "x", "Bank/", "A/B/C/", "D:/"};
+        QTest::newRow("leading slash gets I:") << "/home/u/Regs/Pop/Song.RGT"
+                                               << QStringList{"I:/home/u/Regs/Pop/Song.RGT", ".RGT", "Song", "Pop/",
+                                                              "home/u/Regs/", "I:/"};
+        QTest::newRow("trimmed") << " \t C:\\Regs\\Pop\\Song.S910.RGT \r\n"
+                                 << QStringList{"C:/Regs/Pop/Song.S910.RGT", ".RGT", "Song.S910", "Pop/", "Regs/", "C:/"};
+        QTest::newRow("umlauts and blanks") << QString::fromUtf8("C:/Müsik/Bänke Ö/Lied ä ß.RGT")
+                                            << QStringList{QString::fromUtf8("C:/Müsik/Bänke Ö/Lied ä ß.RGT"), ".RGT",
+                                                           QString::fromUtf8("Lied ä ß"), QString::fromUtf8("Bänke Ö/"),
+                                                           QString::fromUtf8("Müsik/"), "C:/"};
+        QTest::newRow("network share") << "\\\\srv\\share\\Pop\\x.rgt"
+                                       << QStringList{"I://srv/share/Pop/x.rgt", ".rgt", "x", "Pop/", "/srv/share/", "I:/"};
+        // Right below a drive: drive and file name stay, no folders.
+        QTest::newRow("drive root") << "C:\\Song.RGT" << QStringList{"C:/Song.RGT", ".RGT", "Song", "", "", "C:/"};
+        QTest::newRow("root of /") << "/Song.RGT" << QStringList{"I:/Song.RGT", ".RGT", "Song", "", "", "I:/"};
+        QTest::newRow("file named .rgt") << "C:/Pop/.rgt" << QStringList{"C:/Pop/.rgt", ".rgt", "", "Pop/", "", "C:/"};
+    }
+    void splitsRegistrationPath()
+    {
+        QFETCH(QString, pfad);
+        QFETCH(QStringList, texte);
+        Funktions_Rueck_keyb rueck;
+        rueck.text(7) = "bleibt";
+        playlist::RGT_Pfad_fuer_TSV_aufspalten(rueck, pfad);
+        QCOMPARE(QStringList(rueck.texte.begin(), rueck.texte.begin() + 6), texte);
+        QCOMPARE(rueck.text(7), QString("bleibt"));
+        // The parts give the path back.
+        QCOMPARE(rueck.text(6) + rueck.text(5) + rueck.text(4) + rueck.text(3) + rueck.text(2), rueck.text(1));
+    }
+
+    void readsBackwards_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("rueck");
+        QTest::newRow("no delimiter") << "Pop" << "poP";
+        QTest::newRow("up to the last slash") << "C:/Regs/Pop" << "poP/";
+        QTest::newRow("backslash") << "C:\\Regs" << "sgeR\\";
+        QTest::newRow("empty") << "" << "";
+    }
+    void readsBackwards()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, rueck);
+        QCOMPARE(playlist::Rueckwaerts_lesen(text), rueck);
+    }
+
+    void buildsFromOneFolder()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        const QString pop = baum(p);
+        suchen(p, 1, pop.chopped(1));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+
+        // Only the folder's own registration files, sorted without regard to case.
+        const QStringList gelistet{pop + "A.RGT", pop + "b.rgt", pop + "Don't.RGT", pop + "Song.S910.RGT"};
+        QCOMPARE(zeilen(FKey2->Mm_rgt->toPlainText()), gelistet);
+        QCOMPARE(Key2::Dateiliste, gelistet);
+        QCOMPARE(FKey2->Lb_eintraege->text(), QString("4"));
+        QCOMPARE(Key2::Einlesemodus, 1);
+        QVERIFY(FKey2->Pn_rgt->isVisible());
+        QVERIFY(FKey2->Bt_rgt_einladen->isEnabled());
+        QVERIFY(Form_Playlist_Fundus->isVisible());
+        QCOMPARE(p.anzahl(), 0);
+        QCOMPARE(Programm::anzeige(), platform::clGreen);
+        // The dialog started in the standard folder; the next one starts in the parent of Pop.
+        QCOMPARE(QDir::fromNativeSeparators(p.program.dialogs.shown().first().caption), p.standard());
+        QCOMPARE(QDir::fromNativeSeparators(Key2::rgt_Ordner), p.program.path("Regs/"));
+
+        FKey2->Bt_rgt_einladen->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        const QString lw = "I:/";
+        const QString pfad = tastatur(p.program.path("Regs/")).mid(3);
+        QCOMPARE(p.pl1("BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX3"),
+                 (QList<QStringList>{
+                     {"00001", "A", lw, pfad, "Pop/", "A.RGT", "0", "OFF", ""},
+                     {"00002", "b", lw, pfad, "Pop/", "b.rgt", "0", "OFF", ""},
+                     // No character filter for listed files; the icon suffix goes.
+                     {"00003", "Don't", lw, pfad, "Pop/", "Don't.RGT", "0", "OFF", ""},
+                     {"00004", "Song", lw, pfad, "Pop/", "Song.S910.RGT", "0", "OFF", ""},
+                 }));
+        QCOMPARE(Programm::raster(), (QStringList{"A", "b", "Don't", "Song"}));
+        QCOMPARE(Key2::Playlist_Dateiname, QString("Pop.tsv"));
+        QVERIFY(!FKey2->Pn_rgt->isVisible());
+        QVERIFY(!FKey2->Pn_Dateiwahl_n->isVisible());
+        QVERIFY(Form_Playlist_Fundus->isEnabled());
+        QCOMPARE(Programm::anzeige(), platform::clGreen);
+        QCOMPARE(FKey2->Lb_Record_zaehler->text(), QString("4"));
+        QCOMPARE(Key2::Sortierzaehler, 4);
+    }
+
+    void buildsFromFolderTree()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        const QString pop = baum(p);
+        suchen(p, 2, pop.chopped(1));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        const QStringList gelistet{pop + "A.RGT",         pop + "b.rgt",     pop + "Don't.RGT",
+                                   pop + "Song.S910.RGT", pop + "Sub/C.Rgt", pop + "Sub/Deep/D.RGT"};
+        QCOMPARE(zeilen(FKey2->Mm_rgt->toPlainText()), gelistet);
+        QCOMPARE(FKey2->Lb_eintraege->text(), QString("6"));
+
+        FKey2->Bt_rgt_einladen->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        const QString regs = tastatur(p.program.path("Regs/")).mid(3);
+        QCOMPARE(p.pl1("BTITEL, BPFAD, BRegBk, BFileName"),
+                 (QList<QStringList>{
+                     {"A", regs, "Pop/", "A.RGT"},
+                     {"b", regs, "Pop/", "b.rgt"},
+                     {"Don't", regs, "Pop/", "Don't.RGT"},
+                     {"Song", regs, "Pop/", "Song.S910.RGT"},
+                     {"C", regs + "Pop/", "Sub/", "C.Rgt"},
+                     {"D", regs + "Pop/Sub/", "Deep/", "D.RGT"},
+                 }));
+        // Every row gives the file's keyboard path back.
+        for (const QStringList& z : p.pl1("BLaufw || BPFAD || BRegBk || BFileName"))
+            QVERIFY2(gelistet.contains(z.at(0).mid(2)), qPrintable(z.at(0)));
+        QCOMPARE(Programm::raster(), (QStringList{"A", "b", "C", "D", "Don't", "Song"}));
+        QCOMPARE(Key2::Playlist_Dateiname, QString("Pop.tsv"));
+    }
+
+    // Rows are appended; the same folder twice gives every row twice until the next
+    // refresh of the keys with duplicate removal, here the load of a playlist file.
+    void appendsAndDuplicatesGoLater()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        const QString pop = baum(p);
+        suchen(p, 1, pop.chopped(1));
+        FKey2->Bt_rgt_einladen->click();
+        QCOMPARE(p.anzahl(), 4);
+
+        FKey2->Bt_PL_einlesen->click();
+        suchen(p, 1, pop.chopped(1));
+        // The second dialog starts in the parent of the folder searched before.
+        QCOMPARE(QDir::fromNativeSeparators(p.program.dialogs.shown().last().caption), p.program.path("Regs/"));
+        QCOMPARE(Programm::anzeige(), platform::clGreen);
+        FKey2->Bt_rgt_einladen->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(p.anzahl(), 8);
+        QCOMPARE(p.pl1("BSORT").last(), QStringList{"00008"});
+        QCOMPARE(Programm::anzeige(), platform::clRed); // PL1 had rows before
+
+        p.laden(p.schreiben(p.standard("eins.tsv"), tsv({"Extra\tI:/X/Extra.RGT\t0\tOFF"})));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(p.pl1("BSORT, BTITEL"), (QList<QStringList>{
+                                              {"00001", "A"}, {"00002", "b"}, {"00003", "Don't"}, {"00004", "Song"},
+                                              {"00009", "Extra"}}));
+    }
+
+    void cancelledOrEmptyFolder()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        const QString pop = baum(p);
+        // Cancelled: the message, the start panel stays, the archive window shows.
+        suchen(p, 2, QString());
+        QCOMPARE(p.program.dialogs.messages(), QStringList{"Dateiwahl abgebrochen!"});
+        QVERIFY(FKey2->Pn_Dateiwahl_n->isVisible());
+        QVERIFY(!FKey2->Pn_rgt->isVisible());
+        QVERIFY(Form_Playlist_Fundus->isVisible());
+        QCOMPARE(Programm::anzeige(), platform::clGreen);
+        QVERIFY(Key2::Dateiliste.isEmpty());
+        QCOMPARE(Key2::rgt_Ordner, Key2::Standard_Playlistordner);
+
+        // A folder without registration files lists nothing, and loading the list does nothing.
+        suchen(p, 2, p.program.path("Meine_Playlists"));
+        QCOMPARE(FKey2->Lb_eintraege->text(), QString("0"));
+        QCOMPARE(FKey2->Mm_rgt->toPlainText(), QString());
+        FKey2->Bt_rgt_einladen->click();
+        QVERIFY(FKey2->Pn_rgt->isVisible());
+        QCOMPARE(p.anzahl(), 0);
+        QCOMPARE(Key2::Playlist_Dateiname, QString());
+        QVERIFY2(p.program.dialogs.unexpected().isEmpty() && p.program.dialogs.errors().isEmpty(),
+                 qPrintable(p.probleme()));
+        Q_UNUSED(pop);
+    }
+
+    // Thousands of files in nested folders and a name that is no UTF-8: the count shown is the count listed and inserted.
+    void largeAndOddTree()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        const QString wurzel = p.program.path("Gross/");
+        int erwartet = 0;
+        for (int a = 0; a < 30; ++a)
+            for (int b = 0; b < 100; ++b, ++erwartet)
+                rgt(wurzel + QString("Ordner%1/Bank%2/Titel %3.%4").arg(a / 3).arg(a).arg(b).arg(b % 2 ? "rgt" : "RGT"));
+        // A name whose bytes are no UTF-8 (written around Qt, which cannot make such a name).
+        const QByteArray kaputt = QFile::encodeName(wurzel + "Ordner0/") + "Lied \xFF\xFE.RGT";
+        std::ofstream(kaputt.constData()) << "x";
+        QVERIFY(std::ifstream(kaputt.constData()).good());
+        // A folder without read permission (the test may run with rights that read it all the same).
+        QDir().mkpath(wurzel + "Gesperrt");
+        rgt(wurzel + "Gesperrt/G.RGT");
+        QFile(wurzel + "Gesperrt").setPermissions(QFileDevice::Permissions());
+        const auto aufheben = qScopeGuard([&] {
+            QFile(wurzel + "Gesperrt").setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        const bool gesperrtLesbar = !QDir(wurzel + "Gesperrt").entryList(QDir::Files).isEmpty();
+        if (gesperrtLesbar)
+            ++erwartet;
+
+        suchen(p, 2, wurzel.chopped(1));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        const QStringList gelistet = zeilen(FKey2->Mm_rgt->toPlainText());
+        QCOMPARE(gelistet.size(), erwartet);
+        QCOMPARE(FKey2->Lb_eintraege->text(), QString::number(erwartet));
+        for (const QString& name : gelistet)
+            QVERIFY2(!name.contains(QChar(0xFFFD)), qPrintable(name));
+
+        FKey2->Bt_rgt_einladen->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(p.anzahl(), erwartet);
+        QCOMPARE(FKey2->Lb_Record_zaehler->text(), QString::number(erwartet));
+        QCOMPARE(FKey2->Lb_Zaehler_Fortschritt->text(), QString::number(erwartet));
+        QVERIFY(p.pl1("BRegBk, BFileName").contains(QStringList{"Bank29/", "Titel 99.rgt"}));
+    }
+
+    void buildsFromOneFile_data()
+    {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QStringList>("zeile"); // BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN
+        QTest::newRow("icon suffix and apostrophe go from the title")
+            << "C:\\Regs\\Pop\\Don't.S910.RGT"
+            << QStringList{"Dont", "C:/", "Regs/", "Pop/", "Don't.S910.RGT", "0", "OFF"};
+        QTest::newRow("small letters") << "/home/u/Pop/x.rgt" << QStringList{"x", "I:/", "home/u/", "Pop/", "x.rgt", "0", "OFF"};
+        QTest::newRow("right below a drive") << "C:\\Song.RGT" << QStringList{"Song", "C:/", "", "", "Song.RGT", "0", "OFF"};
+    }
+    void buildsFromOneFile()
+    {
+        QFETCH(QString, datei);
+        QFETCH(QStringList, zeile);
+        Programm p;
+        QVERIFY(p.starten());
+        // Started empty and back on the start panel, so that the indicator is green.
+        p.leer_starten();
+        QCOMPARE(Programm::anzeige(), platform::clGreen);
+        FKey2->Bt_PL_einlesen->click();
+        QVERIFY(FKey2->Pn_Dateiwahl_n->isVisible());
+        p.program.dialogs.answerOpenFile(datei);
+        FKey2->Bt_PlayList_aus_RGT_nur_1_RGT_File->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+
+        QCOMPARE(p.pl1(), (QList<QStringList>{QStringList{"00001"} + zeile}));
+        QCOMPARE(p.pl1("XX3"), (QList<QStringList>{{""}}));
+        QCOMPARE(QDir::fromNativeSeparators(p.program.dialogs.shown().first().caption), p.program.folder());
+        QVERIFY(Form_Playlist_Fundus->isVisible());
+        QVERIFY(!FKey2->Pn_Dateiwahl_n->isVisible());
+        QCOMPARE(Key2::Playlist_Dateiname, QString("Meine_neue_Playlist.tsv"));
+        QCOMPARE(Programm::anzeige(), platform::clGreen); // unchanged
+        QCOMPARE(FKey2->Ed_Titel_n->text(), zeile.first());
+    }
+
+    void oneFileCancelledOrRefused_data()
+    {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QString>("meldung");
+        const QString keine = "Das angewählte File enthält keine \".RGT\"-Datei.\r\nDie Dateiendung muss auf \".rgt\" enden!";
+        QTest::newRow("cancelled") << "" << "Dateiwahl abgebrochen!";
+        QTest::newRow(".Rgt") << "C:/Pop/Song.Rgt" << keine;
+        QTest::newRow(".tsv") << "C:/Pop/Liste.tsv" << keine;
+        QTest::newRow(".rgt.bak") << "C:/Pop/Song.rgt.bak" << keine;
+    }
+    void oneFileCancelledOrRefused()
+    {
+        QFETCH(QString, datei);
+        QFETCH(QString, meldung);
+        Programm p;
+        QVERIFY(p.starten());
+        p.program.dialogs.answerOpenFile(datei);
+        FKey2->Bt_PlayList_aus_RGT_nur_1_RGT_File->click();
+        QCOMPARE(p.program.dialogs.messages(), QStringList{meldung});
+        QVERIFY(p.program.dialogs.unexpected().isEmpty());
+        QVERIFY(FKey2->Pn_Dateiwahl_n->isVisible());
+        QVERIFY(!Form_Playlist_Fundus->isVisible());
+        QCOMPARE(Key2::Playlist_Dateiname, QString());
+    }
+};
+
+QTEST_MAIN(TstPlaylistRgt)
+#include "tst_playlist_rgt.moc"
