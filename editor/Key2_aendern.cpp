@@ -179,7 +179,9 @@ void TFKey2::DataSource2DataChange()
                                                             Ed_Reg_Bank->text(), Ed_Titel_in_File->text()));
     const int anzahl = ZQuery2->recordCount();
     Lb_Record_zaehler->setText(QString::number(anzahl));
-    if (anzahl == 0)
+    // Only an open query with no row says that the playlist is empty; a query being closed or
+    // given a new statement says nothing about it.
+    if (anzahl == 0 && ZQuery2->isActive())
         Key2::Sortierzaehler = 0;
 }
 
