@@ -86,7 +86,7 @@ bool fillArchive(const QString& file)
 }
 
 // The program's import, timed from the button press to the count message; view: one
-// showing of all rows by title afterwards (the import shows all rows three times).
+// showing of all rows by title afterwards (the import shows all rows twice).
 qint64 timeImport(const QString& tree, int& rows, qint64& view)
 {
     testsupport::ProgramFixture program;
@@ -194,6 +194,6 @@ int main(int argc, char** argv)
         << "  plain list + insert:        " << plain / 1000000.0 << " ms\n"
         << "  ratio import/plain:         " << double(import) / double(plain) << "\n"
         << "  one view of all " << importRows << " rows by title: " << view / 1000000.0
-        << " ms (the import shows all rows three times)\n";
+        << " ms (the import shows all rows twice)\n";
     return 0;
 }
