@@ -18,11 +18,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
+    const QString target = QString::fromLocal8Bit(argv[2]);
+    // An archive that is already there may hold the user's rows: it is never replaced.
+    if (QFile::exists(target)) {
+        std::printf("keeping the existing %s\n", argv[2]);
+        return 0;
+    }
     const QString text = QString::fromUtf8(schema.readAll());
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make_empty_db");
-        db.setDatabaseName(QString::fromLocal8Bit(argv[2]));
+        db.setDatabaseName(target);
         if (!db.open()) {
             std::fprintf(stderr, "cannot open %s\n", argv[2]);
             return 1;
