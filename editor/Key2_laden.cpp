@@ -9,10 +9,10 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/filesearch.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -305,11 +305,7 @@ void TFKey2::Bt_PlayList_alle_ladenClick()
         return;
     }
 
-    QStringList gefunden;
-    QDirIterator suche(ordner, {QStringLiteral("*.tsv")}, QDir::Files, QDirIterator::Subdirectories);
-    while (suche.hasNext())
-        gefunden << suche.next().replace(QLatin1Char('\\'), QLatin1Char('/'));
-    Key2::Dateiliste = gefunden;
+    Key2::Dateiliste = platform::findFiles(ordner, {QStringLiteral("*.tsv")}, true).files;
 
     Mm_rgt->setPlainText(Key2::Dateiliste.join(QLatin1Char('\n')));
     resize(950, globl::Basishoehe);
