@@ -1,6 +1,7 @@
 #include "editor/playlist_zeilen.h"
 
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,7 +165,7 @@ QString String_5_Zeichen(const QString& zahl)
 
 QStringList Playlist_Zeilen(const QByteArray& bytes)
 {
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = platform::bytesToText(bytes);
     QStringList zeilen;
     qsizetype anfang = 0;
     const qsizetype n = text.size();

@@ -4,7 +4,90 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace platform {
+
+namespace {
+constexpr char32_t kByteBase = 0xF700; // U+F780..U+F7FF stand for the bytes 0x80..0xFF
+
+// Length of the valid UTF-8 sequence at i, or 0.
+int sequenceLength(const QByteArray& b, qsizetype i, char32_t& cp)
+{
+    const auto byte = [&](qsizetype k) { return static_cast<unsigned char>(b.at(k)); };
+    const unsigned char c = byte(i);
+    int n;
+    char32_t min;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        n = 2, cp = c & 0x1F, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3, cp = c & 0x0F, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4, cp = c & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > b.size())
+        return 0;
+    for (int k = 1; k < n; ++k) {
+        const unsigned char d = byte(i + k);
+        if ((d & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+} // namespace
+
+QString bytesToText(const QByteArray& bytes)
+{
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        char32_t cp = 0;
+        const int n = sequenceLength(bytes, i, cp);
+        if (n == 0) {
+            cp = kByteBase + static_cast<unsigned char>(bytes.at(i));
+            i += 1;
+        } else {
+            i += n;
+        }
+        out.append(QString::fromUcs4(&cp, 1));
+    }
+    return out;
+}
+
+QByteArray textToBytes(const QString& text)
+{
+    const bool standsForBytes = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= kByteBase + 0x80 && c.unicode() <= kByteBase + 0xFF;
+    });
+    if (!standsForBytes)
+        return text.toUtf8();
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (u >= kByteBase + 0x80 && u <= kByteBase + 0xFF) {
+            out.append(static_cast<char>(u - kByteBase));
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(text.mid(i, 2).toUtf8());
+            ++i;
+        } else {
+            out.append(QString(c).toUtf8());
+        }
+    }
+    return out;
+}
 
 QStringList textToLines(const QString& text)
 {
@@ -33,7 +116,7 @@ void saveLines(const QString& path, const QStringList& lines)
         throw Error(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, file.errorString()));
     QByteArray data;
     for (const QString& line : lines) {
-        data += line.toUtf8();
+        data += textToBytes(line);
         data += "\r\n";
     }
     if (file.write(data) != data.size() || !file.commit())

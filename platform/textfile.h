@@ -7,6 +7,12 @@
 
 namespace platform {
 
+// Bytes of a text file as text, and back, so that the file's bytes survive the round trip:
+// valid UTF-8 decodes as usual; every byte that is not part of a valid UTF-8 sequence stands
+// as the private-use character U+F700 + byte and is written back as that byte.
+QString bytesToText(const QByteArray& bytes);
+QByteArray textToBytes(const QString& text);
+
 // Splits a text into lines at CR LF, CR or LF; a final line break adds no empty line.
 QStringList textToLines(const QString& text);
 // Writes the lines, each ended with CR LF, through a save file. Throws platform::Error on failure.

@@ -67,7 +67,7 @@ private slots:
                                                                  {"G", "I:/", "", "", "G.RGT", "1", "OFF"}};
         QTest::newRow("bytes that are no UTF-8")
             << kopf + "\r\nK\xF6nig\tI:/P/K\xF6.RGT\t0\tOFF\r\n"
-            << QList<QStringList>{{"Knig", "I:/", "", "P/", QString::fromUtf8("K\uFFFD.RGT"), "0", "OFF"}};
+            << QList<QStringList>{{"Knig", "I:/", "", "P/", QString::fromUtf8("K\uF7F6.RGT"), "0", "OFF"}};
         QTest::newRow("only the header") << kopf + "\r\n" << QList<QStringList>{};
         QTest::newRow("no header: first row lost") << QByteArray("H\tI:/P/H.RGT\t0\tOFF\r\nI\tI:/P/I.RGT\t0\tOFF")
                                                    << QList<QStringList>{{"I", "I:/", "", "P/", "I.RGT", "0", "OFF"}};

@@ -98,6 +98,22 @@ private slots:
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
     }
 
+    // A path whose bytes are not UTF-8 (an older file, a Latin-1 name) is written back byte for byte.
+    void bytesThatAreNoUtf8SurviveTheRoundTrip()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        const QByteArray original = QByteArray("TITLE\tFILEPATH\tREGIST\tOPENVIEWER\r\n")
+            + "Koenig\tI:/Regs/K\xF6nig/Lied \xE9t\xE9.RGT\t0\tOFF\r\nZwei\tI:/Z.RGT\t1\tOFF\r\n";
+        p.laden(p.schreiben(p.program.path("Listen/Latin.tsv"), original));
+        QCOMPARE(p.anzahl(), 2);
+        panel("Latin_Kopie");
+        p.program.dialogs.answerNo();
+        FKey2->Bt_Standardspeicherort->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(testsupport::readFile(p.standard("Latin_Kopie.tsv")), original);
+    }
+
     void gridOrderIsFileOrder()
     {
         Programm p;

@@ -119,8 +119,8 @@ private slots:
         QTest::newRow("empty lines kept") << QByteArray("H\r\n\r\n\r\nx\r\n") << QStringList{"H", "", "", "x"};
         QTest::newRow("CR CR is two line ends") << QByteArray("H\r\ra") << QStringList{"H", "", "a"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
-        QTest::newRow("bytes that are no UTF-8") << QByteArray("H\na\xE9z\xFF\n")
-                                                 << QStringList{"H", QString::fromUtf8("a\uFFFDz\uFFFD")};
+        QTest::newRow("bytes that are no UTF-8 stand for themselves") << QByteArray("H\na\xE9z\xFF\n")
+                                                 << QStringList{"H", QString::fromUtf8("a\uF7E9z\uF7FF")};
         QTest::newRow("UTF-8") << QByteArray("H\nK\xC3\xB6nig\n") << QStringList{"H", QString::fromUtf8("König")};
     }
     void fileLines()
