@@ -65,6 +65,19 @@ private:
     TForm_Playlist_Fundus* m_fenster;
 };
 
+// The search text without the blanks and control characters (codes 0 to 32) at both ends;
+// other spaces, such as the no-break space, are part of the text.
+QString Suchtext_ohne_Rand(const QString& text)
+{
+    qsizetype anfang = 0;
+    qsizetype ende = text.size();
+    while (anfang < ende && text.at(anfang).unicode() <= 32)
+        ++anfang;
+    while (ende > anfang && text.at(ende - 1).unicode() <= 32)
+        --ende;
+    return text.mid(anfang, ende - anfang);
+}
+
 } // namespace
 
 void TForm_Playlist_Fundus::Suche_Ereignisse_verbinden()
@@ -147,7 +160,7 @@ void TForm_Playlist_Fundus::Suchen_in_Titel_Fundus(const QString& muster)
 
 void TForm_Playlist_Fundus::Bt_Such_in_TitelClick()
 {
-    Suchen_in_Titel_Fundus(QLatin1Char('%') + Ed_Such->text().trimmed() + QLatin1Char('%'));
+    Suchen_in_Titel_Fundus(QLatin1Char('%') + Suchtext_ohne_Rand(Ed_Such->text()) + QLatin1Char('%'));
 }
 
 void TForm_Playlist_Fundus::Bt_Such_in_PfadClick()
@@ -157,7 +170,7 @@ void TForm_Playlist_Fundus::Bt_Such_in_PfadClick()
         zeilen << QStringLiteral("NOT");
     zeilen << QStringLiteral("like :ATit ORDER BY UPPER(ATitel)");
     ZQuery1->setSqlLines(zeilen);
-    ZQuery1->setParam(QStringLiteral("ATit"), QLatin1Char('%') + Ed_Such->text().trimmed() + QLatin1Char('%'));
+    ZQuery1->setParam(QStringLiteral("ATit"), QLatin1Char('%') + Suchtext_ohne_Rand(Ed_Such->text()) + QLatin1Char('%'));
     ZQuery1->open();
     Bt_Del_DS_selektiert->setEnabled(true);
 }

@@ -137,11 +137,14 @@ private slots:
         QTest::newRow("underscore is any one character") << "Bt_Such_in_Titel" << "mein_lied" << false << QStringList{"MeinXLied", "Mein_Lied"} << true << false;
         QTest::newRow("double quotes are text") << "Bt_Such_in_Titel" << "\"ja\"" << false << QStringList{"Sag \"Ja\""} << true << false;
         QTest::newRow("quotes cannot change the statement") << "Bt_Such_in_Titel" << "\" OR 1=1 OR \"" << false << QStringList{} << true << false;
+        QTest::newRow("only blanks and control characters are trimmed")
+            << "Bt_Such_in_Titel" << QString("\tliebe") + QChar(0xA0) << false << QStringList{} << true << false;
         QTest::newRow("no match leaves an empty grid") << "Bt_Such_in_Titel" << "gibtsnicht" << false << QStringList{} << true << false;
 
         QTest::newRow("path contains") << "Bt_Such_in_Pfad" << " /pop/ " << false << QStringList{"100% Liebe", "Aaa Kopie", "Liebe ist alles", "LIEBESLIED"} << true << false;
         QTest::newRow("path NICHT") << "Bt_Such_in_Pfad" << "regs/" << true << QStringList{} << true << true;
         QTest::newRow("path empty shows every row") << "Bt_Such_in_Pfad" << "" << false << AlleNachTitel << true << false;
+        QTest::newRow("path keeps a no-break space") << "Bt_Such_in_Pfad" << QString(" /pop/") + QChar(0xA0) << false << QStringList{} << true << false;
         QTest::newRow("path with back slashes") << "Bt_Such_in_Pfad" << "Regs\\Pop" << false << QStringList{} << true << false;
         QTest::newRow("path percent is any run") << "Bt_Such_in_Pfad" << "100%rgt" << false << QStringList{"100% Liebe"} << true << false;
         QTest::newRow("path double quote is text") << "Bt_Such_in_Pfad" << "\"" << false << QStringList{} << true << false;
