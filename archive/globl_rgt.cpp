@@ -3,6 +3,7 @@
 #include "archive/globl.h"
 #include "archive/globl_tags.h"
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,7 @@ Teile zerlegen(const QByteArray& daten)
     text = nul < 0 ? QByteArray() : text.left(nul);
     text.replace(' ', '|');
     text.replace('_', ' ');
-    teile.tags = Trennzeichen_einrahmen(QString::fromUtf8(text));
+    teile.tags = Trennzeichen_einrahmen(platform::bytesToText(text));
     return teile;
 }
 
@@ -178,7 +179,7 @@ bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehle
     if (jetzt.size() != l.groesse || !jetzt.startsWith(l.kopf) || !jetzt.endsWith(l.rest))
         return ablehnen(QStringLiteral("Die Datei wurde seit dem Lesen verändert. Bitte lesen Sie sie erneut."));
 
-    QByteArray feld = Tags_auf_Laenge_kuerzen(tags, RGT_Textlaenge).toUtf8();
+    QByteArray feld = platform::textToBytes(Tags_auf_Laenge_kuerzen(tags, RGT_Textlaenge));
     feld.replace(' ', '_');
     feld.replace('|', ' ');
     feld.append(RGT_Feldlaenge - feld.size(), '\0');
@@ -202,7 +203,7 @@ bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehle
 
 QString Tags_auf_Laenge_kuerzen(const QString& text, int n)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = platform::textToBytes(text);
     if (bytes.size() <= n)
         return text.isNull() ? QStringLiteral("") : text;
     if (n <= 0)
@@ -210,7 +211,7 @@ QString Tags_auf_Laenge_kuerzen(const QString& text, int n)
     const qsizetype i = bytes.lastIndexOf('|', n - 1);
     if (i < 0)
         return QStringLiteral("");
-    return QString::fromUtf8(bytes.left(i + 1));
+    return platform::bytesToText(bytes.left(i + 1));
 }
 
 } // namespace globl

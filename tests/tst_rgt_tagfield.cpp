@@ -329,7 +329,10 @@ void TstRgtTagfield::fieldNotUtf8()
     const QString file = writeFile(path(QStringLiteral("latin.RGT")), r.bytes);
     const QString tags = readFound(file);
     QVERIFY(tags.startsWith(QLatin1String("|ok|")));
-    QVERIFY(tags.contains(QChar(QChar::ReplacementCharacter)));
+    // Writing back what was read gives the same field, byte for byte.
+    QVERIFY(RGT_Tags_schreiben(file, tags, nullptr));
+    QCOMPARE(readFile(file), r.bytes);
+    QCOMPARE(readFound(file), tags);
     QVERIFY(RGT_Tags_schreiben(file, QStringLiteral("|ok|"), nullptr));
     const QByteArray after = readFile(file);
     QCOMPARE(after.left(r.fieldStart()), r.bytes.left(r.fieldStart()));
