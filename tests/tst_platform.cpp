@@ -79,6 +79,25 @@ private slots:
         QCOMPARE(readFile(dir.filePath("Readme.txt")), bytes);
     }
 
+    void bytesSurviveTheTextRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("UTF-8") << QByteArray("K\xC3\xB6nig \xF0\x9F\x8E\xB9") << QString::fromUtf8("König 🎹");
+        QTest::newRow("Latin-1 byte") << QByteArray("K\xF6nig") << QString::fromUtf8("K\uF7F6nig");
+        QTest::newRow("cut sequence at the end") << QByteArray("a\xC3") << QString::fromUtf8("a\uF7C3");
+        QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QString::fromUtf8("\uF7C0\uF7AF");
+        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("\uF7ED\uF7A0\uF780");
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
+    void bytesSurviveTheTextRoundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(platform::bytesToText(bytes), text);
+        QCOMPARE(platform::textToBytes(platform::bytesToText(bytes)), bytes);
+    }
+
     void failedTextSaveThrowsAndKeepsOldFile()
     {
         QTemporaryDir dir;
