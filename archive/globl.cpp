@@ -103,6 +103,17 @@ char Kuerzel_Taste_filtern(char taste)
     return result;
 }
 
+QString Trimmen(const QString& text)
+{
+    qsizetype anfang = 0;
+    qsizetype ende = text.size();
+    while (anfang < ende && text.at(anfang).unicode() <= 32)
+        ++anfang;
+    while (ende > anfang && text.at(ende - 1).unicode() <= 32)
+        --ende;
+    return (anfang == 0 && ende == text.size()) ? text : text.mid(anfang, ende - anfang);
+}
+
 QString Pfad_umsetzen(const QString& pfad)
 {
     return pfad;

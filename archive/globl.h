@@ -39,6 +39,9 @@ bool Tasten_Kuerzel(unsigned char code);
 // The key to put in place of the pressed one; NUL drops the key, "," and ";" become "|".
 char Kuerzel_Taste_filtern(char taste);
 
+// The text without the characters of codes 0 to 32 at both ends (other spaces stay).
+QString Trimmen(const QString& text);
+
 // Every file access from an archive path goes through here.
 QString Pfad_umsetzen(const QString& pfad);
 

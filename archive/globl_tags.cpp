@@ -21,18 +21,6 @@ QString leerStattNull(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// Removes the characters with codes 0 to 32 at both ends.
-QString trimmen(const QString& text)
-{
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    while (anfang < ende && text.at(anfang).unicode() <= 32)
-        ++anfang;
-    while (ende > anfang && text.at(ende - 1).unicode() <= 32)
-        --ende;
-    return text.mid(anfang, ende - anfang);
-}
-
 // The tag order: the user's locale, case ignored. The collator is made anew
 // only when the default locale changed since the last sort.
 const QCollator& tagCollator()
@@ -78,7 +66,7 @@ QString Randzeichen_entfernen(const QString& text, QChar zeichen)
         t.chop(1);
     if (t.size() >= 2 && t.front() == zeichen)
         t.remove(0, 1);
-    return leerStattNull(trimmen(t));
+    return leerStattNull(Trimmen(t));
 }
 
 QString Kuerzel_sortieren_eindeutig(const QString& text)
@@ -96,7 +84,7 @@ QString Kuerzel_sortieren_eindeutig(const QString& text)
 
 QString Trennzeichen_einrahmen(const QString& text)
 {
-    QString t = trimmen(text);
+    QString t = Trimmen(text);
     if (t.isEmpty() || t == kTrenner)
         return QStringLiteral("");
     t = kTrenner + t + kTrenner;
@@ -117,7 +105,7 @@ QString Kuerzel_bereinigen(const QString& text)
 
 QString Tags_sortieren_mit_Trenner(const QString& text, const QString& trenner)
 {
-    const QString t = Randzeichen_entfernen(trimmen(text), kTrenner);
+    const QString t = Randzeichen_entfernen(Trimmen(text), kTrenner);
     if (t.isEmpty())
         return QStringLiteral("");
     QStringList liste;
@@ -126,7 +114,7 @@ QString Tags_sortieren_mit_Trenner(const QString& text, const QString& trenner)
     Doppelte_entfernen(liste);
     QString ergebnis = trenner;
     for (QString& eintrag : liste) {
-        eintrag = trimmen(eintrag);
+        eintrag = Trimmen(eintrag);
         if (!eintrag.isEmpty())
             ergebnis += eintrag + trenner;
     }

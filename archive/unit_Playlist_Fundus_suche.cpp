@@ -4,6 +4,8 @@
 // or by title into view. Every search text enters its statement as a bound value.
 #include "archive/unit_Playlist_Fundus.h"
 
+#include "archive/globl.h"
+
 #include "platform/colors.h"
 #include "platform/database.h"
 #include "platform/guard.h"
@@ -64,19 +66,6 @@ private:
 
     TForm_Playlist_Fundus* m_fenster;
 };
-
-// The search text without the blanks and control characters (codes 0 to 32) at both ends;
-// other spaces, such as the no-break space, are part of the text.
-QString Suchtext_ohne_Rand(const QString& text)
-{
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    while (anfang < ende && text.at(anfang).unicode() <= 32)
-        ++anfang;
-    while (ende > anfang && text.at(ende - 1).unicode() <= 32)
-        --ende;
-    return text.mid(anfang, ende - anfang);
-}
 
 } // namespace
 
@@ -160,7 +149,7 @@ void TForm_Playlist_Fundus::Suchen_in_Titel_Fundus(const QString& muster)
 
 void TForm_Playlist_Fundus::Bt_Such_in_TitelClick()
 {
-    Suchen_in_Titel_Fundus(QLatin1Char('%') + Suchtext_ohne_Rand(Ed_Such->text()) + QLatin1Char('%'));
+    Suchen_in_Titel_Fundus(QLatin1Char('%') + globl::Trimmen(Ed_Such->text()) + QLatin1Char('%'));
 }
 
 void TForm_Playlist_Fundus::Bt_Such_in_PfadClick()
@@ -170,7 +159,7 @@ void TForm_Playlist_Fundus::Bt_Such_in_PfadClick()
         zeilen << QStringLiteral("NOT");
     zeilen << QStringLiteral("like :ATit ORDER BY UPPER(ATitel)");
     ZQuery1->setSqlLines(zeilen);
-    ZQuery1->setParam(QStringLiteral("ATit"), QLatin1Char('%') + Suchtext_ohne_Rand(Ed_Such->text()) + QLatin1Char('%'));
+    ZQuery1->setParam(QStringLiteral("ATit"), QLatin1Char('%') + globl::Trimmen(Ed_Such->text()) + QLatin1Char('%'));
     ZQuery1->open();
     Bt_Del_DS_selektiert->setEnabled(true);
 }

@@ -10,11 +10,6 @@ namespace playlist {
 
 namespace {
 
-bool istRand(QChar c)
-{
-    return c.unicode() <= 32;
-}
-
 // Number of UTF-16 units that the first n characters (code points) of the text take.
 qsizetype einheitenFuerZeichen(const QString& text, qsizetype n)
 {
@@ -30,17 +25,6 @@ qsizetype einheitenFuerZeichen(const QString& text, qsizetype n)
 }
 
 } // namespace
-
-QString Trimmen(const QString& text)
-{
-    qsizetype anfang = 0;
-    qsizetype ende = text.size();
-    while (anfang < ende && istRand(text.at(anfang)))
-        ++anfang;
-    while (ende > anfang && istRand(text.at(ende - 1)))
-        --ende;
-    return (anfang == 0 && ende == text.size()) ? text : text.mid(anfang, ende - anfang);
-}
 
 QString Playlistzeile(const QString& titel, const QString& pfad, const QString& reg, const QString& open)
 {

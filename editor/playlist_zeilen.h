@@ -3,6 +3,8 @@
 // split of a registration path into the four path columns of the playlist
 // table and their join, the sort numbers, the text listings and the time
 // stamp of proposed names. No window is needed here.
+#include "archive/globl.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -24,7 +26,7 @@ namespace playlist {
 inline const QString Kopfzeile = QStringLiteral("TITLE\tFILEPATH\tREGIST\tOPENVIEWER");
 
 // Leading and trailing characters with the codes 0 to 32 go.
-QString Trimmen(const QString& text);
+using globl::Trimmen;
 
 // One playlist line (without line end): the four fields joined by TAB.
 QString Playlistzeile(const QString& titel, const QString& pfad, const QString& reg, const QString& open);

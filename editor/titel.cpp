@@ -21,13 +21,7 @@ QString Nummerierung_entfernen_Stage2(const QString& titel)
         }
     }
     // Blanks and control characters at both ends go.
-    qsizetype anfang = 0;
-    qsizetype ende = ergebnis.size();
-    while (anfang < ende && ergebnis.at(anfang).unicode() <= 32)
-        ++anfang;
-    while (ende > anfang && ergebnis.at(ende - 1).unicode() <= 32)
-        --ende;
-    return ergebnis.mid(anfang, ende - anfang);
+    return globl::Trimmen(ergebnis);
 }
 
 QString Ikonangabe_entfernen(const QString& titel)
