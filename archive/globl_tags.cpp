@@ -15,12 +15,6 @@ namespace {
 
 const QChar kTrenner = QLatin1Char('|');
 
-// An empty result is the empty text, never a null string (a null string binds as SQL NULL).
-QString leerStattNull(const QString& text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
 // The tag order: the user's locale, case ignored. The collator is made anew
 // only when the default locale changed since the last sort.
 const QCollator& tagCollator()
@@ -51,7 +45,7 @@ void sortieren(QStringList& liste)
 
 QString Trennzeichen_zusammenfassen(const QString& text)
 {
-    QString t = leerStattNull(text);
+    QString t = text;
     t.replace(QStringLiteral("||"), QStringLiteral("|"));
     t.replace(QStringLiteral("| |"), QStringLiteral("|"));
     t.replace(QStringLiteral("| "), QStringLiteral("|"));
@@ -66,7 +60,7 @@ QString Randzeichen_entfernen(const QString& text, QChar zeichen)
         t.chop(1);
     if (t.size() >= 2 && t.front() == zeichen)
         t.remove(0, 1);
-    return leerStattNull(Trimmen(t));
+    return Trimmen(t);
 }
 
 QString Kuerzel_sortieren_eindeutig(const QString& text)
@@ -157,7 +151,7 @@ void AF1_gleicher_Pfad_zusammenfuehren(platform::Connection& verbindung, platfor
             if (pfad == vorheriger_Pfad) {
                 liste = Kuerzel_bereinigen(Zeichen_filtern_Kuerzel(liste + af1));
                 verbindung.exec(QStringLiteral("UPDATE PL_Tab  SET AF1 = :af1 where APfad = :pfad"),
-                                {{QStringLiteral("af1"), leerStattNull(liste)}, {QStringLiteral("pfad"), pfad}});
+                                {{QStringLiteral("af1"), liste}, {QStringLiteral("pfad"), pfad}});
             } else {
                 liste = af1;
             }

@@ -16,8 +16,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace Key2 {
 QString Playlist_Dateiname;
@@ -68,12 +66,8 @@ const QString kPL1_einfuegen = QStringLiteral(
     "INSERT INTO PL1 (  \"BSort\" , \"BTITEL\" , \"BLaufw\" ,  \"BPFAD\" ,  \"BRegBk\" , \"BFileName\" , \"BREG\" , "
     "\"BOPEN\" , \"XX3\" ) VALUES ( :ASort , :ATi , :ALw , :APf , :ARegBk , :AFileN ,  :ARgi , :AOp , :xx3) ");
 
-// A value trimmed, and never NULL: a field a line lacks is the empty text.
-QString Trimmen(const QString& text)
-{
-    const QString t = playlist::Trimmen(text);
-    return t.isNull() ? QStringLiteral("") : t;
-}
+// A value trimmed; a field a line lacks is a null text, which the database layer stores as the empty text.
+using globl::Trimmen;
 
 // The values of one row in the order of the statement's markers, each trimmed;
 // the sort number from the counter.
@@ -120,33 +114,6 @@ platform::Connection& Verbindung(const platform::Dataset* q)
     return *q->connection();
 }
 
-// The insert statement prepared once for the rows of one load.
-class Einfuegen {
-public:
-    explicit Einfuegen(platform::Connection& c) : m_datei(c.database()), m_query(c.db())
-    {
-        if (!m_query.prepare(kPL1_einfuegen))
-            fehler();
-    }
-    void ausfuehren(const PL1_Werte& zeile)
-    {
-        for (int i = 0; i < 9; ++i)
-            m_query.bindValue(i, zeile.werte[i]);
-        if (!m_query.exec())
-            fehler();
-    }
-
-private:
-    [[noreturn]] void fehler()
-    {
-        throw platform::Error(QStringLiteral("SQL error: %1\nDatabase: %2\nStatement: %3")
-                                  .arg(m_query.lastError().text().trimmed(), QDir::toNativeSeparators(m_datei),
-                                       kPL1_einfuegen.trimmed()));
-    }
-    QString m_datei;
-    QSqlQuery m_query;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------- rows into PL1
@@ -167,22 +134,19 @@ void TFKey2::String_in_DB_PlayList_schreiben_Step2(const QString& zeile)
     PL1_sortieren_b(1);
 }
 
-// Inserts the lines from index ab on, in one transaction with the statement prepared
-// once. The grid's query gets the sort-number view; the caller opens it.
+// Inserts the lines from index ab on, in one transaction (the connection keeps the statement
+// prepared). The grid's query gets the sort-number view; the caller opens it.
 void TFKey2::Zeilen_einfuegen(const QStringList& liste, int ab)
 {
     platform::Connection& c = Verbindung(ZQuery2);
     const auto ansicht = qScopeGuard([this] { ZQuery2->setSqlLines(playlist::Ansicht_nach_Nummer(1)); });
     platform::Transaction transaktion(c);
-    {
-        Einfuegen einfuegen(c);
-        for (int i = ab; i < liste.size(); ++i) {
-            einfuegen.ausfuehren(Zeilenwerte(++Key2::Sortierzaehler, liste.at(i)));
-            if (i % 10 == 0) {
-                ProgressBar1->setValue(i);
-                Lb_Zaehler_Fortschritt->setText(QString::number(i));
-                Meldungen_durchlassen();
-            }
+    for (int i = ab; i < liste.size(); ++i) {
+        c.exec(kPL1_einfuegen, Zeilenwerte(++Key2::Sortierzaehler, liste.at(i)).parameter());
+        if (i % 10 == 0) {
+            ProgressBar1->setValue(i);
+            Lb_Zaehler_Fortschritt->setText(QString::number(i));
+            Meldungen_durchlassen();
         }
     }
     transaktion.commit();
@@ -199,6 +163,8 @@ void TFKey2::Liste_in_DB_Playlist_schreiben_Step1(const QStringList& liste, int 
     // The grid and the edit fields follow once, at the end, with the rows then in PL1.
     ZQuery2->disableControls();
     const auto ende = qScopeGuard([this] {
+        // The query is closed here only when the load failed on the way; that failure is the one
+        // the user sees, so a second one from reopening on the same database is not shown again.
         try {
             if (!ZQuery2->isActive())
                 ZQuery2->open();

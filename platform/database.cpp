@@ -150,42 +150,51 @@ void Connection::noteChange()
 QSqlQuery Connection::run(const QString& sql, const QVariantMap& params, bool strictParams, int* rowsAffected)
 {
     ensureOpen();
-    const QStringList markers = Dataset::markerNames(sql);
-    QVariantMap values;
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        values.insert(bareName(it.key()), it.value());
-    if (strictParams) {
-        for (const QString& m : markers)
-            if (!values.contains(m))
-                throw Error(QStringLiteral("The parameter :%1 has no value.\nStatement: %2").arg(m, sql.trimmed()));
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            if (!markers.contains(it.key()))
-                throw Error(QStringLiteral("The statement has no parameter :%1.\nStatement: %2")
-                                .arg(it.key(), sql.trimmed()));
-    }
-    QSqlQuery q(db());
+    // A statement run before comes back prepared, with its parameter names.
+    Prepared p;
     if (const auto kept = m_prepared.find(sql); kept != m_prepared.end()) {
-        q = std::move(kept->second);
+        p = std::move(kept->second);
         m_prepared.erase(kept);
     } else {
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw Error(statementError(m_file, q.lastError(), sql));
+        p.markers = Dataset::markerNames(sql);
+        for (const QString& m : std::as_const(p.markers))
+            p.placeholders << QLatin1Char(':') + m;
+        p.query = QSqlQuery(db());
+        p.query.setForwardOnly(true);
+        if (!p.query.prepare(sql))
+            throw Error(statementError(m_file, p.query.lastError(), sql));
     }
-    for (const QString& m : markers)
-        q.bindValue(QLatin1Char(':') + m, bindable(values.value(m)));
-    if (!q.exec())
-        throw Error(statementError(m_file, q.lastError(), sql));
-    if (q.isSelect())
-        return q;
+    // Values may be named with or without the colon; each marker takes its value, a missing one NULL.
+    int given = 0;
+    for (qsizetype i = 0; i < p.markers.size(); ++i) {
+        const QString& m = p.markers.at(i);
+        auto it = params.constFind(m);
+        if (it == params.cend())
+            it = params.constFind(p.placeholders.at(i));
+        if (it != params.cend())
+            ++given;
+        else if (strictParams)
+            throw Error(QStringLiteral("The parameter :%1 has no value.\nStatement: %2").arg(m, sql.trimmed()));
+        p.query.bindValue(p.placeholders.at(i), bindable(it != params.cend() ? it.value() : QVariant()));
+    }
+    if (strictParams && given != params.size()) {
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            if (!p.markers.contains(bareName(it.key())))
+                throw Error(QStringLiteral("The statement has no parameter :%1.\nStatement: %2")
+                                .arg(bareName(it.key()), sql.trimmed()));
+    }
+    if (!p.query.exec())
+        throw Error(statementError(m_file, p.query.lastError(), sql));
+    if (p.query.isSelect())
+        return std::move(p.query);
     noteChange();
     if (rowsAffected)
-        *rowsAffected = q.numRowsAffected();
+        *rowsAffected = p.query.numRowsAffected();
     // It ran to its end, holds no lock and can run again with new values.
     if (m_prepared.size() >= 16)
         m_prepared.clear();
-    m_prepared.emplace(sql, std::move(q));
-    return QSqlQuery(db());
+    m_prepared.emplace(sql, std::move(p));
+    return QSqlQuery();
 }
 
 int Connection::exec(const QString& sql, const QVariantMap& params)

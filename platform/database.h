@@ -69,7 +69,12 @@ private:
     bool m_changePending = false; // changed() waits for the commit
     // Statements that change data, kept prepared by their text: a loop that runs one
     // statement many times (an import, a playlist load) prepares it once.
-    std::map<QString, QSqlQuery> m_prepared;
+    struct Prepared {
+        QSqlQuery query;
+        QStringList markers;     // the statement's parameter names, found once
+        QStringList placeholders; // the same with their colon, as they are bound
+    };
+    std::map<QString, Prepared> m_prepared;
 };
 
 // Groups the writes of one long loop: begins at construction, commits at the
