@@ -18,13 +18,6 @@
 
 namespace {
 
-// Lets waiting window messages through while the import runs; what the user
-// types or clicks meanwhile waits until the import has ended.
-void Meldungen_durchlassen()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 } // namespace
 
 void TForm_Playlist_Fundus::Import_Ereignisse_verbinden()
@@ -91,7 +84,7 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
                 if (i % 30 == 0) {
                     FKey2->ProgressBar1->setValue(i);
                     FKey2->Lb_Record_zaehler->setText(QString::number(i));
-                    Meldungen_durchlassen();
+                    platform::processMessagesDuringLoop();
                 }
             }
             transaktion.commit();

@@ -7,6 +7,7 @@
 #include "editor/playlist_zeilen.h"
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/filesearch.h"
@@ -26,13 +27,6 @@ int Einlesemodus = 0;
 namespace {
 
 const char kNeuePlayliste[] = "Meine_neue_Playlist.tsv";
-
-// Lets waiting window messages through; what the user types or clicks meanwhile
-// waits until the running load has ended.
-void Meldungen_durchlassen()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 // A folder as the program keeps it: native separators, ending with the delimiter.
 QString Ordner_mit_Trenner(const QString& ordner)
@@ -146,7 +140,7 @@ void TFKey2::Zeilen_einfuegen(const QStringList& liste, int ab)
         if (i % 10 == 0) {
             ProgressBar1->setValue(i);
             Lb_Zaehler_Fortschritt->setText(QString::number(i));
-            Meldungen_durchlassen();
+            platform::processMessagesDuringLoop();
         }
     }
     transaktion.commit();

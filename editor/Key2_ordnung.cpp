@@ -7,6 +7,7 @@
 #include "editor/playlist_zeilen.h"
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "platform/desktop.h"
 #include "platform/guard.h"
 
 #include <QCoreApplication>
@@ -15,13 +16,6 @@
 #include <QScopeGuard>
 
 namespace {
-
-// Lets waiting window messages through; what the user types or clicks meanwhile
-// waits until the running operation has ended.
-void Meldungen_durchlassen()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 // Clicks on the arrow labels and the grid's keys with Shift or Ctrl held.
 class Playlist_Ereignisfilter final : public QObject {
@@ -167,7 +161,7 @@ void TFKey2::Nummern_der_Reihe_nach()
                 if (i % 10 == 0) {
                     ProgressBar1->setValue(i);
                     Lb_Zaehler_Fortschritt->setText(QString::number(i));
-                    Meldungen_durchlassen();
+                    platform::processMessagesDuringLoop();
                 }
                 ZQuery2->next();
             }

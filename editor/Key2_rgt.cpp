@@ -7,6 +7,7 @@
 #include "editor/playlist_zeilen.h"
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/filesearch.h"
@@ -31,13 +32,6 @@ void Hauptfenster_nach_vorne(TFKey2* f)
 {
     f->raise();
     f->activateWindow();
-}
-
-// Lets waiting window messages through; what the user types or clicks meanwhile
-// waits until the running insert has ended.
-void Meldungen_durchlassen()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // Full names of the registration files, "/" as separator, sorted without regard to case.
@@ -139,7 +133,7 @@ int TFKey2::PlayList_Liste_aus_rgt_erstellen(const QStringList& liste)
     ProgressBar1->setValue(0);
     Lb_Zaehler_Fortschritt->show();
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clRed);
-    Meldungen_durchlassen();
+    platform::processMessagesDuringLoop();
 
     platform::Connection* c = ZQuery2->connection();
     if (!c)
@@ -161,7 +155,7 @@ int TFKey2::PlayList_Liste_aus_rgt_erstellen(const QStringList& liste)
             ++n;
             if (n % 20 == 0) {
                 ProgressBar1->setValue(n);
-                Meldungen_durchlassen();
+                platform::processMessagesDuringLoop();
             }
             Lb_Zaehler_Fortschritt->setText(QString::number(n));
             Funktions_Rueck_keyb rueck;

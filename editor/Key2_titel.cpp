@@ -4,6 +4,7 @@
 #include "editor/titel.h"
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "platform/desktop.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -64,7 +65,7 @@ int TFKey2::Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&))
             ProgressBar1->setValue(zaehler);
             Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
             // Waiting messages go through; the user's input waits for the end of the run.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            platform::processMessagesDuringLoop();
         }
         ZQuery2->next();
     }
@@ -94,7 +95,7 @@ void TFKey2::Ikonangabe__entfernen()
 {
     platform::setFontColor(Lb_Record_zaehler, platform::clGreen);
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clGreen);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    platform::processMessagesDuringLoop();
     const QString id = Aktuelle_Id(ZQuery2);
 
     const int zaehler = Titel_aller_Zeilen_ersetzen(&titel::Ikonangabe_entfernen);

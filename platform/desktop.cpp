@@ -126,6 +126,11 @@ void processMessages()
     QCoreApplication::processEvents();
 }
 
+void processMessagesDuringLoop()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 QString programFolder()
 {
     QString folder = g_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_programFolder;

@@ -37,6 +37,9 @@ bool copyFile(const QString& source, const QString& destination);
 
 // Lets the window messages that are waiting through, once.
 void processMessages();
+// The same inside a long loop: what the user types or clicks meanwhile waits until the loop has ended,
+// so the running operation is never entered a second time.
+void processMessagesDuringLoop();
 
 // The folder of the program file, ending with the platform's separator.
 // Tests point it at a temporary program folder.
