@@ -58,6 +58,12 @@ public:
     void Bt_deuClick();
     void Bt_engClick();
 
+    // Shows the main window and the archive window, whose first showing opens the database;
+    // when that failed it has said why, and the running choice ends quietly.
+    void Fenster_zeigen();
+    // Brings the main window to the front.
+    void Hauptfenster_nach_vorne();
+
     // Start panel.
     void Bt_Leer_ladenClick();
 

@@ -37,24 +37,6 @@ QString Ordner_mit_Trenner(const QString& ordner)
     return o;
 }
 
-void Hauptfenster_nach_vorne(TFKey2* f)
-{
-    f->raise();
-    f->activateWindow();
-}
-
-// Main window and archive window visible; the archive window's first showing opens the database.
-void Fenster_zeigen(TFKey2* f)
-{
-    f->show();
-    if (Form_Playlist_Fundus) {
-        Form_Playlist_Fundus->show();
-        // The first showing opens the database; when that failed it has said why, and the choice ends here.
-        if (!Form_Playlist_Fundus->ZConnection1->isOpen())
-            throw platform::Abort();
-    }
-}
-
 // The insert of one playlist row; every value bound.
 const QString kPL1_einfuegen = QStringLiteral(
     "INSERT INTO PL1 (  \"BSort\" , \"BTITEL\" , \"BLaufw\" ,  \"BPFAD\" ,  \"BRegBk\" , \"BFileName\" , \"BREG\" , "
@@ -109,6 +91,24 @@ platform::Connection& Verbindung(const platform::Dataset* q)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the windows
+
+void TFKey2::Hauptfenster_nach_vorne()
+{
+    raise();
+    activateWindow();
+}
+
+void TFKey2::Fenster_zeigen()
+{
+    show();
+    if (Form_Playlist_Fundus) {
+        Form_Playlist_Fundus->show();
+        if (!Form_Playlist_Fundus->ZConnection1->isOpen())
+            throw platform::Abort();
+    }
+}
 
 // ---------------------------------------------------------------- rows into PL1
 
@@ -192,10 +192,10 @@ void TFKey2::Voreinstellungen_rgt_einladen()
 void TFKey2::Bt_Playlist_ladenClick()
 {
     Pn_Dateiwahl_n->hide();
-    Fenster_zeigen(this);
+    Fenster_zeigen();
     ZQuery2->refresh();
     Dateieinlesen_und_Eingabe_in_Stringlist_n();
-    Hauptfenster_nach_vorne(this);
+    Hauptfenster_nach_vorne();
 }
 
 void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
@@ -242,7 +242,7 @@ void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
     Ikonangabe__entfernen();
     PL1_sortieren_b(1);
     Gesichert_markieren();
-    Hauptfenster_nach_vorne(this);
+    Hauptfenster_nach_vorne();
 }
 
 // ---------------------------------------------------------------- all playlists below a folder
@@ -261,7 +261,7 @@ void TFKey2::Bt_PlayList_alle_ladenClick()
         Key2::Playlist_Ordner = Key2::Standard_Playlistordner;
     const QString ordner = platform::dialogs().chooseFolder(QString(), Key2::Playlist_Ordner);
     if (ordner.isEmpty()) {
-        Hauptfenster_nach_vorne(this);
+        Hauptfenster_nach_vorne();
         return;
     }
 
@@ -272,7 +272,7 @@ void TFKey2::Bt_PlayList_alle_ladenClick()
     Pn_rgt->show();
     Pn_rgt->raise();
     Lb_eintraege->setText(QString::number(Key2::Dateiliste.size()));
-    Hauptfenster_nach_vorne(this);
+    Hauptfenster_nach_vorne();
 }
 
 void TFKey2::Bt_rgt_einladenClick()
@@ -301,7 +301,7 @@ void TFKey2::Lange_TSV_Listen_einlesen()
         Lb_zaehler_Listen_einlesen->hide();
         Label14->hide();
         Lb_zaehler_Listen_gesamt->hide();
-        Hauptfenster_nach_vorne(this);
+        Hauptfenster_nach_vorne();
     });
     Lb_zaehler_Listen_gesamt->setText(QString::number(Key2::Dateiliste.size()));
 
@@ -312,7 +312,7 @@ void TFKey2::Lange_TSV_Listen_einlesen()
         return;
     }
 
-    Fenster_zeigen(this);
+    Fenster_zeigen();
     // The list is replaced by the empty start at the end; read from a copy.
     const QStringList dateien = Key2::Dateiliste;
     {
@@ -348,7 +348,7 @@ void TFKey2::rgt_Dateieinlesen_nur_in_rgt_Liste(int modus, int anzeigen)
         Form_Playlist_Fundus->Uebersetzungen();
     Lb_Record_Text->show();
     Lb_Record_zaehler->show();
-    Fenster_zeigen(this);
+    Fenster_zeigen();
     ZQuery2->refresh();
     Key2::Dateiliste.clear();
 
@@ -356,7 +356,7 @@ void TFKey2::rgt_Dateieinlesen_nur_in_rgt_Liste(int modus, int anzeigen)
         Key2::Playlist_Dateiname = QString::fromLatin1(kNeuePlayliste);
         Pn_Dateiwahl_n->hide();
         Gesichert_markieren();
-        Hauptfenster_nach_vorne(this);
+        Hauptfenster_nach_vorne();
         return;
     }
     // Modes 1 and 2 search a folder (tree) for registration files.
@@ -366,7 +366,7 @@ void TFKey2::rgt_Dateieinlesen_nur_in_rgt_Liste(int modus, int anzeigen)
 void TFKey2::Bt_Leer_ladenClick()
 {
     rgt_Dateieinlesen_nur_in_rgt_Liste(9, 1);
-    Hauptfenster_nach_vorne(this);
+    Hauptfenster_nach_vorne();
 }
 
 // ---------------------------------------------------------------- main-window buttons

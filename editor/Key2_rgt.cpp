@@ -28,12 +28,6 @@ const char kAbgebrochen[] = "Dateiwahl abgebrochen!";
 // The folder chosen by the last folder search; the playlist built from it is named after it.
 QString g_gewaehlter_Ordner;
 
-void Hauptfenster_nach_vorne(TFKey2* f)
-{
-    f->raise();
-    f->activateWindow();
-}
-
 // Full names of the registration files, "/" as separator, sorted without regard to case.
 QStringList Sortiert(QStringList namen)
 {
@@ -61,14 +55,14 @@ void TFKey2::Bt_PlayList_aus_rgt_OrdnerClick()
 {
     Key2::Einlesemodus = 1;
     rgt_Dateieinlesen_nur_in_rgt_Liste(1, 1);
-    Hauptfenster_nach_vorne(this);
+    Hauptfenster_nach_vorne();
 }
 
 void TFKey2::Bt_PlayList_aus_rgt_ALLEClick()
 {
     Key2::Einlesemodus = 1;
     rgt_Dateieinlesen_nur_in_rgt_Liste(2, 1);
-    Hauptfenster_nach_vorne(this);
+    Hauptfenster_nach_vorne();
 }
 
 void TFKey2::rgt_Ordner_durchsuchen(int modus, int anzeigen)
@@ -106,7 +100,7 @@ void TFKey2::rgt_Ordner_durchsuchen(int modus, int anzeigen)
     Lb_eintraege->setText(QString::number(Key2::Dateiliste.size()));
     Bt_rgt_einladen->setEnabled(true);
     Gesichert_markieren();
-    Hauptfenster_nach_vorne(this);
+    Hauptfenster_nach_vorne();
 }
 
 // ---------------------------------------------------------------- the listed files into PL1
@@ -179,7 +173,7 @@ void TFKey2::Bt_PlayList_aus_RGT_nur_1_RGT_FileClick()
                                                        QStringLiteral("Registrierung (*.rgt *.RGT);;Alle Dateien (*)"));
     if (datei.isEmpty()) {
         platform::ShowMessage(QString::fromLatin1(kAbgebrochen));
-        Hauptfenster_nach_vorne(this);
+        Hauptfenster_nach_vorne();
         return;
     }
     const QString endung = datei.right(4);
@@ -196,18 +190,12 @@ void TFKey2::Bt_PlayList_aus_RGT_nur_1_RGT_FileClick()
         titel, rueck.text(6) + rueck.text(5) + rueck.text(4) + rueck.text(3) + rueck.text(2), QStringLiteral("0"),
         QStringLiteral("OFF"));
 
-    // The archive window's first showing opens the database; when that failed it has said why.
-    show();
-    if (Form_Playlist_Fundus) {
-        Form_Playlist_Fundus->show();
-        if (!Form_Playlist_Fundus->ZConnection1->isOpen())
-            throw platform::Abort();
-    }
+    Fenster_zeigen();
     ZQuery2->refresh();
     Key2::Playlist_Dateiname = QStringLiteral("Meine_neue_Playlist.tsv");
     Pn_Dateiwahl_n->hide();
     String_in_DB_PlayList_schreiben_Step2(zeile);
-    Hauptfenster_nach_vorne(this);
+    Hauptfenster_nach_vorne();
 }
 
 // ---------------------------------------------------------------- the split of a registration-file path
