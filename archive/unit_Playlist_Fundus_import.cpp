@@ -28,8 +28,7 @@ void TForm_Playlist_Fundus::Import_Ereignisse_verbinden()
 
 void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
 {
-    FKey2->raise();
-    FKey2->activateWindow();
+    FKey2->Hauptfenster_nach_vorne();
 
     DB_Alle_zeigen_Sort_Titel(1);
     const int vorher = ZQuery1->recordCount();
