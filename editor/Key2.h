@@ -63,6 +63,8 @@ public:
     void Fenster_zeigen();
     // Brings the main window to the front.
     void Hauptfenster_nach_vorne();
+    // The progress of a long loop at row i on the bar and its counter; waiting messages go through.
+    void Fortschritt_zeigen(int i);
 
     // Start panel.
     void Bt_Leer_ladenClick();

@@ -100,6 +100,13 @@ void TFKey2::Hauptfenster_nach_vorne()
     activateWindow();
 }
 
+void TFKey2::Fortschritt_zeigen(int i)
+{
+    ProgressBar1->setValue(i);
+    Lb_Zaehler_Fortschritt->setText(QString::number(i));
+    platform::processMessagesDuringLoop();
+}
+
 void TFKey2::Fenster_zeigen()
 {
     show();
@@ -137,11 +144,8 @@ void TFKey2::Zeilen_einfuegen(const QStringList& liste, int ab)
     platform::Transaction transaktion(c);
     for (int i = ab; i < liste.size(); ++i) {
         c.exec(kPL1_einfuegen, Zeilenwerte(++Key2::Sortierzaehler, liste.at(i)).parameter());
-        if (i % 10 == 0) {
-            ProgressBar1->setValue(i);
-            Lb_Zaehler_Fortschritt->setText(QString::number(i));
-            platform::processMessagesDuringLoop();
-        }
+        if (i % 10 == 0)
+            Fortschritt_zeigen(i);
     }
     transaktion.commit();
 }

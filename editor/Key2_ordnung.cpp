@@ -158,11 +158,8 @@ void TFKey2::Nummern_der_Reihe_nach()
             while (!ZQuery2->eof()) {
                 ++i;
                 ZQuery2->updateCurrent({{QStringLiteral("BSORT"), String_5_Zeichen(QString::number(i))}});
-                if (i % 10 == 0) {
-                    ProgressBar1->setValue(i);
-                    Lb_Zaehler_Fortschritt->setText(QString::number(i));
-                    platform::processMessagesDuringLoop();
-                }
+                if (i % 10 == 0)
+                    Fortschritt_zeigen(i);
                 ZQuery2->next();
             }
             transaktion.commit();

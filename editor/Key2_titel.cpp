@@ -61,12 +61,8 @@ int TFKey2::Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&))
         if (titel != alt)
             c->exec(QStringLiteral("UPDATE PL1 Set  BTITEL = :BTITEL Where PL1_Id = :PL1_Id"),
                     {{QStringLiteral("BTITEL"), titel}, {QStringLiteral("PL1_Id"), ZQuery2->field(QStringLiteral("PL1_Id"))}});
-        if (zaehler % 10 == 0) {
-            ProgressBar1->setValue(zaehler);
-            Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
-            // Waiting messages go through; the user's input waits for the end of the run.
-            platform::processMessagesDuringLoop();
-        }
+        if (zaehler % 10 == 0)
+            Fortschritt_zeigen(zaehler);
         ZQuery2->next();
     }
     transaktion.commit();
