@@ -80,6 +80,7 @@ void TFKey2::Ereignisse_verbinden()
     bind(Bt_Ende1, &QPushButton::clicked, this, &TFKey2::Bt_EndeClick);
     bind(Bt_Prg_Ende, &QPushButton::clicked, this, &TFKey2::Bt_Prg_EndeClick);
     bind(Bt_DL_Kadenzo, &QPushButton::clicked, this, &TFKey2::Bt_DL_KadenzoClick);
+    bind(Bt_Hilfe_Sortieren, &QPushButton::clicked, this, &TFKey2::Bt_Hilfe_SortierenClick);
     bind(Bt_DL_Oskalin, &QPushButton::clicked, this, &TFKey2::Bt_DL_OskalinClick);
     bind(Bt_DL_Virello, &QPushButton::clicked, this, &TFKey2::Bt_DL_VirelloClick);
     Ereignisse_verbinden_Playlist();
@@ -361,6 +362,19 @@ void TFKey2::Bt_EndeClick()
 void TFKey2::Bt_Prg_EndeClick()
 {
     platform::terminateApplication();
+}
+
+void TFKey2::Handbuch_oeffnen()
+{
+    // Nothing is reported: a missing file or viewer is the desktop's business.
+    const QString datei = globl::Sprache == QLatin1String("de") ? QStringLiteral("Kadenzo_StepbyStep.pdf")
+                                                               : QStringLiteral("Kadenzo_StepbyStep_E.pdf");
+    platform::desktop().open(platform::programFolder() + datei);
+}
+
+void TFKey2::Bt_Hilfe_SortierenClick()
+{
+    Handbuch_oeffnen();
 }
 
 void TFKey2::Bt_DL_KadenzoClick()

@@ -182,6 +182,10 @@ public:
     void RGT_Pfad_fuer_TSV_aufspalten(Funktions_Rueck_keyb& rueck, const QString& pfad) const;
     QString Rueckwaerts_lesen(const QString& text) const;
 
+    // The manual in the user's language, beside the program file, with the desktop's default handler.
+    void Handbuch_oeffnen();
+    void Bt_Hilfe_SortierenClick();
+
     // Closing.
     void Ende_und_vorher_Rueckfrage();
     void Bt_EndeClick();
