@@ -23,3 +23,8 @@ void TF_TagManip::FormCreate()
 {
     Ed_AF1_Eintraege->setToolTip(globl::Kuerzel_Eingabe_Hinweis);
 }
+
+void TF_TagManip::Check_Kuerzel_oder_Tag_geaendert()
+{
+    // PLACEHOLDER: built by its own change; does nothing until then.
+}

@@ -11,6 +11,8 @@ public:
     ~TF_TagManip() override;
 
     void FormCreate();
+    // Compares the row's tags (upper memo) with the file's tags (lower memo) and colours the frames.
+    void Check_Kuerzel_oder_Tag_geaendert();
 };
 
 extern TF_TagManip* F_TagManip;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QObject;
+
 class QTimer;
 
 namespace platform {
@@ -99,6 +101,47 @@ public:
 
     // Import of registration folders (unit_Playlist_Fundus_import.cpp).
     void Playlist_Eintrag_aus_RGT_File__in_den_FundusClick();
+
+    // Tag editing in archive rows (unit_Playlist_Fundus_kuerzel.cpp).
+    // ids: one PLId, an id list of the shown rows (holds a ","), or for deleting only "a" (all rows).
+    void Neues_Kuerzel_in_AF1_nf(const QString& kuerzel, const QString& ids);
+    void Pattern_loeschen_nf(const QString& kuerzel, const QString& ids);
+    // 1 current row, 2 shown rows, 9 all rows.
+    void Selektionsfeld_felder_leeren(int modus);
+    // ids: one PLId or an id list; the empty text means all rows.
+    void Alle_AF1_Felder_sortiert_in_DB_schreiben_nf(const QString& ids);
+    // modus 0 the row with this id, 1 the shown rows.
+    void KuerzelString_Tausch_in_Funduszeile(const QString& text, const QString& id, int modus);
+    void Selektionsfeldinhalt_in_Merkzeile();
+    void Focus_auf_Selektionseingabe();
+
+    // Archive rows to the playlist and the text export (unit_Playlist_Fundus_playlist.cpp).
+    void EINE_Zeile_in_das_Hauptfeld();
+    void Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen();
+    void Fundus_export();
+
+    // Tag search and selection markers (unit_Playlist_Fundus_selektion.cpp).
+    // spalte "AF2" (free selection) or "AF3" (logical search).
+    void Nach_Selfeld_AFx_suchen(const QString& spalte);
+    void Ins_Selfeld_AF2_eintragen_ODER(const QString& w);
+    void Ins_Selfeld_AF2_eintragen_UND(const QString& w);
+    void Ins_Selfeld_AF2_eintragen_NICHT(const QString& w);
+    void Oder_Oder(const QString& a, const QString& b, const QString& c);
+    void Und_Oder(const QString& a, const QString& b, const QString& c);
+    void Und_Und(const QString& a, const QString& b, const QString& c);
+    void Oder_Nicht(const QString& a, const QString& b, const QString& c);
+    void Nicht(const QString& a, const QString& b, const QString& c);
+    // nicht 0: rows whose tag list contains w; 1: rows whose tag list does not.
+    void AF1_Schnellsuche(const QString& w, int nicht);
+    void Zeilen_ohne_Selektionseintrag();
+
+    // The tag window for the current row (unit_Playlist_Fundus_tagfenster.cpp).
+    void Kuerzel_und_Tag_Manip_zeigen();
+    void Kuerzel_Tag_Vergleich_Farbdarstellung();
+
+    // The key dispatcher (unit_Playlist_Fundus_tasten.cpp): key is a Qt key code, set to 0 when handled.
+    // The main window and the logical-search window hand every key press on to it.
+    void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -22,3 +22,8 @@ TForm_ALLE_Kuerzel_und_Tags::~TForm_ALLE_Kuerzel_und_Tags()
 void TForm_ALLE_Kuerzel_und_Tags::FormCreate()
 {
 }
+
+void TForm_ALLE_Kuerzel_und_Tags::Alle_Kuerzel_zeigen()
+{
+    // PLACEHOLDER: built by its own change; does nothing until then.
+}

@@ -11,6 +11,8 @@ public:
     ~TForm_ALLE_Kuerzel_und_Tags() override;
 
     void FormCreate();
+    // Fills the list with every tag of the archive, sorted and unique, sizes and shows the window.
+    void Alle_Kuerzel_zeigen();
 };
 
 extern TForm_ALLE_Kuerzel_und_Tags* Form_ALLE_Kuerzel_und_Tags;

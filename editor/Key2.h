@@ -182,6 +182,20 @@ public:
     void RGT_Pfad_fuer_TSV_aufspalten(Funktions_Rueck_keyb& rueck, const QString& pfad) const;
     QString Rueckwaerts_lesen(const QString& text) const;
 
+    // Archive commands of the main window (Key2_fundus.cpp).
+    void Selek_merken();
+    void Selek_zeigen();
+    void Selek_loeschen();
+    void Nur_EINEN_Datensatz_in_den_Fundus();
+    // Moves the playlist grid to the title of the archive's current row.
+    void Zeile_in_der_Playlist_anspringen();
+    // Shows that the current playlist row is not in the archive, or moves the archive to its row.
+    void DS_im_Fundus_anspringen();
+
+    // Folder trees for registrations, built where the user chooses (Key2_ordnerbaum.cpp).
+    void Alphabet_Ordner_neu_mit_Anwahl();
+    void USB_Struktur_Ordner_neu_mit_Anwahl();
+
     // The manual in the user's language, beside the program file, with the desktop's default handler.
     void Handbuch_oeffnen();
     void Bt_Hilfe_SortierenClick();
