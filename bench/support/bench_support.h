@@ -1,0 +1,154 @@
+#pragma once
+// What every benchmark needs: a wall clock, the process's peak memory, and the
+// sqlite3 C API baseline (prepared statements, UTF-8 texts, one transaction)
+// that the program's own run is compared with.
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace benchsupport {
+
+// Peak resident memory of this process so far, in MiB (VmHWM); 0 where the system does not tell.
+inline double peakMemoryMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Milliseconds one run of f takes.
+inline double timeMs(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The median of n runs of f, each preceded by prepare (not timed).
+inline double medianMs(int n, const std::function<void()>& prepare, const std::function<void()>& f)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < n; ++i) {
+        if (prepare)
+            prepare();
+        ms.push_back(timeMs(f));
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// One line of the result: our time, the C API's time, their ratio and the peak memory.
+inline void report(const char* what, double oursMs, double baselineMs)
+{
+    std::printf("%-60s ours %9.1f ms   sqlite3 C API %9.1f ms   ratio %5.2f   peak memory %.0f MiB\n", what, oursMs,
+                baselineMs, baselineMs > 0 ? oursMs / baselineMs : 0.0, peakMemoryMiB());
+    std::fflush(stdout);
+}
+
+[[noreturn]] inline void fail(sqlite3* db, const char* where)
+{
+    std::fprintf(stderr, "sqlite3: %s: %s\n", where, db ? sqlite3_errmsg(db) : "no connection");
+    std::exit(1);
+}
+
+// A plain sqlite3 connection for the baseline.
+class CDatabase {
+public:
+    explicit CDatabase(const QString& file)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            fail(m_db, "open");
+    }
+    ~CDatabase() { sqlite3_close_v2(m_db); }
+    CDatabase(const CDatabase&) = delete;
+    CDatabase& operator=(const CDatabase&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+    void exec(const char* sql)
+    {
+        char* err = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::fprintf(stderr, "sqlite3: %s\n%s\n", err ? err : "?", sql);
+            std::exit(1);
+        }
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// A prepared statement; texts are bound as UTF-8.
+class CStatement {
+public:
+    CStatement(CDatabase& db, const char* sql) : m_db(db.handle())
+    {
+        if (sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            fail(m_db, sql);
+    }
+    ~CStatement() { sqlite3_finalize(m_stmt); }
+    CStatement(const CStatement&) = delete;
+    CStatement& operator=(const CStatement&) = delete;
+
+    CStatement& bind(int index, const QString& text)
+    {
+        const QByteArray u = text.toUtf8();
+        sqlite3_bind_text(m_stmt, index, u.constData(), u.size(), SQLITE_TRANSIENT);
+        return *this;
+    }
+    CStatement& bind(int index, qint64 value)
+    {
+        sqlite3_bind_int64(m_stmt, index, value);
+        return *this;
+    }
+    // One step; true while a row is there.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail(m_db, sqlite3_sql(m_stmt));
+        return false;
+    }
+    // Runs a statement that returns no rows and makes it ready for the next values.
+    void run()
+    {
+        while (step()) {
+        }
+        reset();
+    }
+    void reset()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    QString text(int column) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
+                                 sqlite3_column_bytes(m_stmt, column));
+    }
+    qint64 int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    sqlite3_stmt* handle() const { return m_stmt; }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+} // namespace benchsupport
