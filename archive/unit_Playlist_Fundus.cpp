@@ -70,6 +70,7 @@ void TForm_Playlist_Fundus::Ereignisse_verbinden()
     Import_Ereignisse_verbinden();
     Fenster_Ereignisse_verbinden();
     Tasten_Ereignisse_verbinden();
+    platform::bind(Button1, &QPushButton::clicked, this, &TForm_Playlist_Fundus::Button1Click);
 }
 
 void TForm_Playlist_Fundus::FormCreate()
