@@ -133,6 +133,7 @@ void TForm_Playlist_Fundus::Fenster_Ereignisse_verbinden()
     zeilen->setSectionResizeMode(QHeaderView::Fixed);
     zeilen->setDefaultSectionSize(20);
     QHeaderView* titel = DBGrid_Fundus->horizontalHeader();
+    titel->setMinimumSectionSize(1); // the narrow presets give columns of 20 pixels
     titel->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titel->setHighlightSections(false);
     titel->setFixedHeight(21);

@@ -37,7 +37,7 @@ public:
             return false;
         auto* taste = static_cast<QKeyEvent*>(event);
         // A key that no control took is offered to each parent in turn: the dispatcher saw it already.
-        if (taste == m_ereignis && m_empfaenger && empfaenger->isAncestorOf(m_empfaenger)
+        if (taste == m_ereignis && m_empfaenger && empfaenger != m_empfaenger && empfaenger->isAncestorOf(m_empfaenger)
             && taste->timestamp() == m_zeit)
             return false;
         m_ereignis = taste;
