@@ -15,16 +15,28 @@
 #include "platform/guard.h"
 
 #include <QMouseEvent>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextCursor>
+
+#include <unordered_set>
 
 TForm_ALLE_Kuerzel_und_Tags* Form_ALLE_Kuerzel_und_Tags = nullptr;
 
 namespace {
 
 const QChar Trenner = QLatin1Char('|');
+
+// A set of texts that is asked with a piece of a longer text, without copying the piece.
+struct Texthash {
+    using is_transparent = void;
+    size_t operator()(QStringView text) const { return qHash(text); }
+};
+struct Textgleich {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
+};
+using Textmenge = std::unordered_set<QString, Texthash, Textgleich>;
 
 // A click (left button released) and every released button over the list.
 class Listenmaus final : public QObject {
@@ -58,7 +70,7 @@ QString Tags_des_Fundus(platform::Connection& verbindung)
     if (!abfrage.exec(QStringLiteral("SELECT AF1 FROM PL_Tab")))
         throw platform::Error(QStringLiteral("SQL-Fehler: %1\nDatenbank: %2\nAnweisung: SELECT AF1 FROM PL_Tab")
                                   .arg(abfrage.lastError().text().trimmed(), verbindung.database()));
-    QSet<QString> gesehen;
+    Textmenge gesehen;
     QString alle;
     while (abfrage.next()) {
         QString liste = abfrage.value(0).toString();
@@ -67,10 +79,9 @@ QString Tags_des_Fundus(platform::Connection& verbindung)
         if (nul >= 0)
             liste.truncate(nul);
         for (const QStringView stueck : QStringView(liste).tokenize(Trenner, Qt::SkipEmptyParts)) {
-            const QString roh = stueck.toString();
-            if (gesehen.contains(roh))
+            if (gesehen.find(stueck) != gesehen.end())
                 continue;
-            gesehen.insert(roh);
+            const QString roh = *gesehen.insert(stueck.toString()).first;
             const QString tag = globl::Zeichen_filtern_Kuerzel(roh);
             if (tag.isEmpty())
                 continue;
@@ -84,6 +95,19 @@ QString Tags_des_Fundus(platform::Connection& verbindung)
         throw platform::Error(QStringLiteral("SQL-Fehler: %1\nDatenbank: %2\nAnweisung: SELECT AF1 FROM PL_Tab")
                                   .arg(abfrage.lastError().text().trimmed(), verbindung.database()));
     return alle;
+}
+
+// A list that comes out of the normaliser (sorted, each tag once) and that it gives back unchanged
+// when asked again: framed, no empty tag, no tag with a blank or control character at either end.
+bool schon_normalisiert(const QString& liste)
+{
+    if (liste.size() < 3 || liste.front() != Trenner || liste.back() != Trenner)
+        return false;
+    for (const QStringView tag : QStringView(liste).sliced(1, liste.size() - 2).tokenize(Trenner)) {
+        if (tag.isEmpty() || tag.front().unicode() <= 32 || tag.back().unicode() <= 32)
+            return false;
+    }
+    return true;
 }
 
 bool Fundus_offen()
@@ -144,7 +168,7 @@ void TForm_ALLE_Kuerzel_und_Tags::Alle_Kuerzel_zeigen()
     Mm_Alle_TAGS->resize(Mm_Alle_TAGS->width(), memo);
     setFixedSize(width(), memo + 64);
     show();
-    Mm_Alle_TAGS->setPlainText(globl::Kuerzel_bereinigen(alle));
+    Mm_Alle_TAGS->setPlainText(schon_normalisiert(alle) ? alle : globl::Kuerzel_bereinigen(alle));
 }
 
 QString TForm_ALLE_Kuerzel_und_Tags::Kuerzel_an_Position(const QString& liste, int caret)
