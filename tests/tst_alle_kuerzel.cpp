@@ -3,6 +3,7 @@
 // into the list and where the picked tag goes (the eight fields or the free
 // selection), the font buttons and hiding.
 #include "archive/globl.h"
+#include "archive/globl_tags.h"
 #include "archive/u_TagManip.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
@@ -80,6 +81,34 @@ private slots:
         QCOMPARE(liste()->maximumSize(), liste()->size());
         QCOMPARE(program.dialogs.errors(), QStringList());
         QCOMPARE(column(db, "SELECT AF1 FROM PL_Tab WHERE ATitel = '3'"), QStringList{"|| live  ||Rock|||"}); // read only
+    }
+
+    // Taking each tag once on the way and normalising the finished list only when needed gives the
+    // list that normalising all framed tag lists joined, twice, gives.
+    void sameAsNormalisingAllLists_data()
+    {
+        QTest::addColumn<QStringList>("listen");
+        QTest::newRow("blank runs") << QStringList{"|a    |b|", "|  c|", "|d  |  e|"};
+        QTest::newRow("separator runs") << QStringList{"||a|||b||", "|||", "|b||a|"};
+        QTest::newRow("repeats") << QStringList{"|Rock|Pop|", "|Pop|Rock|", "|Rock|"};
+        QTest::newRow("signs no tag holds") << QStringList{"|a~b|€|", "|x\ty|", "|ä ö|"};
+        QTest::newRow("blank tags") << QStringList{"| |", "|   |a|", "|  |  |"};
+    }
+    void sameAsNormalisingAllLists()
+    {
+        QFETCH(QStringList, listen);
+        ProgramFixture program;
+        QString alle;
+        for (int i = 0; i < listen.size(); ++i) {
+            zeile(program.databasePath(), QString::number(i), listen[i]);
+            alle += globl::Zeichen_filtern_Kuerzel(listen[i]);
+        }
+        QString erwartet = globl::Zeichen_filtern_Kuerzel(globl::Kuerzel_bereinigen(alle));
+        erwartet = globl::Kuerzel_bereinigen(erwartet);
+        QVERIFY(program.openArchive());
+        liste()->Alle_Kuerzel_zeigen();
+        QCOMPARE(liste()->Mm_Alle_TAGS->toPlainText(), erwartet);
+        QCOMPARE(liste()->isVisible(), !erwartet.isEmpty());
     }
 
     // The memo grows by 17 for every 70 bytes of the list, up to 320; the window is 64 higher.
