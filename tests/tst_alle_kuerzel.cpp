@@ -111,6 +111,36 @@ private slots:
         QCOMPARE(liste()->isVisible(), !erwartet.isEmpty());
     }
 
+    // 20,000 distinct tags: all of them in order, the window at its largest; the last tag can be picked
+    // and a click past the end of the list picks nothing.
+    void twentyThousandTags()
+    {
+        ProgramFixture program;
+        testsupport::exec(program.databasePath(),
+                          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
+                          "INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4, AF5) "
+                          "SELECT 'T' || i, 'I:/R/' || i || '.RGT', '0', 'OFF', "
+                          "printf('|Kürzel %05d|Kürzel %05d|', 2 * i + 1, 2 * i), '', '', '240101_1000', '' FROM n");
+        QVERIFY(program.openArchive());
+        globl::Ziel_Feld = 5;
+        liste()->Alle_Kuerzel_zeigen();
+        QString erwartet = "|";
+        for (int i = 0; i < 20000; ++i)
+            erwartet += QString("Kürzel %1|").arg(i, 5, 10, QChar('0'));
+        QCOMPARE(liste()->Mm_Alle_TAGS->toPlainText(), erwartet);
+        QCOMPARE(liste()->height(), 384);
+
+        QTextCursor c = liste()->Mm_Alle_TAGS->textCursor();
+        c.setPosition(int(erwartet.size()));
+        liste()->Mm_Alle_TAGS->setTextCursor(c);
+        liste()->Mm_Alle_TAGSClick();
+        QCOMPARE(liste()->Ed__Kuerzel->text(), QString());
+        c.setPosition(int(erwartet.size()) - 3);
+        liste()->Mm_Alle_TAGS->setTextCursor(c);
+        liste()->Mm_Alle_TAGSClick();
+        QCOMPARE(Form_Playlist_Fundus->Ed_sel_5->text(), QString("|Kürzel 19999|"));
+    }
+
     // The memo grows by 17 for every 70 bytes of the list, up to 320; the window is 64 higher.
     void sizes_data()
     {
