@@ -86,6 +86,7 @@ QMap<QString, QString> zustand(ProgramFixture& program)
     z["Export"] = QString::number(
         QDir(program.path("Kadenzo_Fundus")).entryList({"Fundus_in_Textform_*"}, QDir::Files).size());
     z["Meldungen"] = program.dialogs.messages().join(" | ");
+    z["Fragen"] = QString::number(program.dialogs.questions().size());
     return z;
 }
 
@@ -122,38 +123,85 @@ class TstArchivfenster : public QObject {
 private slots:
     // Every key of the dispatcher's table, called as the main window and the key preview call it:
     // whether the key is consumed and what it changes. Start: all rows by title descending,
-    // "Beta" current, tag field "neu", memo line "|memo|", help panel shown, focus in the word search.
+    // "Gamma" current, tag field "neu", memo line "|memo|", help panel shown, focus in the word
+    // search, one playlist row "Liedchen". The answers go to the questions in turn.
     void dispatcher_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("mods");
+        QTest::addColumn<QStringList>("antworten");
         QTest::addColumn<bool>("verbraucht");
         QTest::addColumn<QStringList>("aenderungen");
+        const QStringList keine;
+        const QStringList ja{"yes"};
+        const QStringList jaja{"yes", "yes"};
 
         const int ctrl = Qt::ControlModifier;
+        const int shift = Qt::ShiftModifier;
         const QString alleAuf = "Ansicht=Alpha,Beta,Delta,Gamma";
+        const QString handbuch = "Geoeffnet=Kadenzo_StepbyStep.pdf";
         QTest::newRow("Home: focus to the grid, all rows by title")
-            << int(Qt::Key_Home) << 0 << true << QStringList{alleAuf, "Fokus=DBGrid_Fundus", "Zeile=Alpha"};
-        QTest::newRow("Ctrl+Home: not handled") << int(Qt::Key_Home) << ctrl << false << QStringList{};
-        QTest::newRow("F1: the manual") << int(Qt::Key_F1) << 0 << true << QStringList{"Geoeffnet=Kadenzo_StepbyStep.pdf"};
-        QTest::newRow("Shift+F1 acts as F1")
-            << int(Qt::Key_F1) << int(Qt::ShiftModifier) << true << QStringList{"Geoeffnet=Kadenzo_StepbyStep.pdf"};
-        QTest::newRow("Ctrl+F1: logical search window") << int(Qt::Key_F1) << ctrl << true << QStringList{"Form2=an"};
-        QTest::newRow("Ctrl+F2: consumed, nothing else") << int(Qt::Key_F2) << ctrl << true << QStringList{};
+            << int(Qt::Key_Home) << 0 << keine << true << QStringList{alleAuf, "Fokus=DBGrid_Fundus", "Zeile=Alpha"};
+        QTest::newRow("Ctrl+Home: not handled") << int(Qt::Key_Home) << ctrl << keine << false << QStringList{};
+        QTest::newRow("F1: the manual") << int(Qt::Key_F1) << 0 << keine << true << QStringList{handbuch};
+        QTest::newRow("Shift+F1 acts as F1") << int(Qt::Key_F1) << shift << keine << true << QStringList{handbuch};
+        QTest::newRow("Ctrl+F1: logical search window") << int(Qt::Key_F1) << ctrl << keine << true << QStringList{"Form2=an"};
+        QTest::newRow("Ctrl+F2: consumed, nothing else") << int(Qt::Key_F2) << ctrl << keine << true << QStringList{};
+        QTest::newRow("F3: the current row to the playlist, help hidden")
+            << int(Qt::Key_F3) << 0 << keine << true << QStringList{"Hilfe=aus", "PL1=Liedchen,Gamma"};
+        QTest::newRow("Ctrl+F3: rows without tags")
+            << int(Qt::Key_F3) << ctrl << keine << true << QStringList{"Ansicht=Beta,Delta", "Zeile=Beta"};
+        const QString mitNeu = "AF1=Gamma=|beat|neu|pop|;Alpha=|rock|;Delta=;Beta=";
+        QTest::newRow("F4: the tag into the current row, which stays current")
+            << int(Qt::Key_F4) << 0 << keine << true << QStringList{mitNeu};
+        QTest::newRow("Shift+F4 acts as F4") << int(Qt::Key_F4) << shift << keine << true << QStringList{mitNeu};
         QTest::newRow("Ctrl+F4: rows with tags")
-            << int(Qt::Key_F4) << ctrl << true << QStringList{"Ansicht=Alpha,Gamma", "Zeile=Alpha"};
-        QTest::newRow("Ctrl+F5: not handled") << int(Qt::Key_F5) << ctrl << false << QStringList{};
-        QTest::newRow("Ctrl+F7: not handled") << int(Qt::Key_F7) << ctrl << false << QStringList{};
-        QTest::newRow("Ctrl+F8: not handled") << int(Qt::Key_F8) << ctrl << false << QStringList{};
-        QTest::newRow("Ctrl+F11: not handled") << int(Qt::Key_F11) << ctrl << false << QStringList{};
-        QTest::newRow("Ctrl+F12: tooltips off") << int(Qt::Key_F12) << ctrl << true << QStringList{"Tooltips=aus"};
-        QTest::newRow("a letter: not handled") << int(Qt::Key_A) << 0 << false << QStringList{};
-        QTest::newRow("Escape: not handled") << int(Qt::Key_Escape) << 0 << false << QStringList{};
+            << int(Qt::Key_F4) << ctrl << keine << true << QStringList{"Ansicht=Alpha,Gamma", "Zeile=Alpha"};
+        QTest::newRow("F5: the tag into every shown row after both questions")
+            << int(Qt::Key_F5) << 0 << jaja << true
+            << QStringList{"AF1=Gamma=|pop|beat|neu|;Alpha=|rock|neu|;Delta=|neu|;Beta=|neu|", "Ansicht=Gamma,Alpha,Delta,Beta",
+                           "Fragen=2",
+                           "Meldungen=Das Kürzel: \"|neu|\" wurde in alle Datensätze eingetragen, die Sie im Fundus "
+                           "vorher selektiert haben"};
+        QTest::newRow("F5 declined: no row changes")
+            << int(Qt::Key_F5) << 0 << QStringList{"no"} << true << QStringList{"Fragen=1", "Zeile=Alpha"};
+        QTest::newRow("Ctrl+F5: not handled") << int(Qt::Key_F5) << ctrl << keine << false << QStringList{};
+        const QStringList merk{"Meldungen=Der Inhalt des gesamten Selektionsfeldes:\r\n    |pop|beat|\r\nist nun in der "
+                               "\"Merkzeile\" und kann in jede andere Zeile kopiert werden.",
+                               "Merkzeile=|pop|beat|"};
+        QTest::newRow("F6: the row's tags into the memo line") << int(Qt::Key_F6) << 0 << keine << true << merk;
+        QTest::newRow("Ctrl+F6 acts as F6") << int(Qt::Key_F6) << ctrl << keine << true << merk;
+        QTest::newRow("F7: the memo line into the current row")
+            << int(Qt::Key_F7) << 0 << ja << true << QStringList{"AF1=Gamma=|memo|;Alpha=|rock|;Delta=;Beta=", "Fragen=1"};
+        QTest::newRow("F7 declined") << int(Qt::Key_F7) << 0 << QStringList{"no"} << true << QStringList{"Fragen=1"};
+        QTest::newRow("Ctrl+F7: not handled") << int(Qt::Key_F7) << ctrl << keine << false << QStringList{};
+        QTest::newRow("F8: the memo line into every shown row")
+            << int(Qt::Key_F8) << 0 << jaja << true
+            << QStringList{"AF1=Gamma=|memo|;Alpha=|memo|;Delta=|memo|;Beta=|memo|", alleAuf, "Fragen=2", "Zeile=Alpha"};
+        QTest::newRow("Ctrl+F8: not handled") << int(Qt::Key_F8) << ctrl << keine << false << QStringList{};
+        QTest::newRow("Ctrl+F9: the check of all tag lists between its two messages")
+            << int(Qt::Key_F9) << ctrl << keine << true
+            << QStringList{"AF1=Gamma=|beat|pop|;Alpha=|rock|;Delta=;Beta=",
+                           "Meldungen=Wenn Kürzel aus der Datenbank entfernt werden, können in den \"Klappmenüs\" Kürzel "
+                           "verbleiben, die nicht mehr verwendet werden.\r\n\r\nDiese Aktion entfernt dann diese Kürzel | "
+                           "Der Check der Selektionseinträge ist erfolgt."};
+        QTest::newRow("Ctrl+F10: text export of the shown rows")
+            << int(Qt::Key_F10) << ctrl << keine << true
+            << QStringList{"Export=1", "Meldungen=Ihre aktuelle Selektion Ihres Fundus ist im Textformat im Ordner "
+                                       "\"Kadenzo_Fundus\" gesichert"};
+        QTest::newRow("Ctrl+F11: not handled") << int(Qt::Key_F11) << ctrl << keine << false << QStringList{};
+        QTest::newRow("F12: the message, then the focus to the tag field")
+            << int(Qt::Key_F12) << 0 << keine << true
+            << QStringList{"Fokus=Ed_sel_5", "Meldungen=Bitte legen Sie erst ein Selektionskürzel fest!"};
+        QTest::newRow("Ctrl+F12: tooltips off") << int(Qt::Key_F12) << ctrl << keine << true << QStringList{"Tooltips=aus"};
+        QTest::newRow("a letter: not handled") << int(Qt::Key_A) << 0 << keine << false << QStringList{};
+        QTest::newRow("Escape: not handled") << int(Qt::Key_Escape) << 0 << keine << false << QStringList{};
     }
     void dispatcher()
     {
         QFETCH(int, key);
         QFETCH(int, mods);
+        QFETCH(QStringList, antworten);
         QFETCH(bool, verbraucht);
         QFETCH(QStringList, aenderungen);
 
@@ -169,19 +217,22 @@ private slots:
             "('00001', 'Liedchen', 'I:/', 'Regs/', 'Bank/', 'Liedchen.RGT', '3', 'OFF')");
         FKey2->ZQuery2->refresh();
         F()->DB_Alle_zeigen_Sort_Titel(2);
-        QVERIFY(zeigeTitel("Beta"));
+        QVERIFY(zeigeTitel("Gamma"));
         F()->Ed_sel_5->setText("neu");
         F()->Ed_Laste_Select->setText("|memo|");
         F()->Pn_Hilfe_Fundus->show();
         F()->Ed_Such->setFocus();
         platform::setHintsEnabled(true);
         const auto vorher = zustand(program);
+        for (const QString& a : antworten)
+            a == "yes" ? program.dialogs.answerYes() : program.dialogs.answerNo();
 
         int k = key;
         F()->FormKeyDown(F()->DBGrid_Fundus, k, Qt::KeyboardModifiers(mods));
         QCOMPARE(k, verbraucht ? 0 : key);
         QCOMPARE(unterschiede(vorher, zustand(program)), aenderungen);
         QVERIFY2(program.dialogs.unexpected().isEmpty(), qPrintable(program.dialogs.unexpected().join('\n')));
+        QCOMPARE(program.dialogs.pendingAnswers(), 0);
     }
 
     // Before the first showing has opened the database, and after the closing routine has
@@ -267,6 +318,29 @@ private slots:
         QCOMPARE(grid->currentIndex().row(), 0);
         QTest::keyClick(grid, Qt::Key_G);
         QCOMPARE(aktuellerTitel(), QString("Anna"));
+        QVERIFY(program.dialogs.unexpected().isEmpty());
+    }
+
+    // The space bar released in the grid adds the tag field's text to the current row and goes to
+    // the next row; with an empty field it says so and still goes on.
+    void spaceBarInGrid()
+    {
+        ProgramFixture program;
+        const QString db = program.databasePath();
+        zeile(db, "Anna", "|alt|");
+        zeile(db, "Bert", "");
+        zeile(db, "Carl", "");
+        QVERIFY(program.openArchive());
+        QTableView* grid = F()->DBGrid_Fundus;
+        F()->Ed_sel_5->setText("neu");
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(aktuellerTitel(), QString("Bert"));
+        F()->Ed_sel_5->clear();
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(aktuellerTitel(), QString("Carl"));
+        QCOMPARE(column(db, "SELECT AF1 FROM PL_Tab ORDER BY PLId"), (QStringList{"|alt|neu|", "", ""}));
+        QCOMPARE(program.dialogs.messages(),
+                 QStringList{"Bitte geben Sie erst ein Kürzel (=Tag) in das \"grüne\" Eingabefeld im Fundus-Fenster ein!"});
         QVERIFY(program.dialogs.unexpected().isEmpty());
     }
 
