@@ -87,9 +87,10 @@ private:
     bool Kuerzelfeld(QEvent* event)
     {
         switch (event->type()) {
+        // The field keeps its colour while another window or a popup has the focus: it stays the
+        // control of this window that gets the keys once the window is active again.
         case QEvent::FocusIn:
-            if (zwischen_Steuerelementen(event))
-                platform::guarded([this] { f->Ed_sel_5Enter(); });
+            platform::guarded([this] { f->Ed_sel_5Enter(); });
             break;
         case QEvent::FocusOut:
             if (zwischen_Steuerelementen(event))
@@ -108,8 +109,7 @@ private:
         return false;
     }
 
-    // The focus moved between the window's controls; a window or popup coming and going
-    // neither enters nor leaves the field.
+    // The focus moved between the window's controls, not to another window or a popup.
     static bool zwischen_Steuerelementen(QEvent* event)
     {
         const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
