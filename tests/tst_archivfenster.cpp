@@ -344,8 +344,8 @@ private slots:
         QVERIFY(program.dialogs.unexpected().isEmpty());
     }
 
-    // Mouse in the grid: entering it hides the help and tools panels; the middle button shows all
-    // rows by title; the right button and a cell click show the tag window.
+    // The help buttons; mouse in the grid: entering it hides the help and tools panels; the middle
+    // button shows all rows by title; the right button and a cell click show the tag window.
     void gridMouse()
     {
         ProgramFixture program;
@@ -366,6 +366,8 @@ private slots:
         F()->Bt_Sel_Hilfe->click();
         F()->Bt_Fundus_Hilfe_schiessen->click();
         QVERIFY(!F()->Pn_Hilfe_Fundus->isVisible());
+        F()->Bt_Sel_Hilfe1->click();
+        QCOMPARE(program.desktop.opened, QStringList{program.path("Kadenzo_StepbyStep.pdf")});
 
         F()->Timer_Fundus_Change->stop();
         F_TagManip->hide();
