@@ -64,14 +64,18 @@ QString Abbruchtext(const QString& pfad, const QString& grund, const Zaehler& z,
 }
 
 // Reads the file's tags; the field not found or no file: counted and false.
+// A file that is there but cannot be read throws.
 bool Datei_lesen(const QString& pfad, QString& tags, Zaehler& z)
 {
-    if (!QFileInfo(pfad).isFile()) {
+    bool gefunden = false;
+    try {
+        tags = globl::RGT_Tags_lesen(pfad, &gefunden);
+    } catch (const platform::Error&) {
+        if (QFileInfo(pfad).isFile())
+            throw;
         ++z.fehlend;
         return false;
     }
-    bool gefunden = false;
-    tags = globl::RGT_Tags_lesen(pfad, &gefunden);
     if (!gefunden) {
         ++z.ohne_Feld;
         return false;
@@ -86,6 +90,35 @@ void Datei_schreiben(const QString& pfad, const QString& tags, Zaehler& z)
     if (!globl::RGT_Tags_schreiben(pfad, tags, &fehler))
         throw platform::Error(fehler);
     ++z.dateien;
+}
+
+// What a row and its file become: the row's tag list af1 and the file's tag list
+// datei compared after normalising, in the direction, merged or replaced.
+// Only what really changes is marked for writing.
+struct Ziel {
+    QString zeile;
+    QString datei;
+    bool zeile_aendern = false;
+    bool datei_aendern = false;
+};
+
+Ziel Abgleich_Ziel(int richtung, int erhalten, const QString& af1, const QString& datei)
+{
+    Ziel ziel{af1, datei};
+    const QString K = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(af1));
+    const QString T = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(datei));
+    if (K == T)
+        return ziel;
+    const QString vereint = globl::Kuerzel_bereinigen(K + T);
+    if (richtung == 1)
+        ziel.zeile = erhalten == 1 ? vereint : T;
+    else if (richtung == 2)
+        ziel.datei = erhalten == 1 ? vereint : K;
+    else
+        ziel.zeile = ziel.datei = vereint;
+    ziel.zeile_aendern = ziel.zeile != af1;
+    ziel.datei_aendern = ziel.datei != datei;
+    return ziel;
 }
 
 } // namespace
@@ -174,77 +207,67 @@ void TF_TagManip::Kuerzel_und_Tags_abgleichen(int richtung, int erhalten)
         Lauf_beginnen();
         const auto ende = qScopeGuard([this] { Lauf_beenden(); });
         platform::Dataset& fund = *F->ZQuery_fund;
-        fund.setSql(QStringLiteral("SELECT * FROM PL_Tab "));
+        // Every row of the archive, whatever the grid shows; the walk needs three of its columns.
+        fund.setSql(QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab "));
         fund.open();
+        // The walk has held every row; nothing reads them afterwards.
+        const auto schliessen = qScopeGuard([&fund] { fund.close(); });
         ProgressBar2->setRange(0, fund.recordCount() - 5);
         ProgressBar2->setValue(0);
+        const int spalte_id = fund.fieldIndex(QStringLiteral("PLId"));
+        const int spalte_pfad = fund.fieldIndex(QStringLiteral("APfad"));
+        const int spalte_af1 = fund.fieldIndex(QStringLiteral("AF1"));
 
         QString pfad;
         try {
-            // The row updates of the run go in one transaction; what ran before a failure stays.
+            // The row updates of the run and the clean-up of the tag column go in one transaction;
+            // what ran before a failure stays.
             platform::Transaction transaktion(*F->ZConnection1);
             int n = 0;
             for (fund.first(); !fund.eof(); fund.next()) {
-                ++n;
-                pfad = globl::Pfad_umsetzen(fund.field(QStringLiteral("APfad")));
-                QString datei_roh;
-                if (Datei_lesen(pfad, datei_roh, z)) {
-                    const QString af1 = fund.field(QStringLiteral("AF1"));
-                    const QString K = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(af1));
-                    const QString T = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(datei_roh));
-                    if (K != T) {
-                        const QString vereint = globl::Kuerzel_bereinigen(K + T);
-                        QString zeile_neu = af1;
-                        QString datei_neu = datei_roh;
-                        if (richtung == 1)
-                            zeile_neu = erhalten == 1 ? vereint : globl::Kuerzel_bereinigen(T);
-                        else if (richtung == 2)
-                            datei_neu = erhalten == 1 ? vereint : globl::Kuerzel_bereinigen(K);
-                        else
-                            zeile_neu = datei_neu = vereint;
-                        // Only what really changes is written; a file that cannot be written leaves its row alone too.
-                        const bool datei_aendern = datei_neu != datei_roh;
-                        if (datei_aendern && Schreibgeschuetzt(pfad)) {
-                            ++z.schreibgeschuetzt;
-                        } else {
-                            if (zeile_neu != af1) {
-                                F->ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF1 =  :AF1 Where  PLId = :PLId"),
-                                                      {{QStringLiteral("AF1"), zeile_neu},
-                                                       {QStringLiteral("PLId"), fund.value(QStringLiteral("PLId"))}});
-                                ++z.zeilen;
-                            }
-                            if (datei_aendern)
-                                Datei_schreiben(pfad, datei_neu, z);
-                        }
-                    }
-                }
-                if (n % kSchritt == 0) {
+                if (++n % kSchritt == 0) {
                     ProgressBar2->setValue(n);
                     platform::processMessagesDuringLoop();
                 }
+                const int zeile = fund.recNo();
+                pfad = globl::Pfad_umsetzen(fund.valueAt(zeile, spalte_pfad).toString());
+                QString datei_roh;
+                if (!Datei_lesen(pfad, datei_roh, z))
+                    continue;
+                const QString af1 = fund.valueAt(zeile, spalte_af1).toString();
+                // A row whose list is its file's list as it stands needs no further look.
+                const Ziel ziel = af1 == datei_roh ? Ziel{} : Abgleich_Ziel(richtung, erhalten, af1, datei_roh);
+                // A file that cannot be written leaves its row alone too.
+                if (ziel.datei_aendern && Schreibgeschuetzt(pfad)) {
+                    ++z.schreibgeschuetzt;
+                    continue;
+                }
+                if (ziel.zeile_aendern) {
+                    F->ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF1 =  :AF1 Where  PLId = :PLId"),
+                                          {{QStringLiteral("AF1"), ziel.zeile},
+                                           {QStringLiteral("PLId"), fund.valueAt(zeile, spalte_id)}});
+                    ++z.zeilen;
+                }
+                if (ziel.datei_aendern)
+                    Datei_schreiben(pfad, ziel.datei, z);
             }
+            pfad.clear();
+            // The grid is loaded once, below, with all rows.
+            globl::AF1_Trennzeichen_bereinigen(*F->ZConnection1, nullptr);
             transaktion.commit();
         } catch (const platform::Error& fehler) {
-            abbruch = Abbruchtext(pfad, fehler.text(), z, true);
-        }
-
-        // Also after a failure the archive shows what the run left behind.
-        try {
-            fund.refresh();
-            F->ZQuery1->refresh();
-            globl::AF1_Trennzeichen_bereinigen(*F->ZConnection1, F->ZQuery1);
-        } catch (const platform::Error& fehler) {
-            if (abbruch.isEmpty())
-                throw;
-            abbruch += QStringLiteral("\r\n\r\n") + fehler.text();
+            abbruch = pfad.isEmpty() ? fehler.text() + QStringLiteral("\r\n\r\n") + Bericht(z, true)
+                                     : Abbruchtext(pfad, fehler.text(), z, true);
         }
     }
+    // Also after a failure the archive shows what the run left behind, on the row that was current.
     try {
         F->DB_Alle_zeigen_Sort_Titel(1);
         F->ZuZeileTextspringen_Fundus_ID(id);
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& fehler) {
         if (abbruch.isEmpty())
             throw;
+        abbruch += QStringLiteral("\r\n\r\n") + fehler.text();
     }
     if (!abbruch.isEmpty())
         throw platform::Error(abbruch);
