@@ -5,10 +5,13 @@
 #include "tests/tagfenster_testhilfe.h"
 
 #include "archive/globl.h"
+#include "archive/unit_alle_kuerzel_und_tags.h"
 #include "platform/colors.h"
 #include "platform/desktop.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -317,6 +320,104 @@ private slots:
             QCOMPARE(teil<QLabel>("Lb_Kein_Tag_oder_Pfad")->text(), KeineTags);
             QVERIFY(teil<QWidget>("Pn_Kein_Tag_oder_Pfad")->isVisibleTo(F_TagManip));
         }
+    }
+
+    // The tag input into archive rows and the popup's deletions, through the archive's tag
+    // editing: the rows afterwards and the upper memo, which shows the current row's new list.
+    void tagsIntoRows_data()
+    {
+        QTest::addColumn<QString>("aktion");
+        QTest::addColumn<QString>("eingabe");
+        QTest::addColumn<bool>("selektion"); // the archive shows only the two "Lied" rows
+        QTest::addColumn<QStringList>("zeilen"); // AF1 of Lied eins, Lied zwei, Anderes
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("into the current row") << "BT_Eingabe_in_Zeile" << "b" << false
+                                              << QStringList{"|a|b|c|", "|x|", "|a|"} << "|a|b|c|";
+        QTest::newRow("into the shown rows") << "BT_Eingabe_in_Selektion" << "n" << true
+                                             << QStringList{"|c|a|n|", "|x|n|", "|a|"} << "|c|a|n|";
+        QTest::newRow("delete in the current row") << "MN_SelEintrag_loe_nur1_Zeile" << " a " << false
+                                                   << QStringList{"|c|", "|x|", "|a|"} << "|c|";
+        QTest::newRow("delete in the shown rows") << "MN_SelEintrag_loe_nur_Selektion" << "x" << true
+                                                  << QStringList{"|c|a|", "", "|a|"} << "";
+        QTest::newRow("delete in all rows") << "MN_SelEintrag_loe_alle_Zeilen" << "a" << false
+                                            << QStringList{"|c|", "|x|", ""} << "|c|";
+        QTest::newRow("clear the current row") << "MN_SelFeld_loe_nur1_Zeile" << "" << false
+                                               << QStringList{"", "|x|", "|a|"} << "|a|c|";
+        QTest::newRow("cancel") << "Mn_Sel_loe_abbrechen" << "a" << false
+                                << QStringList{"|c|a|", "|x|", "|a|"} << "|a|c|";
+    }
+    void tagsIntoRows()
+    {
+        QFETCH(QString, aktion);
+        QFETCH(QString, eingabe);
+        QFETCH(bool, selektion);
+        QFETCH(QStringList, zeilen);
+        QFETCH(QString, memo);
+        Archiv a;
+        const qint64 eins = a.zeile("Lied eins", a.pfad("1.RGT"), "|c|a|");
+        const qint64 zwei = a.zeile("Lied zwei", a.pfad("2.RGT"), "|x|");
+        const qint64 anderes = a.zeile("Anderes", a.pfad("3.RGT"), "|a|");
+        QVERIFY(a.program.openArchive());
+        if (selektion)
+            Form_Playlist_Fundus->Suchen_in_Titel_Fundus("Lied%");
+        if (aktion == "BT_Eingabe_in_Selektion")
+            a.program.dialogs.answerYes(); // "Es werden 2 Einträge bearbeitet!"
+        Archiv::zeigen(aktion == "MN_SelEintrag_loe_nur_Selektion" ? zwei : eins);
+        teil<QLineEdit>("Ed_AF1_Eintraege")->setText(eingabe);
+
+        if (aktion.startsWith("BT_")) {
+            teil<QPushButton>(qPrintable(aktion))->click();
+        } else {
+            teil<QPushButton>("Bt_loe")->click();
+            QVERIFY(F_TagManip->Popup_Sel_Feld_loeschen->isVisible());
+            F_TagManip->Popup_Sel_Feld_loeschen->findChild<QAction*>(aktion)->trigger();
+            F_TagManip->Popup_Sel_Feld_loeschen->close();
+        }
+
+        QCOMPARE(a.probleme(), QString());
+        QCOMPARE(a.program.dialogs.pendingAnswers(), 0);
+        QCOMPARE((QStringList{a.af1(eins), a.af1(zwei), a.af1(anderes)}), zeilen);
+        QCOMPARE(oben()->toPlainText(), memo);
+    }
+
+    // An empty input: the archive's tag editing says so, nothing changes.
+    void emptyInputIntoRow()
+    {
+        Archiv a;
+        const qint64 id = a.zeile("Lied", a.pfad("1.RGT"), "|c|a|");
+        QVERIFY(a.program.openArchive());
+        Archiv::zeigen(id);
+        teil<QPushButton>("BT_Eingabe_in_Zeile")->click();
+        QCOMPARE(a.program.dialogs.messages(),
+                 QStringList{"Bitte geben Sie erst ein Kürzel (=Tag) in das \"grüne\" Eingabefeld im Fundus-Fenster ein!"});
+        QCOMPARE(a.af1(id), QString("|c|a|"));
+        QCOMPARE(oben()->toPlainText(), QString("|a|c|"));
+    }
+
+    // A click on a memo or the input opens the all-tags list for that field; a picked tag lands there.
+    void allTagsListForTheFields()
+    {
+        Archiv a;
+        const qint64 id = a.zeile("Lied", a.pfad("1.RGT"), "|Pop|");
+        QVERIFY(a.program.openArchive());
+        Archiv::zeigen(id);
+        Form_ALLE_Kuerzel_und_Tags->hide();
+
+        QTest::mouseClick(oben()->viewport(), Qt::LeftButton);
+        QCOMPARE(globl::Ziel_Feld, 7);
+        QVERIFY(Form_ALLE_Kuerzel_und_Tags->isVisible());
+        QCOMPARE(Form_ALLE_Kuerzel_und_Tags->Mm_Alle_TAGS->toPlainText(), QString("|Pop|"));
+        QTest::mouseClick(unten()->viewport(), Qt::LeftButton);
+        QCOMPARE(globl::Ziel_Feld, 8);
+        QTest::mouseClick(teil<QLineEdit>("Ed_AF1_Eintraege"), Qt::LeftButton);
+        QCOMPARE(globl::Ziel_Feld, 6);
+
+        QTextCursor c = Form_ALLE_Kuerzel_und_Tags->Mm_Alle_TAGS->textCursor();
+        c.setPosition(2);
+        Form_ALLE_Kuerzel_und_Tags->Mm_Alle_TAGS->setTextCursor(c);
+        Form_ALLE_Kuerzel_und_Tags->Mm_Alle_TAGSClick();
+        QCOMPARE(teil<QLineEdit>("Ed_AF1_Eintraege")->text(), QString("|Pop|"));
+        QCOMPARE(a.probleme(), QString());
     }
 
     // The count labels show UTF-8 bytes.
