@@ -150,10 +150,20 @@ public:
     // nicht 0: rows whose tag list contains w; 1: rows whose tag list does not.
     void AF1_Schnellsuche(const QString& w, int nicht);
     void Zeilen_ohne_Selektionseintrag();
+    void Bt_SchnellsucheClick();
+    // Shows the logical-search window in front.
+    void Bt_visibleClick();
+    // The tag field's pick list: a click fills the all-tags list for this field.
+    void Ed_sel_5Click();
+    void Ed_sel_5MouseDown();
+    void Ed_sel_5MouseUp();
 
     // The tag window for the current row (unit_Playlist_Fundus_tagfenster.cpp).
     void Kuerzel_und_Tag_Manip_zeigen();
     void Kuerzel_Tag_Vergleich_Farbdarstellung();
+
+    // The tools panel's "Umzug auf einen USB-Stick": shows the USB window (unit_Playlist_Fundus_usb.cpp).
+    void Button1Click();
 
     // The key dispatcher (unit_Playlist_Fundus_tasten.cpp): key is a Qt key code, set to 0 when handled.
     // The main window and the logical-search window hand every key press on to it.
@@ -171,6 +181,7 @@ private:
     void Import_Ereignisse_verbinden();
     void Kuerzel_Ereignisse_verbinden();
     void Playlist_Ereignisse_verbinden();
+    void Selektion_Ereignisse_verbinden();
     // Walks up to seven rows back and forth around the current row; Sicht_auf_Zeile then scrolls the grid there.
     void Zeile_in_Sicht_bringen();
     void Sicht_auf_Zeile();

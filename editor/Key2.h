@@ -194,6 +194,9 @@ public:
     // Shows that the current playlist row is not in the archive, or moves the archive to its row.
     void DS_im_Fundus_anspringen();
 
+    // The playlist converted for the USB stick (Key2_usb.cpp).
+    void Bt_aend_USBClick();
+
     // Folder trees for registrations, built where the user chooses (Key2_ordnerbaum.cpp).
     void Alphabet_Ordner_neu_mit_Anwahl();
     void USB_Struktur_Ordner_neu_mit_Anwahl();
