@@ -13,6 +13,7 @@
 #include "platform/navigator.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
+#include "tests/tagfenster_testhilfe.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -618,6 +619,44 @@ private slots:
         QCOMPARE(column(program.databasePath(), "SELECT BTITEL FROM PL1"), QStringList{"Eins"});
         QVERIFY(!FKey2->Aenderung_angezeigt());
         QVERIFY(program.dialogs.shown().isEmpty());
+    }
+
+    // The timer's step fills the tag window for the row that became current: the row's tags, its
+    // file's tags, their byte counts, and the archive's two labels.
+    void timerFillsTheTagWindow()
+    {
+        ProgramFixture program;
+        const QString db = program.databasePath();
+        const QString datei = testsupport::writeFile(program.path("Regs/Eins.RGT"), tagtest::rgt("pop rock"));
+        zeile(db, "Eins", "|pop|rock|", datei);
+        zeile(db, "Zwei", "|ä|", program.path("Regs/fehlt.RGT"));
+        QVERIFY(program.openArchive());
+        QTimer* timer = F()->Timer_Fundus_Change;
+        QTRY_VERIFY(!timer->isActive());
+        F_TagManip->hide();
+        QSignalSpy schritte(timer, &QTimer::timeout);
+
+        QVERIFY(zeigeTitel("Zwei"));
+        QVERIFY(timer->isActive());
+        QTRY_COMPARE(schritte.count(), 1);
+        QVERIFY(F_TagManip->isVisible());
+        QCOMPARE(F_TagManip->Mm_Manip_oben->toPlainText(), QString("|ä|"));
+        QCOMPARE(F_TagManip->Mm_Manip_unten->toPlainText(), QString());
+        QCOMPARE(F_TagManip->Lb_Anzahl_Buchstaben_Kuerzel->text(), QString("4"));
+        QCOMPARE(F_TagManip->Lb_Anzahl_Buchstaben_Tags->text(), QString("0"));
+        QCOMPARE(F()->Lb_Select_Kuerzel->text(), QString("|ä|"));
+        QCOMPARE(F()->Lb_Select_Tags->text(),
+                 QString("Das zugehörige Registration-File (= \".RGT-File\") ist aktuell nicht erreichbar"));
+
+        QVERIFY(zeigeTitel("Eins"));
+        QTRY_COMPARE(schritte.count(), 2);
+        QCOMPARE(F_TagManip->Lb_Datensatz_Id->text(), F()->ZQuery1->field("PLId"));
+        QCOMPARE(F_TagManip->Mm_Manip_oben->toPlainText(), QString("|pop|rock|"));
+        QCOMPARE(F_TagManip->Mm_Manip_unten->toPlainText(), QString("|pop|rock|"));
+        QCOMPARE(F_TagManip->Lb_Anzahl_Buchstaben_Tags->text(), QString("10"));
+        QCOMPARE(F()->Lb_Select_Tags->text(), QString("|pop|rock|"));
+        QCOMPARE(F()->Lb_Select_Kuerzel->palette().color(QPalette::WindowText), platform::toQColor(platform::clBlue));
+        QVERIFY(program.dialogs.unexpected().isEmpty());
     }
 
     // The timer fires once, 200 ms after the last change of the current row, and then shows
