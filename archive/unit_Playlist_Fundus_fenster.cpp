@@ -378,11 +378,14 @@ void TForm_Playlist_Fundus::Timer_Fundus_ChangeTimer()
     // Nothing to show once the database is closed (the closing routine closes it after stopping the timer).
     if (!ZConnection1->isOpen() || !ZQuery1->isActive() || !F_TagManip)
         return;
-    // The main window comes to the front; the window the user works in stays above it.
+    // The main window comes to the front, beneath the program's other windows, as a window
+    // that owns them; the window the user works in stays on top. Nothing takes the focus.
     if (FKey2) {
-        QWidget* aktiv = QApplication::activeWindow();
         FKey2->raise();
-        if (aktiv && aktiv != FKey2)
+        for (QWidget* fenster : QApplication::topLevelWidgets())
+            if (fenster != FKey2 && fenster->isVisible() && !(fenster->windowType() == Qt::Popup))
+                fenster->raise();
+        if (QWidget* aktiv = QApplication::activeWindow(); aktiv && aktiv != FKey2)
             aktiv->raise();
     }
     Kuerzel_und_Tag_Manip_zeigen();
