@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/filesearch.h"
 #include "platform/guard.h"
+#include "platform/progress.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -81,9 +82,9 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
                             .arg(fehler.text()));
                 }
                 if (i % 30 == 0) {
-                    FKey2->ProgressBar1->setValue(i);
+                    platform::setProgressValue(FKey2->ProgressBar1, i);
                     FKey2->Lb_Record_zaehler->setText(QString::number(i));
-                    platform::processMessagesDuringLoop();
+                    platform::processMessagesForProgress();
                 }
             }
             transaktion.commit();

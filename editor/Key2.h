@@ -28,6 +28,7 @@ extern QStringList Dateiliste;          // files found by the last file search
 extern QString Playlist_Dateiname; // file name (without folder) of the current playlist
 extern int Sortierzaehler;         // sort number of the playlist row inserted last
 extern int Einlesemodus;           // what the file-list panel lists: 1 registration files, 2 playlists
+extern int Ikonangabe_Pause_ms;    // pause after the icon clean-up, so that the load's colours can be seen (800)
 } // namespace Key2
 
 class TFKey2 : public QWidget, public Ui_TFKey2 {

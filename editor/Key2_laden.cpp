@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/filesearch.h"
+#include "platform/progress.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,11 +101,12 @@ void TFKey2::Hauptfenster_nach_vorne()
     activateWindow();
 }
 
+// The values are right at every step; they are painted at most every 50 ms.
 void TFKey2::Fortschritt_zeigen(int i)
 {
-    ProgressBar1->setValue(i);
+    platform::setProgressValue(ProgressBar1, i);
     Lb_Zaehler_Fortschritt->setText(QString::number(i));
-    platform::processMessagesDuringLoop();
+    platform::processMessagesForProgress();
 }
 
 void TFKey2::Fenster_zeigen()

@@ -11,6 +11,10 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+namespace Key2 {
+int Ikonangabe_Pause_ms = 800;
+} // namespace Key2
+
 namespace {
 // The current row's id, or the empty text when the grid's query holds no row.
 QString Aktuelle_Id(const platform::Dataset* q)
@@ -102,7 +106,7 @@ void TFKey2::Ikonangabe__entfernen()
 
     // A short pause, so that the colours of the load can be seen.
     QEventLoop pause;
-    QTimer::singleShot(800, &pause, &QEventLoop::quit);
+    QTimer::singleShot(Key2::Ikonangabe_Pause_ms, &pause, &QEventLoop::quit);
     pause.exec(QEventLoop::ExcludeUserInputEvents);
 
     platform::setFontColor(Lb_Record_zaehler, platform::clBlue);
