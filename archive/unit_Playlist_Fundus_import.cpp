@@ -31,8 +31,10 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
 {
     FKey2->Hauptfenster_nach_vorne();
 
+    // The grids are read once, when the rows are in and the duplicates gone.
+    platform::DatasetUpdate einmal{ZQuery1, FKey2->ZQuery2};
     DB_Alle_zeigen_Sort_Titel(1);
-    const int vorher = ZQuery1->recordCount();
+    const int vorher = ZConnection1->scalar(QStringLiteral("SELECT COUNT(*) FROM PL_Tab")).toInt();
     int genommen = 0;
     int uebergangen = 0;
 
@@ -107,6 +109,7 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
     // The duplicate removal ends with the view of all rows by title, so that view is not loaded twice.
     FKey2->Sammelspalte_XX3_AF5_fuellen(2);
     DB_Doppelte_vom_Fundus_entfernen();
+    einmal.finish();
     const int nachher = ZQuery1->recordCount();
 
     QString meldung = QStringLiteral(

@@ -224,6 +224,8 @@ private:
     void rgt_Ordner_durchsuchen(int modus, int anzeigen);
     // Playlist: the row walks behind the loads and clean-ups.
     void Zeilen_einfuegen(const QStringList& liste, int ab);
+    void Liste_einlesen(const QStringList& liste, int ab, bool abschliessen); // abschliessen: keys, duplicates, colour
+    void Einlesen_abschliessen();
     int Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&));
     void ZQuery2_erzeugen();
     bool m_shown = false;

@@ -81,8 +81,12 @@ void TFKey2::Nummerierung_entfernen_Stage1()
     const QString id = Aktuelle_Id(ZQuery2);
 
     const int zaehler = Titel_aller_Zeilen_ersetzen(&titel::Nummerierung_entfernen_Stage2);
-    ZQuery2->refresh();
-    PL1_sortieren_b(1);
+    {
+        platform::DatasetUpdate einmal{ZQuery2};
+        ZQuery2->refresh();
+        PL1_sortieren_b(1);
+        einmal.finish();
+    }
     ProgressBar1->setValue(0);
     Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
     ZuZeileTextspringen_Hauptfeld(id, QStringLiteral("PL1_Id"), 1);

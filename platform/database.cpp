@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -617,7 +618,7 @@ void Dataset::close()
     emit aboutToReset();
     const bool hadRow = m_current >= 0;
     clearHeld();
-    emit dataReset();
+    resetDone();
     if (hadRow)
         notifyCurrent();
 }
@@ -664,15 +665,33 @@ void Dataset::performPending()
 
 void Dataset::beginUpdate()
 {
-    ++m_updateDepth;
+    if (m_updateDepth++ == 0)
+        m_resetsInUpdate = m_resets;
 }
 
+void Dataset::resetDone()
+{
+    ++m_resets;
+    emit dataReset();
+}
+
+// The last end reads what is pending. A grid whose rows were read again on the way
+// (a read inside the operation) hears of the rows now, once.
 void Dataset::endUpdate()
 {
-    if (m_updateDepth == 0)
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
         return;
-    if (--m_updateDepth == 0)
-        performPending();
+    const int resetsBefore = m_resets;
+    const bool readOnTheWay = m_resetsInUpdate != resetsBefore;
+    const auto tell = qScopeGuard([this, resetsBefore, readOnTheWay] {
+        m_resetsInUpdate = m_resets;
+        if (readOnTheWay && m_resets == resetsBefore) {
+            emit aboutToReset();
+            resetDone();
+            m_resetsInUpdate = m_resets;
+        }
+    });
+    performPending();
 }
 
 namespace {
@@ -817,7 +836,7 @@ void Dataset::load(bool keepKey, const QString& sql, const QVariantMap& params)
     m_current = current;
     m_eof = count == 0;
     m_bof = count == 0 || !keepKey;
-    emit dataReset();
+    resetDone();
     notifyCurrent();
 }
 
@@ -1147,7 +1166,7 @@ void Dataset::deleteCurrent()
     const int count = heldCount();
     m_current = count == 0 ? -1 : qMin(m_current, count - 1);
     m_eof = m_bof = count == 0;
-    emit dataReset();
+    resetDone();
     notifyCurrent();
 }
 

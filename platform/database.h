@@ -205,6 +205,7 @@ private:
     void performPending();
     void settle() const { if (m_pending != Pending::None) const_cast<Dataset*>(this)->performPending(); }
     void clearHeld();
+    void resetDone(); // emits dataReset
     void setCurrent(int row);
     void notifyCurrent(); // currentChanged now, or once controls are enabled again
     QString statementText() const;
@@ -242,6 +243,8 @@ private:
     mutable int m_lastFetched = -1; // the last row read through the cache: reading on from it reads ahead
 
     int m_updateDepth = 0;
+    int m_resets = 0;          // dataReset signals so far
+    int m_resetsInUpdate = 0;  // m_resets when the operation began
     Pending m_pending = Pending::None;
     QString m_pendingSql;
     QVariantMap m_pendingParams;

@@ -26,6 +26,14 @@ DatasetModel::DatasetModel(Dataset* dataset, const QVector<GridColumn>& columns,
         }
     });
     connect(m_dataset, &Dataset::dataReset, this, [this] {
+        // Rows read again inside an operation reach the grid once, when the operation ends.
+        if (m_dataset->updating()) {
+            if (!m_resetting) {
+                m_resetting = true;
+                beginResetModel();
+            }
+            return;
+        }
         if (!m_resetting)
             beginResetModel();
         resolveFields();
