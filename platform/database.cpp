@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QStringDecoder>
 #include <QtDebug>
 
 #include <sqlite3.h>
@@ -109,6 +110,16 @@ int bindValue(sqlite3_stmt* stmt, int i, const QVariant& v)
     }
 }
 
+// UTF-8 as it is stored. QString::fromUtf8 takes a leading EF BB BF for a byte-order
+// mark and drops it; here it is the character U+FEFF that was stored.
+QString textOf(const char* bytes, int size)
+{
+    if (size < 3 || static_cast<unsigned char>(bytes[0]) != 0xEF)
+        return QString::fromUtf8(bytes, size);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, size));
+}
+
 QVariant columnValue(sqlite3_stmt* stmt, int i)
 {
     switch (sqlite3_column_type(stmt, i)) {
@@ -117,8 +128,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(stmt, i));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                          sqlite3_column_bytes(stmt, i)));
+        return QVariant(textOf(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i)));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
     default:
@@ -531,8 +541,10 @@ void Dataset::setSql(const QString& text)
 {
     if (m_updateDepth > 0) {
         // Inside an operation the rows stay shown until the operation reads them again.
-        if (m_active || m_pending != Pending::None)
+        if (m_active || m_pending != Pending::None) {
             m_pending = Pending::Close;
+            m_pendingNewStatement = true;
+        }
     } else {
         close();
     }
@@ -613,6 +625,7 @@ void Dataset::clearHeld()
 void Dataset::close()
 {
     m_pending = Pending::None;
+    m_pendingNewStatement = false;
     if (!m_active && m_rows.isEmpty() && m_fields.isEmpty() && m_keys.empty())
         return;
     emit aboutToReset();
@@ -647,19 +660,28 @@ void Dataset::refresh()
 void Dataset::performPending()
 {
     const Pending p = m_pending;
+    const bool newStatement = m_pendingNewStatement;
     m_pending = Pending::None;
-    switch (p) {
-    case Pending::None:
-        break;
-    case Pending::Close:
-        close();
-        break;
-    case Pending::Open:
-        load(false, m_pendingSql, m_pendingParams);
-        break;
-    case Pending::Refresh:
-        load(m_active, m_pendingSql, m_pendingParams);
-        break;
+    m_pendingNewStatement = false;
+    try {
+        switch (p) {
+        case Pending::None:
+            break;
+        case Pending::Close:
+            close();
+            break;
+        case Pending::Open:
+            load(false, m_pendingSql, m_pendingParams);
+            break;
+        case Pending::Refresh:
+            load(m_active, m_pendingSql, m_pendingParams);
+            break;
+        }
+    } catch (const Error&) {
+        // As without the operation: the new statement closed the dataset before it failed to open.
+        if (newStatement)
+            close();
+        throw;
     }
 }
 
@@ -741,7 +763,8 @@ void Dataset::load(bool keepKey, const QString& sql, const QVariantMap& params)
         keyed = columnCount > 0 && !m_updateTable.isEmpty();
         QSet<QString> seen;
         for (int i = 0; i < columnCount; ++i) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(st.get(), i));
+            const char* columnName = sqlite3_column_name(st.get(), i);
+            const QString name = textOf(columnName, int(qstrlen(columnName)));
             fields << name;
             if (!keyed)
                 continue;

@@ -246,6 +246,7 @@ private:
     int m_resets = 0;          // dataReset signals so far
     int m_resetsInUpdate = 0;  // m_resets when the operation began
     Pending m_pending = Pending::None;
+    bool m_pendingNewStatement = false; // a new statement came while rows were held
     QString m_pendingSql;
     QVariantMap m_pendingParams;
 };
