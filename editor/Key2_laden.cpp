@@ -261,12 +261,17 @@ void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
     }
 
     const QStringList zeilen = playlist::Playlistdatei_lesen(datei);
-    Liste_in_DB_Playlist_schreiben_Step1(zeilen, 1);
-    if (vorher > 0)
-        Aenderung_markieren();
-    else
-        Gesichert_markieren();
-    Ikonangabe__entfernen();
+    {
+        // The whole load is one transaction: the rows, their keys, the duplicates and the titles.
+        platform::Transaction transaktion(Verbindung(ZQuery2));
+        Liste_in_DB_Playlist_schreiben_Step1(zeilen, 1);
+        if (vorher > 0)
+            Aenderung_markieren();
+        else
+            Gesichert_markieren();
+        Ikonangabe__entfernen();
+        transaktion.commit();
+    }
     PL1_sortieren_b(1);
     Gesichert_markieren();
     Hauptfenster_nach_vorne();
@@ -360,13 +365,13 @@ void TFKey2::Lange_TSV_Listen_einlesen()
         }
         if (!dateien.isEmpty())
             Einlesen_abschliessen();
-        transaktion.commit();
         einmal.finish();
-    }
 
-    Ikonangabe__entfernen();
-    DB_Doppelte_vom_Hauptfenster_entfernen();
-    PL1_sortieren_a(1);
+        Ikonangabe__entfernen();
+        DB_Doppelte_vom_Hauptfenster_entfernen();
+        PL1_sortieren_a(1);
+        transaktion.commit();
+    }
     Pn_rgt->hide();
     rgt_Dateieinlesen_nur_in_rgt_Liste(9, 1);
 }

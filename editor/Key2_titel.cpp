@@ -5,6 +5,7 @@
 #include "platform/colors.h"
 #include "platform/database.h"
 #include "platform/desktop.h"
+#include "platform/progress.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -99,7 +100,7 @@ void TFKey2::Ikonangabe__entfernen()
 {
     platform::setFontColor(Lb_Record_zaehler, platform::clGreen);
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clGreen);
-    platform::processMessagesDuringLoop();
+    platform::processMessagesForProgress();
     const QString id = Aktuelle_Id(ZQuery2);
 
     const int zaehler = Titel_aller_Zeilen_ersetzen(&titel::Ikonangabe_entfernen);
@@ -109,9 +110,11 @@ void TFKey2::Ikonangabe__entfernen()
     ZuZeileTextspringen_Hauptfeld(id, QStringLiteral("PL1_Id"), 1);
 
     // A short pause, so that the colours of the load can be seen.
-    QEventLoop pause;
-    QTimer::singleShot(Key2::Ikonangabe_Pause_ms, &pause, &QEventLoop::quit);
-    pause.exec(QEventLoop::ExcludeUserInputEvents);
+    if (Key2::Ikonangabe_Pause_ms > 0) {
+        QEventLoop pause;
+        QTimer::singleShot(Key2::Ikonangabe_Pause_ms, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    }
 
     platform::setFontColor(Lb_Record_zaehler, platform::clBlue);
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clBlue);

@@ -151,6 +151,7 @@ public:
         if (it != c.m_kept.end() && !it->second.busy) {
             it->second.busy = true;
             m_stmt = it->second.stmt;
+            m_markers = &it->second.markers;
             m_kept = true;
             return;
         }
@@ -162,6 +163,15 @@ public:
             m_stmt = nullptr;
             throw Error(error);
         }
+        if (m_stmt) {
+            const int n = sqlite3_bind_parameter_count(m_stmt);
+            m_ownMarkers.reserve(n);
+            for (int i = 1; i <= n; ++i) {
+                const char* marker = sqlite3_bind_parameter_name(m_stmt, i);
+                m_ownMarkers.push_back(marker ? QString::fromUtf8(marker + 1) : QString::number(i));
+            }
+        }
+        m_markers = &m_ownMarkers;
         if (!m_stmt || it != c.m_kept.end())
             return; // an empty statement, or the kept one is in use: this one goes when done
         if (c.m_kept.size() >= KeptStatements) {
@@ -174,7 +184,8 @@ public:
                 }
             }
         }
-        c.m_kept.emplace(sql, Connection::Kept{m_stmt, true});
+        const auto kept = c.m_kept.emplace(sql, Connection::Kept{m_stmt, true, std::move(m_ownMarkers)}).first;
+        m_markers = &kept->second.markers;
         m_kept = true;
     }
     ~Statement()
@@ -207,11 +218,10 @@ public:
     {
         if (!m_stmt)
             return;
-        const int n = sqlite3_bind_parameter_count(m_stmt);
+        const int n = int(m_markers->size());
         int given = 0;
         for (int i = 1; i <= n; ++i) {
-            const char* marker = sqlite3_bind_parameter_name(m_stmt, i);
-            const QString name = marker ? QString::fromUtf8(marker + 1) : QString::number(i);
+            const QString& name = m_markers->at(i - 1);
             auto it = params.constFind(name);
             if (it == params.cend())
                 it = params.constFind(QLatin1Char(':') + name);
@@ -224,10 +234,7 @@ public:
             }
         }
         if (strict && given != params.size()) {
-            QSet<QString> markers;
-            for (int i = 1; i <= n; ++i)
-                if (const char* marker = sqlite3_bind_parameter_name(m_stmt, i))
-                    markers.insert(QString::fromUtf8(marker + 1));
+            const QSet<QString> markers(m_markers->cbegin(), m_markers->cend());
             for (auto it = params.cbegin(); it != params.cend(); ++it)
                 if (!markers.contains(bareName(it.key())))
                     throw Error(QStringLiteral("The statement has no parameter :%1.\nStatement: %2")
@@ -253,6 +260,8 @@ private:
     QString m_sql;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_kept = false;
+    const std::vector<QString>* m_markers = nullptr;
+    std::vector<QString> m_ownMarkers;
 };
 
 // ---------------------------------------------------------------- Connection
@@ -1033,6 +1042,9 @@ void Dataset::setRecNo(int index)
 
 int Dataset::heldFieldIndex(const QString& name) const
 {
+    for (int i = 0; i < m_fields.size(); ++i) // the name as the statement gives it, the common case
+        if (m_fields.at(i) == name)
+            return i;
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;

@@ -87,6 +87,7 @@ private:
     struct Kept {
         sqlite3_stmt* stmt = nullptr;
         bool busy = false;
+        std::vector<QString> markers; // the parameters' names without their colon, found once
     };
     std::map<QString, Kept> m_kept;
 };
