@@ -56,21 +56,27 @@ int TFKey2::Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&))
     ZQuery2->disableControls();
     const auto anzeigen = qScopeGuard([this] { ZQuery2->enableControls(); });
     platform::Connection* c = ZQuery2->connection();
-    // One transaction for the whole run; what was written stays also when a row fails.
-    platform::Transaction transaktion(*c);
-    ZQuery2->first();
-    while (!ZQuery2->eof()) {
-        ++zaehler;
-        const QString alt = ZQuery2->field(QStringLiteral("BTITEL"));
-        const QString titel = neu(alt);
-        if (titel != alt)
-            c->exec(QStringLiteral("UPDATE PL1 Set  BTITEL = :BTITEL Where PL1_Id = :PL1_Id"),
-                    {{QStringLiteral("BTITEL"), titel}, {QStringLiteral("PL1_Id"), ZQuery2->field(QStringLiteral("PL1_Id"))}});
-        if (zaehler % 10 == 0)
-            Fortschritt_zeigen(zaehler);
-        ZQuery2->next();
+    // The rows in the grid's order, read forward only; the titles that change are written
+    // after the read, in one transaction (what was written stays also when a row fails).
+    QVector<QPair<qint64, QString>> geaendert;
+    {
+        platform::Cursor zeilen(*c, QStringLiteral("SELECT PL1_Id, BTITEL FROM (\n%1\n)").arg(ZQuery2->sql()));
+        while (zeilen.next()) {
+            ++zaehler;
+            const QString alt = zeilen.text(1);
+            const QString titel = neu(alt);
+            if (titel != alt)
+                geaendert.append({zeilen.number(0), titel});
+            if (zaehler % 10 == 0)
+                Fortschritt_zeigen(zaehler);
+        }
     }
+    platform::Transaction transaktion(*c);
+    for (const auto& [id, titel] : std::as_const(geaendert))
+        c->exec(QStringLiteral("UPDATE PL1 Set  BTITEL = :BTITEL Where PL1_Id = :PL1_Id"),
+                {{QStringLiteral("BTITEL"), titel}, {QStringLiteral("PL1_Id"), id}});
     transaktion.commit();
+    ZQuery2->last();
     return zaehler;
 }
 

@@ -357,7 +357,7 @@ QSqlDatabase Connection::db() const
 
 void Connection::ensureOpen() const
 {
-    if (!isOpen())
+    if (!m_handle)
         throw Error(QStringLiteral("The database \"%1\" is not open.").arg(shownPath(m_file)));
 }
 
@@ -453,6 +453,47 @@ void Connection::finishTransaction(bool mayThrow)
             throw Error(failure);
         qWarning().noquote() << failure;
     }
+}
+
+// ---------------------------------------------------------------- Cursor
+
+Cursor::Cursor(Connection& c, const QString& sql, const QVariantMap& params)
+    : m_statement(std::make_unique<Statement>(c, sql))
+{
+    m_statement->bind(params, false);
+}
+
+Cursor::~Cursor() = default;
+
+bool Cursor::next()
+{
+    if (m_done)
+        return false;
+    if (m_statement->step())
+        return true;
+    m_done = true;
+    m_statement.reset(); // gives the statement back and with it the read lock
+    return false;
+}
+
+int Cursor::columnCount() const
+{
+    return m_statement ? m_statement->columnCount() : 0;
+}
+
+QVariant Cursor::value(int column) const
+{
+    return m_statement && column >= 0 && column < columnCount() ? m_statement->value(column) : QVariant();
+}
+
+QString Cursor::text(int column) const
+{
+    return cellText(value(column));
+}
+
+qint64 Cursor::number(int column) const
+{
+    return m_statement && column >= 0 && column < columnCount() ? sqlite3_column_int64(m_statement->get(), column) : 0;
 }
 
 // ---------------------------------------------------------------- Transaction

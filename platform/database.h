@@ -65,6 +65,7 @@ private:
     friend class Transaction;
     friend class Dataset;
     friend class Statement;
+    friend class Cursor;
     // Prepares (or takes from the kept statements), binds and runs one statement to its end.
     // strictParams: every marker needs a value and every value a marker.
     // Returns the rows changed, or -1 for a statement that returns rows.
@@ -90,6 +91,26 @@ private:
         std::vector<QString> markers; // the parameters' names without their colon, found once
     };
     std::map<QString, Kept> m_kept;
+};
+
+// A forward-only read of one statement for loops over many rows: nothing is held
+// but the current row. It holds the file's read lock until its rows end or it goes
+// out of scope; let it end before a statement that changes the tables it reads.
+class Cursor {
+public:
+    Cursor(Connection& c, const QString& sql, const QVariantMap& params = {});
+    ~Cursor();
+    bool next(); // steps to the next row; false after the last. Throws on a failure.
+    int columnCount() const;
+    QVariant value(int column) const;
+    QString text(int column) const; // NULL reads as the empty text
+    qint64 number(int column) const;
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+private:
+    std::unique_ptr<class Statement> m_statement;
+    bool m_done = false;
 };
 
 // Groups the writes of one long loop: begins at construction, commits at the
