@@ -144,7 +144,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
 // given back (reset, values cleared) when it goes out of scope.
 class Statement {
 public:
-    Statement(Connection& c, const QString& sql) : m_connection(c), m_sql(sql)
+    Statement(Connection& c, const QString& sql) : m_connection(c), m_sql(sql), m_generation(c.m_generation)
     {
         c.ensureOpen();
         auto it = c.m_kept.find(sql);
@@ -192,6 +192,8 @@ public:
     {
         if (!m_stmt)
             return;
+        if (m_kept && m_generation != m_connection.m_generation)
+            return; // the connection closed meanwhile and finalized it
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
         if (!m_kept) {
@@ -208,6 +210,7 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     sqlite3_stmt* get() const { return m_stmt; }
+    bool closedMeanwhile() const { return m_kept && m_generation != m_connection.m_generation; }
     bool empty() const { return !m_stmt; }
     int columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
     QVariant value(int i) const { return columnValue(m_stmt, i); }
@@ -260,6 +263,7 @@ private:
     QString m_sql;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_kept = false;
+    int m_generation;
     const std::vector<QString>* m_markers = nullptr;
     std::vector<QString> m_ownMarkers;
 };
@@ -343,6 +347,7 @@ void Connection::finalizeAll()
     for (auto& [sql, kept] : m_kept)
         sqlite3_finalize(kept.stmt);
     m_kept.clear();
+    ++m_generation;
 }
 
 bool Connection::isOpen() const
@@ -469,6 +474,8 @@ bool Cursor::next()
 {
     if (m_done)
         return false;
+    if (m_statement->closedMeanwhile())
+        throw Error(QStringLiteral("The database was closed while its rows were being read."));
     if (m_statement->step())
         return true;
     m_done = true;
@@ -478,12 +485,12 @@ bool Cursor::next()
 
 int Cursor::columnCount() const
 {
-    return m_statement ? m_statement->columnCount() : 0;
+    return m_statement && !m_statement->closedMeanwhile() ? m_statement->columnCount() : 0;
 }
 
 QVariant Cursor::value(int column) const
 {
-    return m_statement && column >= 0 && column < columnCount() ? m_statement->value(column) : QVariant();
+    return column >= 0 && column < columnCount() ? m_statement->value(column) : QVariant();
 }
 
 QString Cursor::text(int column) const
@@ -493,7 +500,7 @@ QString Cursor::text(int column) const
 
 qint64 Cursor::number(int column) const
 {
-    return m_statement && column >= 0 && column < columnCount() ? sqlite3_column_int64(m_statement->get(), column) : 0;
+    return column >= 0 && column < columnCount() ? sqlite3_column_int64(m_statement->get(), column) : 0;
 }
 
 // ---------------------------------------------------------------- Transaction

@@ -91,6 +91,7 @@ private:
         std::vector<QString> markers; // the parameters' names without their colon, found once
     };
     std::map<QString, Kept> m_kept;
+    int m_generation = 0; // counts the finalizing of all kept statements (close)
 };
 
 // A forward-only read of one statement for loops over many rows: nothing is held

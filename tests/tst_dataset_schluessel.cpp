@@ -282,6 +282,31 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
     }
 
+    // A loop's forward-only read: the statement's order and values, its lock gone when it ends,
+    // and a connection closed under it reported, not crashed on.
+    void cursorReadsForwardOnly()
+    {
+        for (const QString t : {"C", "A", "B"})
+            m_db->exec("INSERT INTO PL_Tab (ATitel, AF1) VALUES (:t, NULL)", {{"t", t}});
+        QStringList gelesen;
+        {
+            platform::Cursor c(*m_db, "SELECT ATitel, AF1, PLId FROM PL_Tab WHERE ATitel <> :x ORDER BY ATitel", {{"x", "B"}});
+            QCOMPARE(c.columnCount(), 3);
+            while (c.next())
+                gelesen << c.text(0) + "/" + c.text(1) + "/" + QString::number(c.number(2) > 0);
+            QVERIFY(!c.next());
+            // Ended: another program may write.
+            QCOMPARE(testsupport::exec(m_file, "UPDATE PL_Tab SET AF2 = 'x'"), 3);
+        }
+        QCOMPARE(gelesen, (QStringList{"A//1", "C//1"}));
+
+        platform::Cursor offen(*m_db, "SELECT ATitel FROM PL_Tab");
+        QVERIFY(offen.next());
+        m_db->close();
+        QVERIFY_THROWS_EXCEPTION(Error, offen.next());
+        QCOMPARE(offen.columnCount(), 0);
+    }
+
     // Texts go in and come out as UTF-8: a leading U+FEFF or U+FFFE is a character like any other.
     void textsKeepLeadingByteOrderMarks_data()
     {
