@@ -29,7 +29,7 @@ namespace {
 constexpr int kFiles = 10000;
 constexpr int kFolders = 100;
 constexpr int kArchiveRows = 50000;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 // The tree: kFolders folders of registration-like files, some with numbering and icon
 // suffixes; every 20th file is one the archive holds already (a duplicate the import removes).

@@ -605,8 +605,9 @@ void Dataset::setSql(const QString& text)
     } else {
         close();
     }
+    if (text != m_sql || m_paramOrder.isEmpty()) // a loop that gives the same statement again needs no new parse
+        m_paramOrder = markerNames(text);
     m_sql = text;
-    m_paramOrder = markerNames(text);
     m_params.clear();
     for (const QString& name : std::as_const(m_paramOrder))
         m_params.insert(name, QVariant());
