@@ -82,6 +82,17 @@ private slots:
         QTest::newRow("drive root") << "C:\\Song.RGT" << QStringList{"C:/Song.RGT", ".RGT", "Song", "", "", "C:/"};
         QTest::newRow("root of /") << "/Song.RGT" << QStringList{"I:/Song.RGT", ".RGT", "Song", "", "", "I:/"};
         QTest::newRow("file named .rgt") << "C:/Pop/.rgt" << QStringList{"C:/Pop/.rgt", ".rgt", "", "Pop/", "", "C:/"};
+        // Lengths count characters: a character of two UTF-16 units is never cut in two.
+        QTest::newRow("emoji in the drive") << QString::fromUtf8("🎹:/Regs/Pop/Song.RGT")
+                                            << QStringList{QString::fromUtf8("🎹:/Regs/Pop/Song.RGT"), ".RGT", "Song",
+                                                           "Pop/", "Regs/", QString::fromUtf8("🎹:/")};
+        QTest::newRow("emoji in every part") << QString::fromUtf8("C:/R🎹/P🎸/S🎺.🎷GT")
+                                             << QStringList{QString::fromUtf8("C:/R🎹/P🎸/S🎺.🎷GT"),
+                                                            QString::fromUtf8(".🎷GT"), QString::fromUtf8("S🎺"),
+                                                            QString::fromUtf8("P🎸/"), QString::fromUtf8("R🎹/"), "C:/"};
+        QTest::newRow("emoji below the drive") << QString::fromUtf8("C🎹/Song.RGT")
+                                               << QStringList{QString::fromUtf8("C🎹/Song.RGT"), ".RGT", "Song", "", "",
+                                                              QString::fromUtf8("C🎹/")};
     }
     void splitsRegistrationPath()
     {
@@ -104,6 +115,7 @@ private slots:
         QTest::newRow("up to the last slash") << "C:/Regs/Pop" << "poP/";
         QTest::newRow("backslash") << "C:\\Regs" << "sgeR\\";
         QTest::newRow("empty") << "" << "";
+        QTest::newRow("emoji stays whole") << QString::fromUtf8("a/b🎹c") << QString::fromUtf8("c🎹b/");
     }
     void readsBackwards()
     {
