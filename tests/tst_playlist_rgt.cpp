@@ -169,6 +169,26 @@ private slots:
         QCOMPARE(Key2::Sortierzaehler, 4);
     }
 
+    // A file name with a TAB or a line break (possible outside Windows) gives a row with blanks
+    // in their place: the row stays one line of the playlist file.
+    void tabsAndLineBreaksInFileNamesBecomeBlanks()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("file names hold no TAB or line break here");
+#else
+        Programm p;
+        QVERIFY(p.starten());
+        const QString ordner = p.program.path("Regs/Odd/");
+        rgt(ordner + "Tab\tName.RGT");
+        rgt(ordner + "Zeilen\numbruch.RGT");
+        suchen(p, 1, ordner.chopped(1));
+        FKey2->Bt_rgt_einladen->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(p.pl1("BTITEL, BRegBk, BFileName"), (QList<QStringList>{{"Tab Name", "Odd/", "Tab Name.RGT"},
+                                                                         {"Zeilen umbruch", "Odd/", "Zeilen umbruch.RGT"}}));
+#endif
+    }
+
     void buildsFromFolderTree()
     {
         Programm p;
