@@ -90,6 +90,8 @@ public:
                                     const QString& open);
     // One playlist line (title TAB path TAB registration TAB viewer) as a row; shows PL1 by sort number.
     void String_in_DB_PlayList_schreiben_Step2(const QString& zeile);
+    // The same row without showing PL1 again: loops that append many lines show it once at their end.
+    void String_in_PL1_einfuegen(const QString& zeile);
     // The lines from index ab on, in one transaction; then duplicate keys, duplicates out, counter colour.
     void Liste_in_DB_Playlist_schreiben_Step1(const QStringList& liste, int ab);
     void Voreinstellungen_rgt_einladen();
@@ -191,6 +193,9 @@ public:
     void Zeile_in_der_Playlist_anspringen();
     // Shows that the current playlist row is not in the archive, or moves the archive to its row.
     void DS_im_Fundus_anspringen();
+
+    // The playlist converted for the USB stick (Key2_usb.cpp).
+    void Bt_aend_USBClick();
 
     // Folder trees for registrations, built where the user chooses (Key2_ordnerbaum.cpp).
     void Alphabet_Ordner_neu_mit_Anwahl();
