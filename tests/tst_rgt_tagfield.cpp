@@ -361,7 +361,7 @@ void TstRgtTagfield::rareCharactersKept_data()
     const QByteArray f7a0("\xEF\x9E\xA0", 3);  // U+F7A0, valid UTF-8
     const QByteArray feff("\xEF\xBB\xBF", 3);  // U+FEFF
     QTest::newRow("U+F7A0 in valid UTF-8") << QByteArray(" a" + f7a0 + "b c ") << QString();
-    QTest::newRow("U+F7A0 beside a raw byte") << QByteArray(" a" + f7a0 + "\xA0b c ") << QString();
+    QTest::newRow("U+F7A0 beside a raw byte") << QByteArray(" a" + f7a0 + "\xA0" "b c ") << QString();
     QTest::newRow("U+FEFF in valid UTF-8") << QByteArray(" " + feff + "x y" + feff + " ") << QString::fromUtf8("|\uFEFFx|y\uFEFF|");
     QTest::newRow("U+FEFF beside a raw byte") << QByteArray(" " + feff + "x\xFF y" + feff + " ") << QString();
     QTest::newRow("emoji") << QByteArray(" \xF0\x9F\x8E\xB9 ") << QString::fromUtf8("|🎹|");
