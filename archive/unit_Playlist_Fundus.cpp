@@ -68,6 +68,7 @@ void TForm_Playlist_Fundus::Ereignisse_verbinden()
     Ansichten_Ereignisse_verbinden();
     Suche_Ereignisse_verbinden();
     Import_Ereignisse_verbinden();
+    Funktionstasten_Ereignisse_verbinden();
 }
 
 void TForm_Playlist_Fundus::FormCreate()
