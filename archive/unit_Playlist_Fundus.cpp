@@ -69,6 +69,7 @@ void TForm_Playlist_Fundus::Ereignisse_verbinden()
     Suche_Ereignisse_verbinden();
     Import_Ereignisse_verbinden();
     Funktionstasten_Ereignisse_verbinden();
+    platform::bind(Button1, &QPushButton::clicked, this, &TForm_Playlist_Fundus::Button1Click);
 }
 
 void TForm_Playlist_Fundus::FormCreate()

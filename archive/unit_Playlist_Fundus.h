@@ -139,6 +139,9 @@ public:
     void Kuerzel_und_Tag_Manip_zeigen();
     void Kuerzel_Tag_Vergleich_Farbdarstellung();
 
+    // The tools panel's "Umzug auf einen USB-Stick": shows the USB window (unit_Playlist_Fundus_usb.cpp).
+    void Button1Click();
+
     // The key dispatcher (unit_Playlist_Fundus_tasten.cpp): key is a Qt key code, set to 0 when handled.
     // The main window and the logical-search window hand every key press on to it.
     void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);

@@ -83,6 +83,7 @@ void TFKey2::Ereignisse_verbinden()
     bind(Bt_Hilfe_Sortieren, &QPushButton::clicked, this, &TFKey2::Bt_Hilfe_SortierenClick);
     bind(Bt_DL_Oskalin, &QPushButton::clicked, this, &TFKey2::Bt_DL_OskalinClick);
     bind(Bt_DL_Virello, &QPushButton::clicked, this, &TFKey2::Bt_DL_VirelloClick);
+    bind(Bt_aend_USB, &QPushButton::clicked, this, &TFKey2::Bt_aend_USBClick);
     Ereignisse_verbinden_Playlist();
     Ereignisse_verbinden_Aendern();
     Ereignisse_verbinden_RGT();

@@ -215,6 +215,9 @@ public:
     void Bt_InfoClick();
     void Bt__Info_schliessenClick();
 
+    // The playlist converted for the USB stick (Key2_usb.cpp).
+    void Bt_aend_USBClick();
+
     // Folder trees for registrations, built where the user chooses (Key2_ordnerbaum.cpp).
     void Alphabet_Ordner_neu_mit_Anwahl();
     void USB_Struktur_Ordner_neu_mit_Anwahl();

@@ -1,15 +1,137 @@
+// The USB window: the keyboard's data moved to the stick through a
+// time-stamped backup on the PC, the stick backed up to the PC, and the
+// folder trees for registrations built where the user chooses.
 #include "editor/unit_usb.h"
 
 #include "archive/globl.h"
+#include "archive/unit_Playlist_Fundus_ordnerbaum.h"
+#include "editor/Key2.h"
+#include "editor/playlist_zeilen.h"
 #include "platform/colors.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/filesearch.h"
+#include "platform/guard.h"
+#include "platform/mirror.h"
+#include "platform/textfile.h"
+#include "platform/volumes.h"
+
+#include <QAbstractItemView>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 TForm_USB* Form_USB = nullptr;
+
+namespace {
+
+const QString kKeinLaufwerk = QStringLiteral("xx");
+const QString kWurzel = QStringLiteral("/");
+// The longest list of names a message shows; the rest are counted.
+constexpr int kNamenInMeldung = 20;
+
+// The hourglass while files are copied.
+struct Sanduhr {
+    Sanduhr() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Sanduhr() { QGuiApplication::restoreOverrideCursor(); }
+    Sanduhr(const Sanduhr&) = delete;
+    Sanduhr& operator=(const Sanduhr&) = delete;
+};
+
+QString Zeitstempel()
+{
+    return playlist::Zeitstempel_Playlist(QDateTime::currentDateTime());
+}
+
+// "\r\n\r\n" + head + the names, at most kNamenInMeldung of them; the empty text for no names.
+QString Namensliste(const QString& kopf, const QStringList& namen)
+{
+    if (namen.isEmpty())
+        return QString();
+    QString text = QStringLiteral("\r\n\r\n") + kopf + QStringLiteral(" (%1):").arg(namen.size());
+    for (int i = 0; i < namen.size() && i < kNamenInMeldung; ++i)
+        text += QStringLiteral("\r\n") + namen.at(i);
+    if (namen.size() > kNamenInMeldung)
+        text += QStringLiteral("\r\n... und %1 weitere").arg(namen.size() - kNamenInMeldung);
+    return text;
+}
+
+struct Kopiert {
+    int anzahl = 0;       // files now in the backup
+    QStringList fehler;   // files that could not be copied
+    int nicht_gelesen = 0; // files or folders the search could not list
+    QString Meldungszusatz() const
+    {
+        QString text = Namensliste(QStringLiteral("Diese Dateien konnten nicht kopiert werden"), fehler);
+        if (nicht_gelesen > 0)
+            text += QStringLiteral("\r\n\r\nNicht gelesen werden konnten: %1 Dateien oder Ordner.").arg(nicht_gelesen);
+        return text;
+    }
+};
+
+// Every file below von to the same relative path below nach, replacing what is there.
+Kopiert Dateien_kopieren(const QString& von, const platform::FileSearchResult& gefunden, const QString& nach)
+{
+    Kopiert k;
+    k.nicht_gelesen = gefunden.skipped;
+    const Sanduhr sanduhr;
+    const QDir quelle(von);
+    for (const QString& datei : gefunden.files) {
+        const QString ziel = nach + QLatin1Char('/') + quelle.relativeFilePath(datei);
+        QDir().mkpath(QFileInfo(ziel).absolutePath());
+        if (platform::copyFile(datei, ziel))
+            ++k.anzahl;
+        else
+            k.fehler << QDir::toNativeSeparators(datei);
+    }
+    return k;
+}
+
+struct Konvertiert {
+    int dateien = 0;
+    int zeilen = 0;
+    QStringList fehler; // file and why
+};
+
+// Every playlist below the folder rewritten for the stick under a name ending in "_usb.tsv";
+// the original goes only when its converted file is written whole.
+Konvertiert Playlisten_konvertieren(const QString& ordner)
+{
+    Konvertiert k;
+    const Sanduhr sanduhr;
+    const platform::FileSearchResult gefunden =
+        platform::findFiles(ordner, {QStringLiteral("*.tsv"), QStringLiteral("*.TSV")}, true);
+    for (const QString& datei : gefunden.files) {
+        const QString neu = datei.chopped(4) + QStringLiteral("_usb.tsv");
+        try {
+            QStringList zeilen = playlist::Playlistdatei_lesen(datei);
+            for (QString& zeile : zeilen)
+                zeile.replace(QStringLiteral("C:/REGIST/"), QStringLiteral("I:/Mykeyb/MyRegists/"), Qt::CaseInsensitive);
+            platform::saveLines(neu, zeilen);
+            ++k.dateien;
+            k.zeilen += int(zeilen.size());
+            if (!QFile::remove(datei))
+                k.fehler << QDir::toNativeSeparators(datei)
+                        + QStringLiteral(": konvertiert, aber das Original ließ sich nicht löschen");
+        } catch (const platform::Error& e) {
+            k.fehler << e.text();
+        }
+    }
+    return k;
+}
+
+} // namespace
 
 TForm_USB::TForm_USB(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
     Form_USB = this;
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     platform::applyLayoutColors(this);
+    Ereignisse_verbinden();
     FormCreate();
 }
 
@@ -19,6 +141,209 @@ TForm_USB::~TForm_USB()
         Form_USB = nullptr;
 }
 
+void TForm_USB::Ereignisse_verbinden()
+{
+    using platform::bind;
+    bind(Bt_Umzug_USB, &QPushButton::clicked, this, &TForm_USB::Bt_Umzug_USBClick);
+    bind(Bt_USB_Sichern, &QPushButton::clicked, this, &TForm_USB::Bt_USB_SichernClick);
+    bind(Bt_Alphabet_ordner, &QPushButton::clicked, this, &TForm_USB::Bt_Alphabet_ordnerClick);
+    bind(Bt_Alphabet_ordner1, &QPushButton::clicked, this, &TForm_USB::Bt_Alphabet_ordner1Click);
+    bind(Bt_Prg_Ordner_oeffnen, &QPushButton::clicked, this, &TForm_USB::Bt_Prg_Ordner_oeffnenClick);
+    bind(Bt_Fenster_zu, &QPushButton::clicked, this, &TForm_USB::Bt_Fenster_zuClick);
+}
+
 void TForm_USB::FormCreate()
 {
+    CB_auf_USB_Stick->setChecked(false);
+    Laufwerke_auflisten();
+}
+
+void TForm_USB::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    platform::guarded([this] { FormShow(); });
+}
+
+void TForm_USB::FormShow()
+{
+    setGeometry(900, 50, 794, 657);
+    setMinimumSize(794, 657);
+    setMaximumSize(794, 657);
+    // A stick plugged in since the last showing is offered now.
+    Laufwerke_auflisten();
+}
+
+void TForm_USB::Laufwerke_auflisten()
+{
+#ifndef Q_OS_WIN
+    const QString bisher = CB_LW_Buchstabe->currentText();
+    CB_LW_Buchstabe->clear();
+    CB_LW_Buchstabe->addItems(platform::removableVolumeRoots());
+    CB_LW_Buchstabe->addItem(kKeinLaufwerk);
+    CB_LW_Buchstabe->addItem(kWurzel);
+    if (bisher.isEmpty())
+        CB_LW_Buchstabe->setCurrentIndex(CB_LW_Buchstabe->findText(kKeinLaufwerk));
+    else
+        CB_LW_Buchstabe->setCurrentText(bisher);
+    // The list shows the volumes' folders in full, however narrow the box.
+    CB_LW_Buchstabe->view()->setMinimumWidth(CB_LW_Buchstabe->view()->sizeHintForColumn(0) + 24);
+#endif
+}
+
+QString TForm_USB::Laufwerk() const
+{
+    QString lw = CB_LW_Buchstabe->currentText();
+#ifndef Q_OS_WIN
+    if (Laufwerk_gewaehlt() && !lw.endsWith(QLatin1Char('/')))
+        lw += QLatin1Char('/');
+#endif
+    return lw;
+}
+
+bool TForm_USB::Laufwerk_gewaehlt() const
+{
+    const QString lw = CB_LW_Buchstabe->currentText();
+#ifdef Q_OS_WIN
+    return lw.size() >= 2 && lw.at(1) == QLatin1Char(':');
+#else
+    // No drive letters here: a volume's root folder (or any folder the user typed) counts as a drive,
+    // the root of the file system does not.
+    return lw != kKeinLaufwerk && QDir::isAbsolutePath(lw) && QFileInfo(lw).isDir() && !QDir(lw).isRoot();
+#endif
+}
+
+QString TForm_USB::Stickordner(const QString& name) const
+{
+    const QString lw = Laufwerk();
+    if (QDir::isAbsolutePath(lw)) {
+        const QStringList ordner =
+            QDir(lw).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QString& o : ordner)
+            if (o.compare(QLatin1String("MyKeyb"), Qt::CaseInsensitive) == 0)
+                return lw + o;
+    }
+    return lw + name;
+}
+
+void TForm_USB::Bt_Umzug_USBClick()
+{
+    const QString stempel = Zeitstempel();
+    const QString kopie = Key2::Programmordner + QStringLiteral("Copy_Keyboard_USB");
+    const QString sicherung =
+        Key2::Programmordner + QStringLiteral("MyKeyb_Sicherungen_USB/MyKeyb_USB_") + stempel + QStringLiteral("/MyKeyb");
+
+    const platform::FileSearchResult gefunden = platform::findFiles(kopie, {QStringLiteral("*")}, true);
+    if (gefunden.files.isEmpty()) {
+        platform::ShowMessage(QStringLiteral(
+            "Sie müssen bitte erst die Daten Ihres Keyboards in das Verzeichnis \"/Copy_Keyboard_USB/\" kopieren!"));
+        return;
+    }
+
+    const bool aufStick = CB_auf_USB_Stick->isChecked();
+    const QString lw = Laufwerk();
+    if (!aufStick) {
+        platform::ShowMessage(QStringLiteral(
+            "Die Keyboard-Daten, die sich im Verzeichnis\r\n\"/Copy_Keyboard_USB/\" befinden, werden nun erst einmal auf "
+            "der Festplatte des Computers mit einem Zeitstempel gesichert.\r\n\r\nWenn Sie die Daten auch sofort auf "
+            "einen USB-Stick schreiben wollen, dann muss das nebenstehende Feld \"angekreuzt\" und ein gültiger "
+            "Laufwerks-Pfad eingegeben werden."));
+    } else if (QFileInfo(Stickordner(QStringLiteral("Mykeyb"))).isDir()) {
+        if (!platform::Sicherheitsabfrage(QStringLiteral("Den Ordner: \"") + lw + QStringLiteral("Mykeyb\" gibt es bereits.")
+                                          + QStringLiteral("\r\n\r\n")
+                                          + QStringLiteral("Möchten Sie ihn mit den neuen Daten ersetzen?")))
+            return;
+    }
+    const bool gewaehlt = Laufwerk_gewaehlt();
+    if (!gewaehlt)
+        platform::ShowMessage(QStringLiteral(
+            "Sie haben keinen Laufwerksbuchstaben für den USB-Stick ausgewählt.\r\nDie Dateien werden nur auf die "
+            "PC-Festplatte in das Verzeichnis \"/Copy_Keyboard_USB/\" geschrieben.\r\n\r\nDiese Daten können jederzeit "
+            "aber auch später vom PC später auf einen beliebigen USB-Stick kopiert werden"));
+
+    const Kopiert kopiert = Dateien_kopieren(kopie, gefunden, sicherung);
+    unit_Playlist_Fundus::Dateistruktur_erstellen_Stage2(sicherung + QStringLiteral("/"));
+    platform::ShowMessage(QStringLiteral("Übertragene Dateien auf den Sicherungsordner des PC:\r\n"
+                                         "\"/MyKeyb_Sicherungen_USB/\" :  ")
+                          + QString::number(kopiert.anzahl) + kopiert.Meldungszusatz());
+
+    const Konvertiert konvertiert = Playlisten_konvertieren(sicherung);
+    platform::ShowMessage(QStringLiteral("Die konvertierten Playlist-Dateinamen enthalten den Textzusatz:  "
+                                         "\".._usb.tsv\"\r\n\r\nBearbeitete PlayList-Dateien: ")
+                          + QString::number(konvertiert.dateien) + QStringLiteral("\r\n")
+                          + QStringLiteral("Bearbeitete PlayList-Zeilen   : ") + QString::number(konvertiert.zeilen)
+                          + Namensliste(QStringLiteral("Diese Playlisten konnten nicht konvertiert werden"),
+                                        konvertiert.fehler));
+
+    if (!aufStick || !gewaehlt)
+        return;
+    platform::ShowMessage(
+        QStringLiteral("Die Daten werden nun auf das USB-Laufwerk kopiert. Dies kann ein wenig dauern."));
+    platform::MirrorResult ergebnis;
+    {
+        const Sanduhr sanduhr;
+        if (FKey2)
+            FKey2->ProgressBar1->setValue(0);
+        ergebnis = platform::mirrorFolder(sicherung, Stickordner(QStringLiteral("MyKeyb")), [](int fertig, int gesamt) {
+            if (!FKey2 || (fertig % 10 != 0 && fertig != gesamt))
+                return;
+            FKey2->ProgressBar1->setRange(0, gesamt);
+            FKey2->Fortschritt_zeigen(fertig);
+        });
+        if (FKey2)
+            FKey2->ProgressBar1->setValue(0);
+    }
+    if (!ergebnis.refused.isEmpty()) {
+        platform::ShowMessage(
+            QStringLiteral("Die Daten wurden NICHT auf das angegebene Laufwerk (USB-Stick) kopiert:\r\n\r\n")
+            + ergebnis.refused);
+    } else if (ergebnis.complete()) {
+        platform::ShowMessage(QStringLiteral("Die Daten wurden auch auf das angegebene Laufwerk (USB-Stick) kopiert"));
+    } else {
+        QString text = QStringLiteral("Die Daten wurden nur zum Teil auf das angegebene Laufwerk (USB-Stick) kopiert.")
+            + Namensliste(QStringLiteral("Diese Dateien und Ordner der Sicherung fehlen auf dem USB-Stick"),
+                          ergebnis.notCopied);
+        if (ergebnis.deletionsSkipped)
+            text += QStringLiteral("\r\n\r\nAuf dem USB-Stick wurde deshalb nichts gelöscht.");
+        text += Namensliste(QStringLiteral("Diese Dateien und Ordner auf dem USB-Stick konnten nicht gelöscht werden"),
+                            ergebnis.notDeleted);
+        platform::ShowMessage(text);
+    }
+}
+
+void TForm_USB::Bt_USB_SichernClick()
+{
+    const QString lw = Laufwerk();
+    if (lw == kKeinLaufwerk || lw.isEmpty()) {
+        platform::ShowMessage(
+            QStringLiteral("Bitte wählen Sie erst den Laufwerksbuchstaben, der Ihren USB-Stick anspricht."));
+        return;
+    }
+    const QString stempel = Zeitstempel();
+    const QString sicherung = Key2::Programmordner + QStringLiteral("MyKeyb_Sicherungen_USB/MyKeyb_USB_") + stempel;
+    const QString stick = Stickordner(QStringLiteral("Mykeyb"));
+    const platform::FileSearchResult gefunden = platform::findFiles(stick + QStringLiteral("/"), {QStringLiteral("*")}, true);
+    // The stick's folder and everything below it reappear below the backup folder.
+    const Kopiert kopiert = Dateien_kopieren(stick, gefunden, sicherung + QLatin1Char('/') + QFileInfo(stick).fileName());
+    platform::ShowMessage(QStringLiteral("Übertragene Dateien: ") + QString::number(kopiert.anzahl)
+                          + kopiert.Meldungszusatz());
+}
+
+void TForm_USB::Bt_Alphabet_ordnerClick()
+{
+    FKey2->Alphabet_Ordner_neu_mit_Anwahl();
+}
+
+void TForm_USB::Bt_Alphabet_ordner1Click()
+{
+    FKey2->USB_Struktur_Ordner_neu_mit_Anwahl();
+}
+
+void TForm_USB::Bt_Prg_Ordner_oeffnenClick()
+{
+    platform::desktop().open(Key2::Programmordner);
+}
+
+void TForm_USB::Bt_Fenster_zuClick()
+{
+    hide();
 }
