@@ -7,6 +7,8 @@
 #include "tests/playlist_testhilfe.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -546,6 +548,20 @@ private slots:
         QCOMPARE(gezeigteTitel(), QStringList{"Mit"});
         QCOMPARE(unveraendert(), archivVorher);
         QVERIFY(p.program.dialogs.shown().isEmpty());
+    }
+
+    // "Weitere Funktionen": the alphabetical register in a folder the user chooses.
+    void menuItemBuildsTheAlphabeticalFolders()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        QTemporaryDir ziel;
+        p.program.dialogs.answerFolder(ziel.path());
+        eintrag("Mn_Alphabet_Datenregister")->trigger();
+        QStringList ordner = QDir(ziel.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(ordner.size(), 27);
+        QVERIFY(ordner.contains("0") && ordner.contains("A") && ordner.contains("Z"));
+        QVERIFY2(p.program.dialogs.unexpected().isEmpty() && p.program.dialogs.errors().isEmpty(), qPrintable(p.probleme()));
     }
 
     // Before the archive window has opened the database, the commands do nothing.
