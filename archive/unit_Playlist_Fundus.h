@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class QMenu;
 class QObject;
 
 class QTimer;
@@ -114,11 +115,26 @@ public:
     void KuerzelString_Tausch_in_Funduszeile(const QString& text, const QString& id, int modus);
     void Selektionsfeldinhalt_in_Merkzeile();
     void Focus_auf_Selektionseingabe();
+    // Their controls: the two add buttons and the delete button with its menu.
+    QMenu* Popup_Sel_Feld_loeschen = nullptr;
+    void BT_Eingabe_in_ZeileClick();
+    void BT_Eingabe_in_SelektionClick();
+    void Bt_loeClick();
+    void MN_SelEintrag_loe_nur1_ZeileClick();
+    void MN_SelEintrag_loe_nur_SelektionClick();
+    void MN_SelEintrag_loe_alle_ZeilenClick();
+    void MN_SelFeld_loe_nur1_ZeileClick();
+    void MN_SelFeld_loe_SelektionClick();
+    void MN_SelFeld_loe_alle_ZeilenClick();
 
     // Archive rows to the playlist and the text export (unit_Playlist_Fundus_playlist.cpp).
     void EINE_Zeile_in_das_Hauptfeld();
     void Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen();
     void Fundus_export();
+    void Bt_Nur_eine_Zeile_an_PLClick();
+    void Bt_Alle_Sel_an_PL1Click();
+    void Bt_ExportClick();
+    void DBGrid_FundusDblClick();
 
     // Tag search and selection markers (unit_Playlist_Fundus_selektion.cpp).
     // spalte "AF2" (free selection) or "AF3" (logical search).
@@ -134,6 +150,13 @@ public:
     // nicht 0: rows whose tag list contains w; 1: rows whose tag list does not.
     void AF1_Schnellsuche(const QString& w, int nicht);
     void Zeilen_ohne_Selektionseintrag();
+    void Bt_SchnellsucheClick();
+    // Shows the logical-search window in front.
+    void Bt_visibleClick();
+    // The tag field's pick list: a click fills the all-tags list for this field.
+    void Ed_sel_5Click();
+    void Ed_sel_5MouseDown();
+    void Ed_sel_5MouseUp();
 
     // The tag window for the current row (unit_Playlist_Fundus_tagfenster.cpp).
     void Kuerzel_und_Tag_Manip_zeigen();
@@ -162,6 +185,9 @@ private:
     void Suche_Ereignisse_verbinden();
     void Import_Ereignisse_verbinden();
     void Funktionstasten_Ereignisse_verbinden();
+    void Kuerzel_Ereignisse_verbinden();
+    void Playlist_Ereignisse_verbinden();
+    void Selektion_Ereignisse_verbinden();
     // Walks up to seven rows back and forth around the current row; Sicht_auf_Zeile then scrolls the grid there.
     void Zeile_in_Sicht_bringen();
     void Sicht_auf_Zeile();

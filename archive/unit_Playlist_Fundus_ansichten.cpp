@@ -68,9 +68,8 @@ QString TForm_Playlist_Fundus::DS_Group_von_Fundus_Liste_bilden_als_String()
 
 int TForm_Playlist_Fundus::Warnung_Meldung_Alles_selektiert()
 {
-    ZQuery_fund->setSql(QStringLiteral("SELECT * FROM PL_Tab"));
-    ZQuery_fund->open();
-    Lb_Rec_alle->setText(QString::number(ZQuery_fund->recordCount()));
+    // The rows of the archive are counted, not read.
+    Lb_Rec_alle->setText(ZConnection1->scalar(QStringLiteral("SELECT COUNT(*) FROM PL_Tab")).toString());
     Lb_Rec_aktuell->setText(QString::number(ZQuery1->recordCount()));
 
     const int gezeigt = Lb_Rec_aktuell->text().toInt();

@@ -1,17 +1,153 @@
 // Archive rows handed to the playlist, and the archive's text export.
 #include "archive/unit_Playlist_Fundus.h"
 
+#include "editor/Key2.h"
+#include "editor/playlist_zeilen.h"
+#include "platform/database.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/guard.h"
+#include "platform/textfile.h"
+
+#include <QDateTime>
+#include <QScopeGuard>
+
+#include <exception>
+
+namespace {
+
+// The current row of the archive view as a playlist line.
+QString Playlistzeile_aus(const platform::Dataset& q)
+{
+    return playlist::Playlistzeile(q.field(QStringLiteral("ATitel")), q.field(QStringLiteral("APfad")),
+                                   q.field(QStringLiteral("AReg")), q.field(QStringLiteral("AOpen")));
+}
+
+// After rows reached the playlist: the grid on its last row, the title column chosen,
+// the counter coloured by the number of rows, the change indicator red.
+void Playlist_nach_Uebergabe(TFKey2* haupt)
+{
+    haupt->ZQuery2->last();
+    if (auto* modell = qobject_cast<platform::DatasetModel*>(haupt->DBGrid1->model()))
+        modell->setCurrentColumn(2);
+    haupt->Check_Farbe_bei_2500();
+    haupt->Aenderung_markieren();
+    platform::processMessages();
+}
+
+} // namespace
+
+void TForm_Playlist_Fundus::Playlist_Ereignisse_verbinden()
+{
+    using F = TForm_Playlist_Fundus;
+    platform::bind(Bt_Nur_eine_Zeile_an_PL, &QPushButton::clicked, this, &F::Bt_Nur_eine_Zeile_an_PLClick);
+    platform::bind(Bt_Alle_Sel_an_PL1, &QPushButton::clicked, this, &F::Bt_Alle_Sel_an_PL1Click);
+    platform::bind(Bt_Export, &QPushButton::clicked, this, &F::Bt_ExportClick);
+    platform::bind(DBGrid_Fundus, &QAbstractItemView::doubleClicked, this, &F::DBGrid_FundusDblClick);
+}
+
+void TForm_Playlist_Fundus::Bt_Nur_eine_Zeile_an_PLClick()
+{
+    EINE_Zeile_in_das_Hauptfeld();
+}
+
+void TForm_Playlist_Fundus::Bt_Alle_Sel_an_PL1Click()
+{
+    Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen();
+}
+
+void TForm_Playlist_Fundus::Bt_ExportClick()
+{
+    Fundus_export();
+}
+
+void TForm_Playlist_Fundus::DBGrid_FundusDblClick()
+{
+    EINE_Zeile_in_das_Hauptfeld();
+}
+
+// ---------------------------------------------------------------- to the playlist
+
 void TForm_Playlist_Fundus::EINE_Zeile_in_das_Hauptfeld()
 {
-    // PLACEHOLDER: built by its own change; does nothing until then.
+    // No shown row: nothing to hand over.
+    if (!ZQuery1->isActive() || ZQuery1->recNo() < 0)
+        return;
+    TFKey2* haupt = FKey2;
+    haupt->String_in_DB_PlayList_schreiben_Step2(Playlistzeile_aus(*ZQuery1));
+    haupt->Sammelspalte_XX3_AF5_fuellen(1);
+    haupt->DB_Doppelte_vom_Hauptfenster_entfernen();
+    Playlist_nach_Uebergabe(haupt);
 }
 
 void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen()
 {
-    // PLACEHOLDER: built by its own change; does nothing until then.
+    if (Warnung_Meldung_Alles_selektiert() != 1)
+        return;
+    TFKey2* haupt = FKey2;
+
+    ZQuery1->disableControls();
+    const int ausnahmen = std::uncaught_exceptions();
+    // On every way out the archive grid follows again and the bar is empty; after a
+    // failure the playlist grid shows the rows that reached PL1.
+    auto ende = qScopeGuard([this, haupt, ausnahmen] {
+        if (std::uncaught_exceptions() > ausnahmen) {
+            haupt->ProgressBar1->setValue(0);
+            try {
+                haupt->PL1_sortieren_b(1);
+            } catch (const std::exception&) {
+            }
+        }
+        ZQuery1->enableControls();
+    });
+
+    // The bar's top lies fifteen rows short of the end.
+    haupt->ProgressBar1->setRange(0, ZQuery1->recordCount() - 15);
+    haupt->ProgressBar1->setValue(0);
+
+    int zaehler = 0;
+    {
+        platform::Transaction transaktion(*ZConnection1);
+        for (ZQuery1->first(); !ZQuery1->eof(); ZQuery1->next()) {
+            ++zaehler;
+            haupt->String_in_PL1_einfuegen(Playlistzeile_aus(*ZQuery1));
+            if (zaehler % 40 == 0)
+                haupt->Fortschritt_zeigen(zaehler);
+        }
+        transaktion.commit();
+    }
+    haupt->Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
+
+    haupt->Sammelspalte_XX3_AF5_fuellen(1);
+    haupt->ProgressBar1->setValue(0);
+    haupt->PL1_sortieren_b(1);
+    ende.dismiss();
+    ZQuery1->enableControls();
+
+    haupt->DB_Doppelte_vom_Hauptfenster_entfernen();
+    Playlist_nach_Uebergabe(haupt);
 }
+
+// ---------------------------------------------------------------- the export
 
 void TForm_Playlist_Fundus::Fundus_export()
 {
-    // PLACEHOLDER: built by its own change; does nothing until then.
+    QStringList zeilen;
+    {
+        ZQuery1->disableControls();
+        const auto weiter = qScopeGuard([this] {
+            ZQuery1->first();
+            ZQuery1->enableControls();
+        });
+        if (ZQuery1->isActive()) {
+            for (ZQuery1->first(); !ZQuery1->eof(); ZQuery1->next())
+                zeilen << Playlistzeile_aus(*ZQuery1) + QLatin1Char('\t') + ZQuery1->field(QStringLiteral("AF1"));
+        }
+    }
+    const QString datei = Key2::Fundusordner + QStringLiteral("Fundus_in_Textform_")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmm")) + QStringLiteral(".txt");
+    platform::saveLines(datei, zeilen);
+    platform::ShowMessage(
+        QStringLiteral("Ihre aktuelle Selektion Ihres Fundus ist im Textformat im Ordner \"Kadenzo_Fundus\" gesichert"));
 }

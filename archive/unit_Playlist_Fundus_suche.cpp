@@ -107,12 +107,6 @@ void TForm_Playlist_Fundus::DB_Alle_zeigen_Sort_Alter()
     Lb_Rec_alle->setText(QString::number(ZQuery1->recordCount()));
 }
 
-void TForm_Playlist_Fundus::AF3_Loeschmarker_k_loeschen()
-{
-    ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF3 = '' "));
-    ZQuery1->refresh();
-}
-
 void TForm_Playlist_Fundus::Bt_alle_zeigen_PfadClick()
 {
     DB_Alle_zeigen_Sort_Pfad(1);

@@ -1,15 +1,136 @@
+// The all-tags list: every tag of the archive as one tag list, a pick list for
+// the tag fields of the other windows and for the free selection, and the
+// deletion of one tag from every archive row.
 #include "archive/unit_alle_kuerzel_und_tags.h"
 
 #include "archive/globl.h"
+#include "archive/globl_tags.h"
+#include "archive/u_TagManip.h"
+#include "archive/unit_Playlist_Fundus.h"
+#include "archive/unit_form2.h"
 #include "platform/colors.h"
+#include "platform/database.h"
+#include "platform/desktop.h"
+#include "platform/errors.h"
+#include "platform/guard.h"
+
+#include <QMouseEvent>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextCursor>
+
+#include <unordered_set>
 
 TForm_ALLE_Kuerzel_und_Tags* Form_ALLE_Kuerzel_und_Tags = nullptr;
+
+namespace {
+
+const QChar Trenner = QLatin1Char('|');
+
+// A set of texts that is asked with a piece of a longer text, without copying the piece.
+struct Texthash {
+    using is_transparent = void;
+    size_t operator()(QStringView text) const { return qHash(text); }
+};
+struct Textgleich {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
+};
+using Textmenge = std::unordered_set<QString, Texthash, Textgleich>;
+
+// A click (left button released) and every released button over the list.
+class Listenmaus final : public QObject {
+public:
+    explicit Listenmaus(TForm_ALLE_Kuerzel_und_Tags* fenster) : QObject(fenster), m_fenster(fenster) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The press has put the caret where the mouse is; the list's own release moves it no more.
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const Qt::MouseButton knopf = static_cast<QMouseEvent*>(event)->button();
+            if (knopf == Qt::LeftButton)
+                platform::guarded([this] { m_fenster->Mm_Alle_TAGSClick(); });
+            platform::guarded([this, knopf] { m_fenster->Mm_Alle_TAGSMouseUp(knopf); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm_ALLE_Kuerzel_und_Tags* m_fenster;
+};
+
+// The tags of every archive row joined into one list. Each tag is taken once (the
+// normaliser would drop its repeats anyway), filtered to the characters a tag may
+// hold, and every row's tags keep their own separators, so that the last tag of one
+// row never runs into the first of the next. The empty text when no row holds a tag.
+QString Tags_des_Fundus(platform::Connection& verbindung)
+{
+    QSqlQuery abfrage(verbindung.db());
+    abfrage.setForwardOnly(true);
+    if (!abfrage.exec(QStringLiteral("SELECT AF1 FROM PL_Tab")))
+        throw platform::Error(QStringLiteral("SQL-Fehler: %1\nDatenbank: %2\nAnweisung: SELECT AF1 FROM PL_Tab")
+                                  .arg(abfrage.lastError().text().trimmed(), verbindung.database()));
+    Textmenge gesehen;
+    QString alle;
+    while (abfrage.next()) {
+        QString liste = abfrage.value(0).toString();
+        // The character filter ends a text at its first NUL.
+        const qsizetype nul = liste.indexOf(QChar(0));
+        if (nul >= 0)
+            liste.truncate(nul);
+        for (const QStringView stueck : QStringView(liste).tokenize(Trenner, Qt::SkipEmptyParts)) {
+            if (gesehen.find(stueck) != gesehen.end())
+                continue;
+            const QString roh = *gesehen.insert(stueck.toString()).first;
+            const QString tag = globl::Zeichen_filtern_Kuerzel(roh);
+            if (tag.isEmpty())
+                continue;
+            if (alle.isEmpty())
+                alle = Trenner;
+            alle += tag;
+            alle += Trenner;
+        }
+    }
+    if (abfrage.lastError().isValid())
+        throw platform::Error(QStringLiteral("SQL-Fehler: %1\nDatenbank: %2\nAnweisung: SELECT AF1 FROM PL_Tab")
+                                  .arg(abfrage.lastError().text().trimmed(), verbindung.database()));
+    return alle;
+}
+
+// A list that comes out of the normaliser (sorted, each tag once) and that it gives back unchanged
+// when asked again: framed, no empty tag, no tag with a blank or control character at either end.
+bool schon_normalisiert(const QString& liste)
+{
+    if (liste.size() < 3 || liste.front() != Trenner || liste.back() != Trenner)
+        return false;
+    for (const QStringView tag : QStringView(liste).sliced(1, liste.size() - 2).tokenize(Trenner)) {
+        if (tag.isEmpty() || tag.front().unicode() <= 32 || tag.back().unicode() <= 32)
+            return false;
+    }
+    return true;
+}
+
+bool Fundus_offen()
+{
+    return Form_Playlist_Fundus && Form_Playlist_Fundus->ZConnection1 && Form_Playlist_Fundus->ZConnection1->isOpen();
+}
+
+} // namespace
 
 TForm_ALLE_Kuerzel_und_Tags::TForm_ALLE_Kuerzel_und_Tags(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
     Form_ALLE_Kuerzel_und_Tags = this;
     platform::applyLayoutColors(this);
+
+    using F = TForm_ALLE_Kuerzel_und_Tags;
+    platform::bind(Bt_Tags_invisible, &QPushButton::clicked, this, &F::Bt_Tags_invisibleClick);
+    platform::bind(Bt_kuerzel__loeschen, &QPushButton::clicked, this, &F::Bt_kuerzel__loeschenClick);
+    platform::bind(Bt_Schrift_A, &QPushButton::clicked, this, &F::Bt_Schrift_AClick);
+    platform::bind(Bt_Schrift_B, &QPushButton::clicked, this, &F::Bt_Schrift_BClick);
+    platform::bind(Bt_Schrift_C, &QPushButton::clicked, this, &F::Bt_Schrift_CClick);
+    platform::bind(Bt_Schrift_D, &QPushButton::clicked, this, &F::Bt_Schrift_DClick);
+    Mm_Alle_TAGS->viewport()->installEventFilter(new Listenmaus(this));
     FormCreate();
 }
 
@@ -21,9 +142,160 @@ TForm_ALLE_Kuerzel_und_Tags::~TForm_ALLE_Kuerzel_und_Tags()
 
 void TForm_ALLE_Kuerzel_und_Tags::FormCreate()
 {
+    // Showing the list leaves the focus in the field the user clicked into.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    move(3, 3);
 }
 
 void TForm_ALLE_Kuerzel_und_Tags::Alle_Kuerzel_zeigen()
 {
-    // PLACEHOLDER: built by its own change; does nothing until then.
+    Mm_Alle_TAGS->clear();
+    platform::processMessages();
+    if (!Fundus_offen())
+        return;
+
+    QString alle = Tags_des_Fundus(*Form_Playlist_Fundus->ZConnection1);
+    if (alle.isEmpty())
+        return;
+    alle = globl::Zeichen_filtern_Kuerzel(globl::Kuerzel_bereinigen(alle));
+    // Separators and blanks alone are no tag: nothing to show.
+    if (alle.isEmpty())
+        return;
+
+    int memo = int(alle.toUtf8().size()) / 70 * 17 + 60;
+    if (memo > 320)
+        memo = 320;
+    Mm_Alle_TAGS->resize(Mm_Alle_TAGS->width(), memo);
+    setFixedSize(width(), memo + 64);
+    show();
+    Mm_Alle_TAGS->setPlainText(schon_normalisiert(alle) ? alle : globl::Kuerzel_bereinigen(alle));
+}
+
+QString TForm_ALLE_Kuerzel_und_Tags::Kuerzel_an_Position(const QString& liste, int caret)
+{
+    if (caret < 0 || caret + 1 > liste.size())
+        return QString();
+    // Back from the character before the caret to a separator; before the first character counts as one.
+    qsizetype anfang = caret;
+    while (anfang >= 1 && liste.at(anfang - 1) != Trenner)
+        --anfang;
+    const qsizetype ende = liste.indexOf(Trenner, anfang);
+    const QString tag = ende < 0 ? liste.mid(anfang) : liste.mid(anfang, ende - anfang);
+    return tag.isEmpty() ? QString(Trenner) : Trenner + tag + Trenner;
+}
+
+void TForm_ALLE_Kuerzel_und_Tags::Mm_Alle_TAGSClick()
+{
+    const QString liste = Mm_Alle_TAGS->toPlainText();
+    QTextCursor cursor = Mm_Alle_TAGS->textCursor();
+    const int caret = cursor.position();
+    cursor.setPosition(caret);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    Mm_Alle_TAGS->setTextCursor(cursor);
+    const QString wort = Kuerzel_an_Position(liste, caret);
+    if (wort.isEmpty())
+        return;
+    cursor.setPosition(caret);
+    Mm_Alle_TAGS->setTextCursor(cursor);
+    Ed__Kuerzel->setText(wort);
+    if (!Form_Playlist_Fundus || !Form2 || !F_TagManip)
+        return;
+
+    switch (unit_form2::Free_Sel_Operator) {
+    case 1:
+        Form_Playlist_Fundus->Ins_Selfeld_AF2_eintragen_ODER(wort);
+        Form2->Lb_free_sel_Fenster->setText(Form2->Lb_free_sel_Fenster->text() + QStringLiteral(" ODER ") + wort);
+        return;
+    case 2:
+        Form_Playlist_Fundus->Ins_Selfeld_AF2_eintragen_UND(wort);
+        Form2->Lb_free_sel_Fenster->setText(Form2->Lb_free_sel_Fenster->text() + QStringLiteral(" UND ") + wort);
+        return;
+    case 3:
+        Form_Playlist_Fundus->Ins_Selfeld_AF2_eintragen_NICHT(wort);
+        Form2->Lb_free_sel_Fenster->setText(Form2->Lb_free_sel_Fenster->text() + QStringLiteral(" NICHT ") + wort);
+        return;
+    default:
+        break;
+    }
+
+    switch (globl::Ziel_Feld) {
+    case 1:
+        Form2->Ed_sel_1->setText(wort);
+        break;
+    case 2:
+        Form2->Ed_sel_2->setText(wort);
+        break;
+    case 3:
+        Form2->Ed_sel_3->setText(wort);
+        break;
+    case 4:
+        Form2->Ed_sel_4->setText(wort);
+        break;
+    case 5:
+        Form_Playlist_Fundus->Ed_sel_5->setText(wort);
+        break;
+    case 6:
+        F_TagManip->Ed_AF1_Eintraege->setText(wort);
+        break;
+    case 7:
+        F_TagManip->Mm_Manip_oben->setPlainText(F_TagManip->Mm_Manip_oben->toPlainText() + wort);
+        break;
+    case 8:
+        F_TagManip->Mm_Manip_unten->setPlainText(F_TagManip->Mm_Manip_unten->toPlainText() + wort);
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm_ALLE_Kuerzel_und_Tags::Mm_Alle_TAGSMouseUp(Qt::MouseButton button)
+{
+    if (button == Qt::MiddleButton)
+        Kuerzel_loeschen();
+}
+
+void TForm_ALLE_Kuerzel_und_Tags::Bt_kuerzel__loeschenClick()
+{
+    Kuerzel_loeschen();
+}
+
+void TForm_ALLE_Kuerzel_und_Tags::Kuerzel_loeschen()
+{
+    if (!Fundus_offen())
+        return;
+    Form_Playlist_Fundus->Pattern_loeschen_nf(globl::Trimmen(Ed__Kuerzel->text()), QStringLiteral("a"));
+    Alle_Kuerzel_zeigen();
+    Ed__Kuerzel->clear();
+}
+
+void TForm_ALLE_Kuerzel_und_Tags::Bt_Tags_invisibleClick()
+{
+    hide();
+}
+
+void TForm_ALLE_Kuerzel_und_Tags::Schrift(int groesse)
+{
+    QFont schrift = Mm_Alle_TAGS->font();
+    schrift.setPointSize(groesse);
+    Mm_Alle_TAGS->setFont(schrift);
+}
+
+void TForm_ALLE_Kuerzel_und_Tags::Bt_Schrift_AClick()
+{
+    Schrift(8);
+}
+
+void TForm_ALLE_Kuerzel_und_Tags::Bt_Schrift_BClick()
+{
+    Schrift(9);
+}
+
+void TForm_ALLE_Kuerzel_und_Tags::Bt_Schrift_CClick()
+{
+    Schrift(11);
+}
+
+void TForm_ALLE_Kuerzel_und_Tags::Bt_Schrift_DClick()
+{
+    Schrift(13);
 }

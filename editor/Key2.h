@@ -91,6 +91,8 @@ public:
                                     const QString& open);
     // One playlist line (title TAB path TAB registration TAB viewer) as a row; shows PL1 by sort number.
     void String_in_DB_PlayList_schreiben_Step2(const QString& zeile);
+    // The same row without showing PL1 again: loops that append many lines show it once at their end.
+    void String_in_PL1_einfuegen(const QString& zeile);
     // The lines from index ab on, in one transaction; then duplicate keys, duplicates out, counter colour.
     void Liste_in_DB_Playlist_schreiben_Step1(const QStringList& liste, int ab);
     void Voreinstellungen_rgt_einladen();

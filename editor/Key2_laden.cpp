@@ -131,8 +131,13 @@ void TFKey2::In_PL1_Datenbank_einfuegen(const QString& titel, const QString& lau
 
 void TFKey2::String_in_DB_PlayList_schreiben_Step2(const QString& zeile)
 {
-    Verbindung(ZQuery2).exec(kPL1_einfuegen, Zeilenwerte(++Key2::Sortierzaehler, zeile).parameter());
+    String_in_PL1_einfuegen(zeile);
     PL1_sortieren_b(1);
+}
+
+void TFKey2::String_in_PL1_einfuegen(const QString& zeile)
+{
+    Verbindung(ZQuery2).exec(kPL1_einfuegen, Zeilenwerte(++Key2::Sortierzaehler, zeile).parameter());
 }
 
 // Inserts the lines from index ab on, in one transaction (the connection keeps the statement

@@ -2,6 +2,7 @@
 
 #include "archive/globl.h"
 #include "archive/unit_Playlist_Fundus.h"
+#include "archive/unit_form2.h"
 #include "editor/Key2.h"
 #include "editor/program.h"
 #include "platform/database.h"
@@ -59,6 +60,7 @@ void ProgramFixture::stop()
     globl::Kuerzel_Eingabe_Hinweis.clear();
     globl::Basishoehe = 0;
     globl::Ziel_Feld = 0;
+    unit_form2::Free_Sel_Operator = 0;
 }
 
 QString ProgramFixture::folder() const

@@ -1,0 +1,138 @@
+// The all-tags list over an archive of 50,000 rows holding 20,000 distinct
+// tags: filling, sizing and showing the list, against collecting the same set
+// of tags with the sqlite3 C API and sorting it, same file, same run.
+#include "archive/unit_Playlist_Fundus.h"
+#include "archive/unit_alle_kuerzel_und_tags.h"
+#include "support/bench_support.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/testdb.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QFile>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_set>
+
+namespace {
+
+constexpr int ArchivZeilen = 50000;
+constexpr int Kuerzel = 20000;
+constexpr int Durchlaeufe = 5;
+
+const char* const Woerter[] = {"Ballade", "Rock", "Pop", "Schlager", "Walzer", "Tango", "Bässe", "Chor", "Jazz", "Öl",
+                               "Übung", "live", "Party", "Swing", "Blues", "Disco", "Oldies", "Hochzeit", "Fest", "Samba"};
+
+// The 20,000 tags: words with a number, some with a blank, some with an umlaut, none differing from another only by case.
+QStringList kuerzelListe()
+{
+    QStringList liste;
+    for (int i = 0; i < Kuerzel; ++i) {
+        const QString wort = QString::fromUtf8(Woerter[i % 20]);
+        liste << (i % 7 == 0 ? QStringLiteral("%1 %2").arg(wort).arg(i) : QStringLiteral("%1%2").arg(wort).arg(i));
+    }
+    return liste;
+}
+
+// Every row holds one to five tags, stored as the program keeps them (sorted, framed); every tag occurs.
+bool archivAnlegen(const QString& datei)
+{
+    testsupport::makeDatabase(datei);
+    const QStringList kuerzel = kuerzelListe();
+    QCollator ordnung{QLocale(QLocale::German, QLocale::Germany)};
+    ordnung.setCaseSensitivity(Qt::CaseInsensitive);
+    QRandomGenerator zufall(4711);
+    benchsupport::CDatabase db(datei);
+    db.exec("BEGIN");
+    {
+        benchsupport::CStatement einfuegen(db, "INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4, AF5) "
+                                               "VALUES (?, ?, '0', 'OFF', ?, '', '', '240101_1200', '')");
+        for (int i = 0; i < ArchivZeilen; ++i) {
+            QStringList tags{kuerzel[i % Kuerzel]};
+            const int mehr = int(zufall.bounded(5));
+            for (int k = 0; k < mehr; ++k)
+                tags << kuerzel[int(zufall.bounded(Kuerzel))];
+            tags.removeDuplicates();
+            std::sort(tags.begin(), tags.end(), [&](const QString& a, const QString& b) { return ordnung.compare(a, b) < 0; });
+            const QString titel = QStringLiteral("Song %1").arg(i);
+            einfuegen.bind(1, titel).bind(2, QStringLiteral("I:/Regs/%1.RGT").arg(titel)).bind(3, "|" + tags.join('|') + "|");
+            einfuegen.run();
+        }
+    }
+    db.exec("COMMIT");
+    return true;
+}
+
+struct Texthash {
+    using is_transparent = void;
+    size_t operator()(QStringView text) const { return qHash(text); }
+};
+struct Textgleich {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
+};
+
+// The C API: every tag list read, split at its separators, each tag kept once, sorted the program's way.
+QString grundlinie(const QString& datei)
+{
+    benchsupport::CDatabase db(datei);
+    benchsupport::CStatement lesen(db, "SELECT AF1 FROM PL_Tab");
+    std::unordered_set<QString, Texthash, Textgleich> menge;
+    while (lesen.step()) {
+        const QString liste = lesen.text(0);
+        for (const QStringView tag : QStringView(liste).tokenize(QLatin1Char('|'), Qt::SkipEmptyParts))
+            if (menge.find(tag) == menge.end())
+                menge.insert(tag.toString());
+    }
+    QStringList tags(menge.begin(), menge.end());
+    QCollator ordnung{QLocale()};
+    ordnung.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(tags.begin(), tags.end(), [&](const QString& a, const QString& b) { return ordnung.compare(a, b) < 0; });
+    return "|" + tags.join('|') + "|";
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QTemporaryDir ordner;
+    const QString vorlage = ordner.filePath("vorlage.sqlite");
+    if (!archivAnlegen(vorlage)) {
+        std::fprintf(stderr, "could not make the archive\n");
+        return 1;
+    }
+
+    QString erwartet;
+    const double basis = benchsupport::medianMs(Durchlaeufe, nullptr, [&] { erwartet = grundlinie(vorlage); });
+
+    testsupport::ProgramFixture program;
+    QFile::remove(program.databasePath());
+    if (!QFile::copy(vorlage, program.databasePath()) || !program.openArchive()) {
+        std::fprintf(stderr, "the archive did not open\n");
+        return 1;
+    }
+    TForm_ALLE_Kuerzel_und_Tags* liste = Form_ALLE_Kuerzel_und_Tags;
+    const double unsere = benchsupport::medianMs(Durchlaeufe, [&] { liste->hide(); }, [&] {
+        liste->Alle_Kuerzel_zeigen();
+        QApplication::processEvents(); // the window lays out and paints its list
+    });
+    if (!program.dialogs.errors().isEmpty() || liste->Mm_Alle_TAGS->toPlainText() != erwartet || !liste->isVisible()) {
+        std::fprintf(stderr, "the list differs from the baseline's (%lld against %lld characters)\n",
+                     qint64(liste->Mm_Alle_TAGS->toPlainText().size()), qint64(erwartet.size()));
+        return 1;
+    }
+    char was[120];
+    std::snprintf(was, sizeof was, "all-tags list (%d rows, %d distinct tags)", ArchivZeilen, Kuerzel);
+    benchsupport::report(was, unsere, basis);
+    return 0;
+}
