@@ -550,6 +550,62 @@ private slots:
         QVERIFY(p.program.dialogs.shown().isEmpty());
     }
 
+    // Items that hand on to the archive's tag editing, views, hand-over and export.
+    void menuItemsReachTheArchiveRoutines()
+    {
+        Programm p;
+        const QString db = p.program.databasePath();
+        archivzeile(db, "Mit", "I:/M.RGT", "|t|s|");
+        archivzeile(db, "Ohne", "I:/O.RGT");
+        QVERIFY(mitPlaylist(p, {}));
+        auto* fundus = Form_Playlist_Fundus;
+        auto& dialoge = p.program.dialogs;
+
+        // F3: the archive's current row into the playlist.
+        fundus->ZQuery1->locate("ATitel", "Mit");
+        eintrag("MN_Zeile_in_PLayList_F3")->trigger();
+        QCOMPARE(p.pl1("BTITEL"), QList<QStringList>{{"Mit"}});
+
+        // F6: the current row's tags into the memo line.
+        fundus->ZQuery1->locate("ATitel", "Mit");
+        eintrag("MN_in_Merkfeld_F6")->trigger();
+        QCOMPARE(fundus->Ed_Laste_Select->text(), QString("|t|s|"));
+
+        // F7: the memo line into the current row; F8: into the shown rows.
+        fundus->Ed_Laste_Select->setText("|neu|");
+        fundus->DB_Alle_zeigen_Sort_Titel(1);
+        fundus->ZQuery1->locate("ATitel", "Ohne");
+        dialoge.answerYes();
+        eintrag("MN__von_Merkfeld_zu_Funduszeile_F7")->trigger();
+        QCOMPARE(archiv(p, "ATitel, AF1"), (QList<QStringList>{{"Mit", "|t|s|"}, {"Ohne", "|neu|"}}));
+        fundus->Ed_Laste_Select->setText("|acht|");
+        fundus->AF1_Schnellsuche("t", 0);
+        dialoge.answerYes();
+        eintrag("MN__von_Merkfeld_zu_Selektion_F8")->trigger();
+        QCOMPARE(archiv(p, "ATitel, AF1"), (QList<QStringList>{{"Mit", "|acht|"}, {"Ohne", "|neu|"}}));
+
+        // Ctrl+F4: the rows without tags; Ctrl+F9: the tags of every row sorted.
+        testsupport::exec(db, "UPDATE PL_Tab SET AF1 = '' WHERE ATitel = 'Ohne'");
+        testsupport::exec(db, "UPDATE PL_Tab SET AF1 = '|b|a|' WHERE ATitel = 'Mit'");
+        eintrag("MN_Leeren_Fundus_Anzeigen")->trigger();
+        QCOMPARE(gezeigteTitel(), QStringList{"Ohne"});
+        eintrag("Mn_Check_Kuerzel")->trigger();
+        QCOMPARE(archiv(p, "AF1").at(0).at(0), QString("|a|b|"));
+
+        // Ctrl+F10: the shown rows as a text file in the archive folder.
+        fundus->DB_Alle_zeigen_Sort_Titel(1);
+        eintrag("Mn_Export_Fundus")->trigger();
+        const QStringList export_ =
+            QDir(p.program.path("Kadenzo_Fundus")).entryList({"Fundus_in_Textform_*.txt"}, QDir::Files);
+        QCOMPARE(export_.size(), 1);
+
+        // F12: the focus to the tag field, after the reminder.
+        dialoge.clear();
+        eintrag("MN_Tooltips_F12")->trigger();
+        QCOMPARE(dialoge.messages(), QStringList{"Bitte legen Sie erst ein Selektionskürzel fest!"});
+        QVERIFY2(dialoge.unexpected().isEmpty() && dialoge.errors().isEmpty(), qPrintable(p.probleme()));
+    }
+
     // "Weitere Funktionen": the alphabetical register in a folder the user chooses.
     void menuItemBuildsTheAlphabeticalFolders()
     {
