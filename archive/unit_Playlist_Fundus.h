@@ -169,6 +169,11 @@ public:
     // The main window and the logical-search window hand every key press on to it.
     void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
 
+    // The button "Funktionstasten" pops up the main window's function-key menu at the mouse,
+    // on a click and when the mouse comes over it (unit_Playlist_Fundus_funktionstasten.cpp).
+    void Bt_FunktionstastenClick();
+    void Bt_FunktionstastenMouseEnter();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -179,6 +184,7 @@ private:
     void Ansichten_Ereignisse_verbinden();
     void Suche_Ereignisse_verbinden();
     void Import_Ereignisse_verbinden();
+    void Funktionstasten_Ereignisse_verbinden();
     void Kuerzel_Ereignisse_verbinden();
     void Playlist_Ereignisse_verbinden();
     void Selektion_Ereignisse_verbinden();
