@@ -115,6 +115,7 @@ void TFKey2::ZQuery2_erzeugen()
         },
         this);
     DataSource2->bindTo(DBGrid1);
+    DBNavigator1->setDataset(ZQuery2);
 }
 
 void TFKey2::FormCreate()
