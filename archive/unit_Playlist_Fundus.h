@@ -169,6 +169,10 @@ public:
     // The main window and the logical-search window hand every key press on to it.
     void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
 
+    // The button "Funktionstasten" pops up the main window's function-key menu at the mouse,
+    // on a click and when the mouse comes over it (unit_Playlist_Fundus_funktionstasten.cpp).
+    void Bt_FunktionstastenClick();
+    void Bt_FunktionstastenMouseEnter();
     // The window itself: column presets, panels, the grid's events, the tag field, the memo line,
     // the timer after a row change and the navigator (unit_Playlist_Fundus_fenster.cpp).
     void FormResize();
@@ -207,6 +211,7 @@ private:
     void Ansichten_Ereignisse_verbinden();
     void Suche_Ereignisse_verbinden();
     void Import_Ereignisse_verbinden();
+    void Funktionstasten_Ereignisse_verbinden();
     void Fenster_Ereignisse_verbinden();
     void Tasten_Ereignisse_verbinden();
     // The current row's PLId, or the empty text when the grid shows no row.

@@ -87,6 +87,7 @@ void TFKey2::Ereignisse_verbinden()
     Ereignisse_verbinden_Playlist();
     Ereignisse_verbinden_Aendern();
     Ereignisse_verbinden_RGT();
+    Ereignisse_verbinden_Fundus();
 }
 
 void TFKey2::ZQuery2_erzeugen()
