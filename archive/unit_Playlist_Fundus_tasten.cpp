@@ -8,60 +8,17 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
+#include "platform/keypreview.h"
 
-#include <QApplication>
 #include <QKeyEvent>
-#include <QPointer>
-
-namespace {
-
-// Sees the key presses of the whole application and hands those meant for a control of
-// this window to the dispatcher first; a handled key goes no further.
-class Tastenvorschau final : public QObject {
-public:
-    explicit Tastenvorschau(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster)
-    {
-        setObjectName(QStringLiteral("Ereignisfilter"));
-        qApp->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyRelease) {
-            m_ereignis = nullptr;
-            return false;
-        }
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        auto* empfaenger = static_cast<QWidget*>(watched);
-        if (empfaenger->window() != m_fenster)
-            return false;
-        auto* taste = static_cast<QKeyEvent*>(event);
-        // A key that no control took is offered to each parent in turn: the dispatcher saw it already.
-        if (taste == m_ereignis && m_empfaenger && empfaenger != m_empfaenger && empfaenger->isAncestorOf(m_empfaenger)
-            && taste->timestamp() == m_zeit)
-            return false;
-        m_ereignis = taste;
-        m_empfaenger = empfaenger;
-        m_zeit = taste->timestamp();
-
-        int key = taste->key();
-        platform::guarded([&] { m_fenster->FormKeyDown(empfaenger, key, taste->modifiers()); });
-        return key == 0;
-    }
-
-private:
-    TForm_Playlist_Fundus* m_fenster;
-    const QEvent* m_ereignis = nullptr;
-    QPointer<QWidget> m_empfaenger;
-    quint64 m_zeit = 0;
-};
-
-} // namespace
 
 void TForm_Playlist_Fundus::Tasten_Ereignisse_verbinden()
 {
-    new Tastenvorschau(this);
+    new platform::KeyPreview(this, [this](QObject* sender, QKeyEvent* event) {
+        int key = event->key();
+        platform::guarded([&] { FormKeyDown(sender, key, event->modifiers()); });
+        return key == 0;
+    });
 }
 
 void TForm_Playlist_Fundus::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers shift)

@@ -19,6 +19,9 @@ KeyPreview::~KeyPreview()
 
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
 {
+    // Once a key is released its press has travelled as far as it goes.
+    if (event->type() == QEvent::KeyRelease)
+        m_lastEvent = nullptr;
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* empfaenger = static_cast<QWidget*>(watched);
@@ -26,7 +29,7 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* taste = static_cast<QKeyEvent*>(event);
     const bool weitergereicht = event == m_lastEvent && m_lastReceiver && taste->key() == m_lastKey
-        && taste->timestamp() == m_lastTimestamp && empfaenger->isAncestorOf(m_lastReceiver);
+        && taste->timestamp() == m_lastTimestamp && empfaenger != m_lastReceiver && empfaenger->isAncestorOf(m_lastReceiver);
     if (weitergereicht)
         return false;
     m_lastEvent = event;

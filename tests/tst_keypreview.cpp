@@ -56,6 +56,26 @@ private slots:
         QCOMPARE(gesehen.at(3).modifiers, Qt::KeyboardModifiers(Qt::ControlModifier));
         QCOMPARE(gesehen.at(4).sender, &fenster);
     }
+
+    // The same key pressed again in the same control is a new key: seen again, also while held
+    // down (a repeat comes without a release in between).
+    void aKeyAgainIsSeenAgain()
+    {
+        QWidget fenster;
+        auto* feld = new QLineEdit(&fenster);
+        int gesehen = 0;
+        new platform::KeyPreview(&fenster, [&](QObject*, QKeyEvent*) {
+            ++gesehen;
+            return false;
+        });
+        fenster.show();
+        QTest::keyClick(feld, Qt::Key_A);
+        QTest::keyClick(feld, Qt::Key_A);
+        QTest::keyPress(feld, Qt::Key_B);
+        QTest::keyPress(feld, Qt::Key_B);
+        QCOMPARE(feld->text(), QString("aabb"));
+        QCOMPARE(gesehen, 4);
+    }
 };
 
 QTEST_MAIN(TstKeyPreview)
