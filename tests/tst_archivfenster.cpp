@@ -147,6 +147,10 @@ private slots:
         QTest::newRow("F1: the manual") << int(Qt::Key_F1) << 0 << keine << true << QStringList{handbuch};
         QTest::newRow("Shift+F1 acts as F1") << int(Qt::Key_F1) << shift << keine << true << QStringList{handbuch};
         QTest::newRow("Ctrl+F1: logical search window") << int(Qt::Key_F1) << ctrl << keine << true << QStringList{"Form2=an"};
+        QTest::newRow("F2: the playlist row into the archive with the tag, help hidden")
+            << int(Qt::Key_F2) << 0 << keine << true
+            << QStringList{"AF1=Gamma=|pop|beat|;Alpha=|rock|;Delta=;Beta=;Liedchen=|neu|",
+                           "Ansicht=Alpha,Beta,Delta,Gamma,Liedchen", "Hilfe=aus", "Zeile=Liedchen"};
         QTest::newRow("Ctrl+F2: consumed, nothing else") << int(Qt::Key_F2) << ctrl << keine << true << QStringList{};
         QTest::newRow("F3: the current row to the playlist, help hidden")
             << int(Qt::Key_F3) << 0 << keine << true << QStringList{"Hilfe=aus", "PL1=Liedchen,Gamma"};
@@ -180,6 +184,16 @@ private slots:
             << int(Qt::Key_F8) << 0 << jaja << true
             << QStringList{"AF1=Gamma=|memo|;Alpha=|memo|;Delta=|memo|;Beta=|memo|", alleAuf, "Fragen=2", "Zeile=Alpha"};
         QTest::newRow("Ctrl+F8: not handled") << int(Qt::Key_F8) << ctrl << keine << false << QStringList{};
+        QTest::newRow("F9: the shown rows remembered")
+            << int(Qt::Key_F9) << 0 << keine << true
+            << QStringList{"Fokus=DBGrid_Fundus", "Gemerkt=99999998999,1,3,4,2",
+                           "Meldungen=Die Registrierungen sind gemerkt.  ->[F10]"};
+        QTest::newRow("F10: the remembered rows shown (none yet)")
+            << int(Qt::Key_F10) << 0 << keine << true << QStringList{"Ansicht=", "Fokus=DBGrid_Fundus", "Zeile="};
+        QTest::newRow("F11: the remembered rows forgotten")
+            << int(Qt::Key_F11) << 0 << keine << true
+            << QStringList{"Meldungen=Alle Registrierungen sind aus der \"gemerkten Selektion\" entfernt.\r\n\r\nDie "
+                           "Daten bleiben natürlich erhalten!"};
         QTest::newRow("Ctrl+F9: the check of all tag lists between its two messages")
             << int(Qt::Key_F9) << ctrl << keine << true
             << QStringList{"AF1=Gamma=|beat|pop|;Alpha=|rock|;Delta=;Beta=",
