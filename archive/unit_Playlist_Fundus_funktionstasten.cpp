@@ -15,7 +15,10 @@ namespace {
 // it opens again only after the mouse has left the button once.
 class Funktionstasten_Filter final : public QObject {
 public:
-    explicit Funktionstasten_Filter(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster) {}
+    explicit Funktionstasten_Filter(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster)
+    {
+        setObjectName(QStringLiteral("Ereignisfilter")); // goes first when the window is destroyed
+    }
 
     void Menue_geschlossen()
     {
