@@ -12,6 +12,8 @@
 #include "platform/guard.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -166,6 +168,7 @@ void TForm2::Ereignisse_verbinden()
     bind(Bt_Hilfe_Fenster, &QPushButton::clicked, this, &F::Bt_Hilfe_FensterClick);
     bind(Bt_Selekt_Hilfe_schiessen, &QPushButton::clicked, this, &F::Bt_Selekt_Hilfe_schiessenClick);
     bind(Bt_Ende_Fenster, &QPushButton::clicked, this, &F::Bt_Ende_FensterClick);
+    bind(Bt_loe, &QPushButton::clicked, this, &F::Bt_loeClick);
 
     auto* felder = new Suchfelder(this);
     for (int n = 1; n <= 4; ++n)
@@ -403,4 +406,10 @@ void TForm2::Bt_Selekt_Hilfe_schiessenClick()
 void TForm2::Bt_Ende_FensterClick()
 {
     hide();
+}
+
+void TForm2::Bt_loeClick()
+{
+    if (Form_Playlist_Fundus && Form_Playlist_Fundus->Popup_Sel_Feld_loeschen)
+        Form_Playlist_Fundus->Popup_Sel_Feld_loeschen->popup(QCursor::pos());
 }
