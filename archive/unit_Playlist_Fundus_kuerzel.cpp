@@ -94,8 +94,9 @@ auto Anzeige_aussetzen(platform::Dataset* ansicht)
 }
 
 // The tag lists with two or more tags among the rows (all rows for the empty text), sorted
-// in place, walked with the work query; no clean-up, no refresh of the grid.
-void Tags_in_Zeilen_sortieren(platform::Connection& verbindung, platform::Dataset& ZQuery_fund, const QString& ids)
+// in place, walked with the work query; no clean-up, no refresh of the grid (ZQuery1) but after a failure.
+void Tags_in_Zeilen_sortieren(platform::Connection& verbindung, platform::Dataset& ZQuery_fund,
+                              platform::Dataset* ZQuery1, const QString& ids)
 {
     if (ids.isEmpty()) {
         ZQuery_fund.setSqlLines({QStringLiteral("SELECT * FROM PL_Tab "), QStringLiteral("ORDER BY UPPER(ATitel)")});
@@ -108,6 +109,7 @@ void Tags_in_Zeilen_sortieren(platform::Connection& verbindung, platform::Datase
         platform::ShowMessage(QStringLiteral("Sie bearbeiten nun ") + QString::number(ZQuery_fund.recordCount())
                               + QStringLiteral(" Dateizeilen.\r\nEs werden alle Einträge in den Selektionsfeldern "
                                                "sortiert. Dies kann ein wenig dauern!\r\n\r\nIhr PC ist NICHT defekt ;-) "));
+    Bearbeitung bearbeitung(ZQuery1);
     platform::Transaction transaktion(verbindung);
     for (ZQuery_fund.first(); !ZQuery_fund.eof(); ZQuery_fund.next()) {
         const QString af1 = ZQuery_fund.field(QStringLiteral("AF1"));
@@ -246,7 +248,7 @@ void TForm_Playlist_Fundus::Neues_Kuerzel_in_AF1_nf(const QString& kuerzel, cons
         if (!selektion) {
             // The one row's tags sorted (an empty id names no row here; to the sort it would mean all rows),
             // then rows of the same file share them.
-            Tags_in_Zeilen_sortieren(*ZConnection1, *ZQuery_fund, liste.isEmpty() ? kKeineZeile : liste);
+            Tags_in_Zeilen_sortieren(*ZConnection1, *ZQuery_fund, ZQuery1, liste.isEmpty() ? kKeineZeile : liste);
             globl::AF1_gleicher_Pfad_zusammenfuehren(*ZConnection1, *ZQuery_fund);
         }
         transaktion.commit();
@@ -357,10 +359,7 @@ void TForm_Playlist_Fundus::Selektionsfeld_felder_leeren(int modus)
 
 void TForm_Playlist_Fundus::Alle_AF1_Felder_sortiert_in_DB_schreiben_nf(const QString& ids)
 {
-    {
-        Bearbeitung bearbeitung(ZQuery1);
-        Tags_in_Zeilen_sortieren(*ZConnection1, *ZQuery_fund, ids);
-    }
+    Tags_in_Zeilen_sortieren(*ZConnection1, *ZQuery_fund, ZQuery1, ids);
     globl::AF1_Trennzeichen_bereinigen(*ZConnection1, ZQuery1);
 }
 

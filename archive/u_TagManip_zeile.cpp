@@ -1,0 +1,492 @@
+// The tag window for the one archive row it shows: the row's tags in the upper
+// memo, the tags of the row's registration file in the lower memo, moving tags
+// between them, writing them into the row, the file or both, and the frames
+// that show whether a memo differs from what is stored.
+#include "archive/u_TagManip.h"
+
+#include "archive/globl.h"
+#include "archive/globl_rgt.h"
+#include "archive/globl_tags.h"
+#include "archive/unit_Playlist_Fundus.h"
+#include "archive/unit_alle_kuerzel_und_tags.h"
+#include "platform/colors.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/guard.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopeGuard>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Hands the events of one object to a handler through the guard; true from the handler consumes the event.
+class Ereignisse final : public QObject {
+public:
+    using Handler = std::function<bool(QEvent*)>;
+    Ereignisse(QObject* ziel, Handler handler) : QObject(ziel), m_handler(std::move(handler))
+    {
+        ziel->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        bool verbraucht = false;
+        platform::guarded([&] { verbraucht = m_handler(event); });
+        return verbraucht || QObject::eventFilter(watched, event);
+    }
+
+private:
+    Handler m_handler;
+};
+
+// The tag key filter on a typed character: true when the key was dropped or replaced
+// ("," and ";" become "|"). Keys that type nothing, Delete and Ctrl shortcuts pass.
+bool Kuerzeltaste(QKeyEvent* taste, const std::function<void(const QString&)>& einfuegen)
+{
+    const QString text = taste->text();
+    if (text.size() != 1 || taste->key() == Qt::Key_Delete)
+        return false;
+    const Qt::KeyboardModifiers mod = taste->modifiers();
+    if ((mod & Qt::ControlModifier) && !(mod & Qt::AltModifier))
+        return false;
+    const char16_t zeichen = text.at(0).unicode();
+    if (zeichen > 0xFF)
+        return true;
+    const char ergebnis = globl::Kuerzel_Taste_filtern(static_cast<char>(zeichen));
+    if (ergebnis == '\0')
+        return true;
+    if (static_cast<unsigned char>(ergebnis) != zeichen) {
+        einfuegen(QString(QLatin1Char(ergebnis)));
+        return true;
+    }
+    return false;
+}
+
+// A focus move between controls; a window coming and going neither enters nor leaves a field.
+bool zwischen_Steuerelementen(QEvent* event)
+{
+    const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
+    return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
+}
+
+bool linke_Taste(QEvent* event)
+{
+    return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+}
+
+int Bytes(const QString& text)
+{
+    return int(text.toUtf8().size());
+}
+
+TForm_Playlist_Fundus& Fundus()
+{
+    if (!Form_Playlist_Fundus || !Form_Playlist_Fundus->ZQuery1->isActive())
+        throw platform::Error(QStringLiteral("Der Fundus ist noch nicht geöffnet."));
+    return *Form_Playlist_Fundus;
+}
+
+QString aktuelle_ID()
+{
+    return Fundus().ZQuery1->field(QStringLiteral("PLId"));
+}
+
+} // namespace
+
+void TF_TagManip::Zeile_Ereignisse_verbinden()
+{
+    using platform::bind;
+    using T = TF_TagManip;
+    connect(Mm_Manip_oben, &QPlainTextEdit::textChanged, this, [this] { platform::guarded([this] { Mm_Manip_obenChange(); }); });
+    connect(Mm_Manip_unten, &QPlainTextEdit::textChanged, this, [this] { platform::guarded([this] { Mm_Manip_untenChange(); }); });
+    bind(Bt_uebertragen_AF1, &QPushButton::clicked, this, &T::Bt_uebertragen_AF1Click);
+    bind(BT_Eingabe_in_Zeile, &QPushButton::clicked, this, &T::BT_Eingabe_in_ZeileClick);
+    bind(BT_Eingabe_in_Selektion, &QPushButton::clicked, this, &T::BT_Eingabe_in_SelektionClick);
+    bind(Bt_loe, &QPushButton::clicked, this, &T::Bt_loeClick);
+    bind(Bt_loe_AF1, &QPushButton::clicked, this, &T::Bt_loe_AF1Click);
+    bind(Bt_loe_Tag, &QPushButton::clicked, this, &T::Bt_loe_TagClick);
+    bind(Bt_Kuerzel_uebertragen_AF1, &QPushButton::clicked, this, &T::Bt_Kuerzel_uebertragen_AF1Click);
+    bind(Bt_Tag_uebertragen, &QPushButton::clicked, this, &T::Bt_Tag_uebertragenClick);
+    bind(Bt_uebertragen_Fundus_nach_Tag, &QPushButton::clicked, this, &T::Bt_uebertragen_Fundus_nach_TagClick);
+    bind(Bt_uebertragen_Tag_nach_Fundus, &QPushButton::clicked, this, &T::Bt_uebertragen_Tag_nach_FundusClick);
+    bind(Bt_uebertragen_beidseits, &QPushButton::clicked, this, &T::Bt_uebertragen_beidseitsClick);
+    bind(Bt_Tagl_uebertragen_in_File, &QPushButton::clicked, this, &T::Bt_Tagl_uebertragen_in_FileClick);
+    bind(Bt_Nur_diesen_Tag_loeschen, &QPushButton::clicked, this, &T::Bt_Nur_diesen_Tag_loeschenClick);
+    bind(Bt_Felder_abgleichen, &QPushButton::clicked, this, &T::Bt_Felder_abgleichenClick);
+    bind(MN_SelEintrag_loe_nur1_Zeile, &QAction::triggered, this, &T::MN_SelEintrag_loe_nur1_ZeileClick);
+    bind(MN_SelEintrag_loe_nur_Selektion, &QAction::triggered, this, &T::MN_SelEintrag_loe_nur_SelektionClick);
+    bind(MN_SelEintrag_loe_alle_Zeilen, &QAction::triggered, this, &T::MN_SelEintrag_loe_alle_ZeilenClick);
+    bind(MN_SelFeld_loe_nur1_Zeile, &QAction::triggered, this, &T::MN_SelFeld_loe_nur1_ZeileClick);
+    bind(MN_SelFeld_loe_Selektion, &QAction::triggered, this, &T::MN_SelFeld_loe_SelektionClick);
+    bind(MN_SelFeld_loe_alle_Zeilen, &QAction::triggered, this, &T::MN_SelFeld_loe_alle_ZeilenClick);
+
+    // The memos: a click opens the all-tags list for the memo, a double click empties the upper one,
+    // typed keys pass the tag key filter.
+    new Ereignisse(Mm_Manip_oben->viewport(), [this](QEvent* e) {
+        if (e->type() == QEvent::MouseButtonRelease && linke_Taste(e))
+            Mm_Manip_obenClick();
+        else if (e->type() == QEvent::MouseButtonDblClick)
+            Mm_Manip_obenDblClick();
+        return false;
+    });
+    new Ereignisse(Mm_Manip_unten->viewport(), [this](QEvent* e) {
+        if (e->type() == QEvent::MouseButtonRelease && linke_Taste(e))
+            Mm_Manip_untenClick();
+        return false;
+    });
+    for (QPlainTextEdit* memo : {Mm_Manip_oben, Mm_Manip_unten}) {
+        new Ereignisse(memo, [this, memo](QEvent* e) {
+            if (e->type() != QEvent::KeyPress)
+                return false;
+            const bool verbraucht = Kuerzeltaste(static_cast<QKeyEvent*>(e),
+                                                 [memo](const QString& t) { memo->insertPlainText(t); });
+            raise();
+            activateWindow();
+            return verbraucht;
+        });
+    }
+    new Ereignisse(Ed_AF1_Eintraege, [this](QEvent* e) {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            return Kuerzeltaste(static_cast<QKeyEvent*>(e), [this](const QString& t) { Ed_AF1_Eintraege->insert(t); });
+        case QEvent::KeyRelease:
+            Ed_AF1_EintraegeKeyUp();
+            break;
+        case QEvent::MouseButtonPress:
+            Ed_AF1_EintraegeMouseDown();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (linke_Taste(e))
+                Ed_AF1_EintraegeClick();
+            Ed_AF1_EintraegeMouseUp();
+            break;
+        case QEvent::MouseButtonDblClick:
+            Ed_AF1_EintraegeDblClick();
+            return true;
+        case QEvent::FocusIn:
+            if (zwischen_Steuerelementen(e))
+                Ed_AF1_EintraegeEnter();
+            break;
+        case QEvent::FocusOut:
+            if (zwischen_Steuerelementen(e))
+                Ed_AF1_EintraegeExit();
+            break;
+        default:
+            break;
+        }
+        return false;
+    });
+}
+
+// ---------------------------------------------------------------- comparison
+
+void TF_TagManip::Check_Kuerzel_oder_Tag_geaendert()
+{
+    TForm_Playlist_Fundus* F = Form_Playlist_Fundus;
+    if (m_lauf_aktiv || !F || !F->ZQuery1->isActive())
+        return;
+    const QString K = globl::Kuerzel_bereinigen(F->ZQuery1->field(QStringLiteral("AF1")));
+    const QString oben = globl::Kuerzel_bereinigen(Mm_Manip_oben->toPlainText());
+    if (oben != Mm_Manip_oben->toPlainText())
+        Mm_Manip_oben->setPlainText(oben);
+    platform::setColor(Pn_Kuerzel_oben_Umrandung, oben == K ? platform::clLime : platform::clRed);
+
+    // No file, or one that cannot be read, never equals a memo.
+    QString T = QStringLiteral("##44$$");
+    const QString pfad = globl::Pfad_umsetzen(F->ZQuery1->field(QStringLiteral("APfad")));
+    if (QFileInfo(pfad).isFile()) {
+        try {
+            T = globl::Kuerzel_bereinigen(globl::RGT_Tags_lesen(pfad));
+        } catch (const platform::Error&) {
+        }
+    }
+    const QString unten = globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText());
+    if (unten != Mm_Manip_unten->toPlainText())
+        Mm_Manip_unten->setPlainText(unten);
+    platform::setColor(Pn_Tags_unten_Umrandung, unten == T ? platform::clLime : platform::clRed);
+
+    F->Kuerzel_Tag_Vergleich_Farbdarstellung();
+}
+
+void TF_TagManip::Mm_Manip_obenChange()
+{
+    platform::setColor(Pn_Kuerzel_oben_Umrandung, platform::clRed);
+    Lb_Anzahl_Buchstaben_Kuerzel->setText(QString::number(Bytes(Mm_Manip_oben->toPlainText())));
+}
+
+void TF_TagManip::Mm_Manip_untenChange()
+{
+    platform::setColor(Pn_Tags_unten_Umrandung, platform::clRed);
+    Lb_Anzahl_Buchstaben_Tags->setText(QString::number(Bytes(Mm_Manip_unten->toPlainText())));
+}
+
+// ---------------------------------------------------------------- memos and the input
+
+void TF_TagManip::Mm_Manip_obenClick()
+{
+    globl::Ziel_Feld = 7;
+    if (Form_ALLE_Kuerzel_und_Tags)
+        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
+    Mm_Manip_oben->setFocus();
+}
+
+void TF_TagManip::Mm_Manip_untenClick()
+{
+    globl::Ziel_Feld = 8;
+    if (Form_ALLE_Kuerzel_und_Tags)
+        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
+    Mm_Manip_unten->setFocus();
+}
+
+void TF_TagManip::Mm_Manip_obenDblClick()
+{
+    Mm_Manip_oben->setPlainText(QString());
+}
+
+void TF_TagManip::Bt_loe_AF1Click()
+{
+    Mm_Manip_oben->setPlainText(QString());
+}
+
+void TF_TagManip::Bt_loe_TagClick()
+{
+    Mm_Manip_unten->setPlainText(QString());
+}
+
+void TF_TagManip::Ed_AF1_EintraegeClick()
+{
+    if (Form_ALLE_Kuerzel_und_Tags)
+        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
+    globl::Ziel_Feld = 6;
+    Ed_AF1_Eintraege->setFocus();
+}
+
+void TF_TagManip::Ed_AF1_EintraegeDblClick()
+{
+    Ed_AF1_Eintraege->clear();
+}
+
+void TF_TagManip::Ed_AF1_EintraegeEnter()
+{
+    platform::setColor(Ed_AF1_Eintraege, platform::clFocusColor);
+}
+
+void TF_TagManip::Ed_AF1_EintraegeExit()
+{
+    platform::setColor(Ed_AF1_Eintraege, platform::clEditColor);
+}
+
+void TF_TagManip::Ed_AF1_EintraegeMouseDown()
+{
+    if (Form_ALLE_Kuerzel_und_Tags && Form_ALLE_Kuerzel_und_Tags->isVisible())
+        Form_ALLE_Kuerzel_und_Tags->raise();
+}
+
+void TF_TagManip::Ed_AF1_EintraegeMouseUp()
+{
+    Ed_AF1_Eintraege->setFocus();
+}
+
+void TF_TagManip::Ed_AF1_EintraegeKeyUp()
+{
+    Ed_AF1_Eintraege->setFocus();
+}
+
+void TF_TagManip::N1k_Kuerzeleingabe_in_Kuerzelfeld(const QString& text)
+{
+    Mm_Manip_oben->setPlainText(globl::Kuerzel_bereinigen(Mm_Manip_oben->toPlainText() + QLatin1Char('|') + text));
+}
+
+void TF_TagManip::Bt_uebertragen_AF1Click()
+{
+    N1k_Kuerzeleingabe_in_Kuerzelfeld(Ed_AF1_Eintraege->text());
+}
+
+// ---------------------------------------------------------------- tags in archive rows
+
+void TF_TagManip::BT_Eingabe_in_ZeileClick()
+{
+    const QString eingabe = Ed_AF1_Eintraege->text();
+    Fundus().Neues_Kuerzel_in_AF1_nf(eingabe, aktuelle_ID());
+    Mm_Manip_oben->setPlainText(globl::Kuerzel_bereinigen(eingabe + Mm_Manip_oben->toPlainText()));
+}
+
+void TF_TagManip::BT_Eingabe_in_SelektionClick()
+{
+    TForm_Playlist_Fundus& F = Fundus();
+    const QString liste = F.DS_Group_von_Fundus_Liste_bilden_als_String();
+    F.Neues_Kuerzel_in_AF1_nf(Ed_AF1_Eintraege->text(), liste);
+    Oben_aus_aktueller_Zeile();
+}
+
+void TF_TagManip::Bt_loeClick()
+{
+    Popup_Sel_Feld_loeschen->popup(QCursor::pos());
+}
+
+void TF_TagManip::Oben_aus_aktueller_Zeile()
+{
+    Mm_Manip_oben->setPlainText(Fundus().ZQuery1->field(QStringLiteral("AF1")));
+}
+
+void TF_TagManip::MN_SelEintrag_loe_nur1_ZeileClick()
+{
+    Fundus().Pattern_loeschen_nf(globl::Trimmen(Ed_AF1_Eintraege->text()), aktuelle_ID());
+    Oben_aus_aktueller_Zeile();
+}
+
+void TF_TagManip::MN_SelEintrag_loe_nur_SelektionClick()
+{
+    TForm_Playlist_Fundus& F = Fundus();
+    const QString liste = F.DS_Group_von_Fundus_Liste_bilden_als_String();
+    F.Pattern_loeschen_nf(globl::Trimmen(Ed_AF1_Eintraege->text()), liste);
+    Oben_aus_aktueller_Zeile();
+}
+
+void TF_TagManip::MN_SelEintrag_loe_alle_ZeilenClick()
+{
+    Fundus().Pattern_loeschen_nf(globl::Trimmen(Ed_AF1_Eintraege->text()), QStringLiteral("a"));
+    Oben_aus_aktueller_Zeile();
+}
+
+void TF_TagManip::MN_SelFeld_loe_nur1_ZeileClick()
+{
+    Fundus().Selektionsfeld_felder_leeren(1);
+}
+
+void TF_TagManip::MN_SelFeld_loe_SelektionClick()
+{
+    Fundus().Selektionsfeld_felder_leeren(2);
+}
+
+void TF_TagManip::MN_SelFeld_loe_alle_ZeilenClick()
+{
+    Fundus().Selektionsfeld_felder_leeren(9);
+}
+
+void TF_TagManip::Bt_Kuerzel_uebertragen_AF1Click()
+{
+    TForm_Playlist_Fundus& F = Fundus();
+    const QString id = aktuelle_ID();
+    int geschrieben = 0;
+    {
+        F.ZQuery1->disableControls();
+        const auto weiter = qScopeGuard([&F] { F.ZQuery1->enableControls(); });
+        const QString neu = globl::Kuerzel_bereinigen(Mm_Manip_oben->toPlainText());
+        Mm_Manip_oben->setPlainText(neu);
+        bool zahl = false;
+        const qint64 gezeigt = Lb_Datensatz_Id->text().toLongLong(&zahl);
+        if (zahl)
+            geschrieben = F.ZConnection1->exec(QStringLiteral("UPDATE PL_Tab SET AF1 = :AF1 Where PLId = :PLId"),
+                                               {{QStringLiteral("AF1"), neu}, {QStringLiteral("PLId"), gezeigt}});
+        F.ZQuery1->refresh();
+        globl::AF1_gleicher_Pfad_zusammenfuehren(*F.ZConnection1, *F.ZQuery_fund, F.ZQuery1);
+        F.Kuerzel_und_Tag_Manip_zeigen();
+        F.ZuZeileTextspringen_Fundus_ID(id);
+    }
+    Check_Kuerzel_oder_Tag_geaendert();
+    if (geschrieben == 0) {
+        platform::ShowMessage(QStringLiteral("Die angezeigte Zeile ist nicht mehr im Fundus. Es wurde nichts eingetragen."));
+        return;
+    }
+    platform::ShowMessage(QStringLiteral(
+        "Der Feldinhalt ist in die aktuell angewählte Zeile der Fundus-Datenbank in das Selektionsfeld eingetragen"));
+}
+
+// ---------------------------------------------------------------- tags in the file
+
+bool TF_TagManip::Tags_in_Datei_schreiben(const QString& pfad, const QString& tags)
+{
+    QString fehler;
+    if (!QFileInfo(pfad).isFile()) {
+        fehler = QStringLiteral("Die Tags wurden nicht in \"%1\" geschrieben: Die Datei ist nicht vorhanden.").arg(pfad);
+    } else {
+        // The write takes the head and tail of this very read, so no other file's parts can get into it.
+        globl::RGT_Tags_lesen(pfad);
+        if (globl::RGT_Tags_schreiben(pfad, tags, &fehler))
+            return true;
+    }
+    platform::ShowMessage(fehler);
+    return false;
+}
+
+void TF_TagManip::Bt_Tag_uebertragenClick()
+{
+    TForm_Playlist_Fundus& F = Fundus();
+    const QString neu = globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText());
+    Mm_Manip_unten->setPlainText(neu);
+    if (!Tags_in_Datei_schreiben(Mm_SelPfad_Tag->toPlainText(), neu))
+        return;
+    F.Kuerzel_und_Tag_Manip_zeigen();
+    Check_Kuerzel_oder_Tag_geaendert();
+    platform::ShowMessage(QStringLiteral("Der Feldinhalt ist in das \".RGT-File\" eingetragen"));
+}
+
+void TF_TagManip::Bt_uebertragen_Fundus_nach_TagClick()
+{
+    Mm_Manip_unten->setPlainText(globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText() + Mm_Manip_oben->toPlainText()));
+}
+
+void TF_TagManip::Bt_uebertragen_Tag_nach_FundusClick()
+{
+    Mm_Manip_oben->setPlainText(globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText() + Mm_Manip_oben->toPlainText()));
+}
+
+void TF_TagManip::Bt_uebertragen_beidseitsClick()
+{
+    Mm_Manip_oben->setPlainText(Mm_Manip_unten->toPlainText() + Mm_Manip_oben->toPlainText());
+    Mm_Manip_unten->setPlainText(Mm_Manip_unten->toPlainText() + Mm_Manip_oben->toPlainText());
+    Mm_Manip_oben->setPlainText(globl::Kuerzel_bereinigen(Mm_Manip_oben->toPlainText()));
+    Mm_Manip_unten->setPlainText(globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText()));
+}
+
+void TF_TagManip::Bt_Tagl_uebertragen_in_FileClick()
+{
+    TForm_Playlist_Fundus& F = Fundus();
+    if (Warnung_RGT_veraendern() == 1)
+        return;
+    const QString pfad = globl::Pfad_umsetzen(Mm_SelPfad_Tag->toPlainText());
+    const QString id = aktuelle_ID();
+    const QString neu = globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText());
+    // The row gets the file's new tags only when the file took them.
+    if (!Tags_in_Datei_schreiben(pfad, neu))
+        return;
+    F.ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF1 = :AF1 Where PLId = :PLId"),
+                         {{QStringLiteral("AF1"), neu}, {QStringLiteral("PLId"), id.toLongLong()}});
+    F.ZQuery1->refresh();
+    globl::AF1_gleicher_Pfad_zusammenfuehren(*F.ZConnection1, *F.ZQuery_fund, F.ZQuery1);
+    Mm_Manip_oben->setPlainText(neu);
+    F.ZuZeileTextspringen_Fundus_ID(id);
+}
+
+void TF_TagManip::Bt_Nur_diesen_Tag_loeschenClick()
+{
+    TForm_Playlist_Fundus& F = Fundus();
+    if (Tags_in_Datei_schreiben(globl::Pfad_umsetzen(Mm_SelPfad_Tag->toPlainText()), QString()))
+        F.Kuerzel_und_Tag_Manip_zeigen();
+}
+
+void TF_TagManip::Felder_Abgleichen()
+{
+    Mm_Manip_oben->setPlainText(globl::Kuerzel_bereinigen(Mm_Manip_oben->toPlainText()));
+    Mm_Manip_unten->setPlainText(globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText()));
+    const QString vereint = globl::Kuerzel_bereinigen(Mm_Manip_oben->toPlainText() + Mm_Manip_unten->toPlainText());
+    Mm_Manip_oben->setPlainText(vereint);
+    Mm_Manip_unten->setPlainText(vereint);
+    Bt_Tagl_uebertragen_in_FileClick();
+}
+
+void TF_TagManip::Bt_Felder_abgleichenClick()
+{
+    Felder_Abgleichen();
+}

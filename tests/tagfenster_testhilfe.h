@@ -1,0 +1,93 @@
+#pragma once
+// What the tag-window tests share: an archive whose rows point at
+// registration-like files the test writes into the program folder, looks into
+// the rows and the files, and the timer's step that fills the tag window.
+#include "archive/globl_rgt.h"
+#include "archive/u_TagManip.h"
+#include "archive/unit_Playlist_Fundus.h"
+#include "platform/database.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/testdb.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace tagtest {
+
+// A registration-like file: 0x0E at offset 6, a head of bytes of every kind, the
+// marker "BHd" 0x02, two bytes, the 508-byte field and a tail.
+inline QByteArray rgt(const QByteArray& feldtext)
+{
+    QByteArray b = QByteArray("RGTbnk", 6) + '\x0E';
+    for (int i = 0; i < 60; ++i)
+        b += char(((i * 37 + 11) & 0x7F) | 0x80);
+    b += QByteArray("BHd\x02\x01\xF4", 6);
+    QByteArray feld = feldtext;
+    feld.append(508 - feld.size(), '\0');
+    b += feld;
+    for (int i = 0; i < 200; ++i)
+        b += char((i * 13 + 5) & 0xFF);
+    return b;
+}
+
+// A file the program reads as having no tag field (no marker).
+inline QByteArray ohneFeld()
+{
+    return QByteArray("RGTbnk", 6) + '\x0E' + QByteArray(300, 'x');
+}
+
+inline const QFile::Permissions NurLesen = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+
+struct Archiv {
+    testsupport::ProgramFixture program;
+
+    QString db() const { return program.databasePath(); }
+    QString pfad(const QString& name) const { return program.path("Regs/" + name); }
+
+    // A file in the program folder's "Regs" with the field text given; returns its path.
+    QString datei(const QString& name, const QByteArray& bytes) const
+    {
+        return testsupport::writeFile(pfad(name), bytes);
+    }
+
+    qint64 zeile(const QString& titel, const QString& pfad, const QString& af1) const
+    {
+        return testsupport::insertRow(db(), "PL_Tab",
+                                      {{"ATitel", titel}, {"APfad", pfad}, {"AReg", "0"}, {"AOpen", "OFF"},
+                                       {"AF1", af1}, {"AF2", ""}, {"AF3", ""}, {"AF4", "240101_1000"}, {"AF5", ""}});
+    }
+
+    QString af1(qint64 id) const
+    {
+        return testsupport::column(db(), "SELECT AF1 FROM PL_Tab WHERE PLId = :id", {{"id", id}}).value(0);
+    }
+
+    // The file's tags as the program reads them; "<kein Feld>" when it has none.
+    static QString tags(const QString& datei)
+    {
+        bool gefunden = false;
+        const QString t = globl::RGT_Tags_lesen(datei, &gefunden);
+        return gefunden ? t : QStringLiteral("<kein Feld>");
+    }
+
+    // The archive's current row becomes the row with this id, and the timer's step runs for it.
+    static void zeigen(qint64 id)
+    {
+        QVERIFY(Form_Playlist_Fundus->ZQuery1->locate("PLId", QString::number(id)));
+        Form_Playlist_Fundus->Kuerzel_und_Tag_Manip_zeigen();
+        F_TagManip->Check_Kuerzel_oder_Tag_geaendert();
+    }
+
+    QString probleme() const { return (program.dialogs.unexpected() + program.dialogs.errors()).join("\n"); }
+};
+
+template <typename T>
+T* teil(const char* name)
+{
+    T* w = F_TagManip->findChild<T*>(QLatin1String(name));
+    if (!w)
+        qFatal("no component %s", name);
+    return w;
+}
+
+} // namespace tagtest
