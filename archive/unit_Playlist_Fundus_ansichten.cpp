@@ -104,7 +104,9 @@ void TForm_Playlist_Fundus::DB_Alle_zeigen_Sort_Titel(int richtung)
     ZQuery1->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab"), QStringLiteral("ORDER BY UPPER(ATitel) "),
                           richtung == 1 ? QStringLiteral("ASC") : QStringLiteral("DESC")});
     ZQuery1->open();
-    Lb_Rec_alle->setText(QString::number(ZQuery1->recordCount()));
+    // All rows are shown: the table's count, also while an operation has not read them yet.
+    Lb_Rec_alle->setText(ZQuery1->updating() ? ZConnection1->scalar(QStringLiteral("SELECT COUNT(*) FROM PL_Tab")).toString()
+                                             : QString::number(ZQuery1->recordCount()));
 }
 
 void TForm_Playlist_Fundus::Bt_alle_zeigen_TitelClick()

@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/filesearch.h"
 #include "platform/guard.h"
+#include "platform/progress.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -30,8 +31,12 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
 {
     FKey2->Hauptfenster_nach_vorne();
 
+    // The grids are read once, when the rows are in and the duplicates gone; rows, keys and
+    // the duplicate removal are one transaction.
+    platform::DatasetUpdate einmal{ZQuery1, FKey2->ZQuery2};
+    platform::Transaction transaktion_gesamt(*ZConnection1);
     DB_Alle_zeigen_Sort_Titel(1);
-    const int vorher = ZQuery1->recordCount();
+    const int vorher = ZConnection1->scalar(QStringLiteral("SELECT COUNT(*) FROM PL_Tab")).toInt();
     int genommen = 0;
     int uebergangen = 0;
 
@@ -81,9 +86,9 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
                             .arg(fehler.text()));
                 }
                 if (i % 30 == 0) {
-                    FKey2->ProgressBar1->setValue(i);
+                    platform::setProgressValue(FKey2->ProgressBar1, i);
                     FKey2->Lb_Record_zaehler->setText(QString::number(i));
-                    platform::processMessagesDuringLoop();
+                    platform::processMessagesForProgress();
                 }
             }
             transaktion.commit();
@@ -106,6 +111,8 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
     // The duplicate removal ends with the view of all rows by title, so that view is not loaded twice.
     FKey2->Sammelspalte_XX3_AF5_fuellen(2);
     DB_Doppelte_vom_Fundus_entfernen();
+    transaktion_gesamt.commit();
+    einmal.finish();
     const int nachher = ZQuery1->recordCount();
 
     QString meldung = QStringLiteral(

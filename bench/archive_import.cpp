@@ -1,9 +1,13 @@
 // The import of a folder tree of 10,000 registration files into an archive that
-// already holds 50,000 rows, through the archive window's button, against
-// listing the same tree and inserting the same rows with plain SQLite in one
-// transaction, in the same run. Prints the times and the ratio.
+// already holds 50,000 rows, through the archive window's button (from the press
+// to the count message, the grids painted), against the same end state reached
+// with the sqlite3 C API in the same run: list the tree, insert the same rows with
+// one prepared statement, the same key update and duplicate DELETE, in one
+// transaction, and one read of what the two grids show (the ordered keys and the
+// first screen of rows). The end states are compared row by row.
 #include "archive/globl_import.h"
 #include "archive/unit_Playlist_Fundus.h"
+#include "bench/support/bench_support.h"
 #include "editor/Key2.h"
 #include "platform/database.h"
 #include "tests/support/program_fixture.h"
@@ -13,151 +17,132 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextStream>
 
-#include <algorithm>
+#include <cstdio>
+
+using namespace benchsupport;
 
 namespace {
 
 constexpr int kFiles = 10000;
 constexpr int kFolders = 100;
 constexpr int kArchiveRows = 50000;
+constexpr int kRounds = 5;
 
-QTextStream out(stdout);
-
-bool fail(const QString& text)
-{
-    out << text << "\n";
-    out.flush();
-    return false;
-}
-
-// The tree: kFolders folders of registration-like files, some with numbering and icon suffixes.
+// The tree: kFolders folders of registration-like files, some with numbering and icon
+// suffixes; every 20th file is one the archive holds already (a duplicate the import removes).
 bool makeTree(const QString& root)
 {
     for (int i = 0; i < kFiles; ++i) {
         const QString folder = QStringLiteral("%1/Bank %2").arg(root).arg(i % kFolders, 3, 10, QLatin1Char('0'));
         if (i < kFolders && !QDir().mkpath(folder))
-            return fail("cannot make " + folder);
+            return false;
         QString name = QStringLiteral("%1 Song number %2").arg(i % 100, 2, 10, QLatin1Char('0')).arg(i);
         if (i % 7 == 0)
             name += QStringLiteral(".S910");
         QFile f(folder + "/" + name + (i % 2 ? ".RGT" : ".rgt"));
         if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(512, '\x0E')) != 512)
-            return fail("cannot write " + f.fileName());
+            return false;
     }
     return true;
 }
 
-// kArchiveRows rows that none of the tree's files equals, with their keys.
-bool fillArchive(const QString& file)
+// kArchiveRows rows with their keys; a few of them equal files of the tree.
+bool fillArchive(const QString& file, const QString& tree)
 {
-    bool ok = true;
+    CDatabase db(file);
+    db.exec("BEGIN");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
-        db.setDatabaseName(file);
-        ok = db.open() && db.transaction();
-        QSqlQuery q(db);
-        ok = ok
-            && q.prepare(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4, AF5) "
-                                        "VALUES (:t, :p, '0', 'OFF', '|pop|', '', '', '230101_1200', :k)"));
-        for (int i = 0; ok && i < kArchiveRows; ++i) {
-            const QString titel = QStringLiteral("Archiv Titel %1").arg(i);
-            const QString pfad = QStringLiteral("I:/Archiv/Ordner %1/Titel %2.RGT").arg(i % 500).arg(i);
-            q.bindValue(QStringLiteral(":t"), titel);
-            q.bindValue(QStringLiteral(":p"), pfad);
-            q.bindValue(QStringLiteral(":k"), QStringLiteral("AF5_PL_Tab_") + titel + pfad + QStringLiteral("0OFF"));
-            ok = q.exec();
+        CStatement q(db, "INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4, AF5) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, '', ?6, ?7, '')");
+        for (int i = 0; i < kArchiveRows; ++i) {
+            if (i < kFiles / 20) {
+                // The same row an import of the tree's file makes.
+                const int n = i * 20;
+                QString name = QStringLiteral("%1 Song number %2").arg(n % 100, 2, 10, QLatin1Char('0')).arg(n);
+                if (n % 7 == 0)
+                    name += QStringLiteral(".S910");
+                QString pfad = QStringLiteral("%1/Bank %2/%3%4").arg(tree).arg(n % kFolders, 3, 10, QLatin1Char('0')).arg(name, n % 2 ? ".RGT" : ".rgt");
+                if (pfad.startsWith(QLatin1Char('/')))
+                    pfad.prepend(QStringLiteral("I:"));
+                q.bind(1, globl::RGT_Titel_aus_Pfad(pfad)).bind(2, pfad).bind(3, QStringLiteral("0"));
+                q.bind(4, QStringLiteral("OFF")).bind(5, QStringLiteral("|OrigRGT|")).bind(6, QStringLiteral("k"));
+                q.bind(7, QStringLiteral("230101_1200"));
+            } else {
+                const QString titel = QStringLiteral("Archiv Titel %1").arg(i);
+                q.bind(1, titel).bind(2, QStringLiteral("I:/Archiv/Ordner %1/Titel %2.RGT").arg(i % 500).arg(i));
+                q.bind(3, QStringLiteral("0")).bind(4, QStringLiteral("OFF")).bind(5, QStringLiteral("|pop|"));
+                q.bind(6, QString("")).bind(7, QStringLiteral("230101_1200"));
+            }
+            q.run();
         }
-        ok = ok && db.commit();
-        if (!ok)
-            fail("cannot fill the archive: " + q.lastError().text() + db.lastError().text());
-        db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("seed"));
-    return ok;
+    db.exec("UPDATE PL_Tab SET AF5 = 'AF5_PL_Tab_' || ATitel || APfad || AReg || AOpen");
+    db.exec("COMMIT");
+    return true;
 }
 
-// The program's import, timed from the button press to the count message; view: one
-// showing of all rows by title afterwards (the import shows all rows twice).
-qint64 timeImport(const QString& tree, int& rows, qint64& view)
+// The program's import, from the button press to the count message, the grids painted.
+double timeImport(const QString& tree, const QString& vorlage, QString& datenbank, int& rows)
 {
-    testsupport::ProgramFixture program;
-    if (!fillArchive(program.databasePath()) || !program.start())
+    static testsupport::ProgramFixture* program = nullptr;
+    delete program;
+    program = new testsupport::ProgramFixture;
+    if (!copyFile(vorlage, program->databasePath()) || !program->start())
         return -1;
+    datenbank = program->databasePath();
     FKey2->findChild<QPushButton*>(QStringLiteral("Bt_PlayList_keine_laden"))->click();
     if (!Form_Playlist_Fundus->ZConnection1->isOpen())
-        return fail("the archive did not open"), -1;
-    program.dialogs.answerYes();
-    program.dialogs.answerFolder(tree);
-    auto* knopf = Form_Playlist_Fundus->findChild<QPushButton*>(
-        QStringLiteral("Playlist_Eintrag_aus_RGT_File__in_den_Fundus"));
-
-    QElapsedTimer t;
-    t.start();
-    knopf->click();
-    const qint64 ns = t.nsecsElapsed();
-
-    if (!program.dialogs.errors().isEmpty() || program.dialogs.messages().size() != 1)
-        return fail("the import failed: " + program.dialogs.errors().join("\n")), -1;
+        return -1;
+    QCoreApplication::processEvents();
+    program->dialogs.answerYes();
+    program->dialogs.answerFolder(tree);
+    auto* knopf = Form_Playlist_Fundus->findChild<QPushButton*>(QStringLiteral("Playlist_Eintrag_aus_RGT_File__in_den_Fundus"));
+    const double ms = timeMs([&] {
+        knopf->click();
+        QCoreApplication::processEvents();
+    });
+    if (!program->dialogs.errors().isEmpty() || program->dialogs.messages().size() != 1) {
+        std::fprintf(stderr, "the import failed: %s\n", qPrintable(program->dialogs.errors().join("\n")));
+        return -1;
+    }
     rows = Form_Playlist_Fundus->ZQuery1->recordCount();
-    t.restart();
-    Form_Playlist_Fundus->DB_Alle_zeigen_Sort_Titel(1);
-    view = t.nsecsElapsed();
-    return ns;
+    return ms;
 }
 
-// Plain SQLite: list the tree and insert the same rows with one prepared statement in one transaction.
-qint64 timePlain(const QString& tree, int& rows)
+// The same end state with the sqlite3 C API.
+double timePlain(const QString& tree, const QString& file, int& rows)
 {
-    QTemporaryDir dir;
-    const QString file = testsupport::makeDatabase(dir.filePath(QStringLiteral("PL_2.sqlite")));
-    if (!fillArchive(file))
-        return -1;
-    qint64 ns = -1;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
-        db.setDatabaseName(file);
-        if (!db.open())
-            return fail("cannot open " + file), -1;
-
-        QElapsedTimer t;
-        t.start();
+    return timeMs([&] {
+        CDatabase db(file);
         QStringList files;
-        QDirIterator it(tree, {QStringLiteral("*.rgt"), QStringLiteral("*.RGT")}, QDir::Files,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(tree, {QStringLiteral("*.rgt"), QStringLiteral("*.RGT")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
         files.removeDuplicates();
-        db.transaction();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4) "
-                                 "VALUES (:t, :p, '0', 'OFF', '|OrigRGT|', '', 'k', :z)"));
+        files.sort();
         const QString stempel = QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmm"));
-        for (QString pfad : std::as_const(files)) {
-            if (pfad.startsWith(QLatin1Char('/')))
-                pfad.prepend(QStringLiteral("I:"));
-            q.bindValue(QStringLiteral(":t"), globl::RGT_Titel_aus_Pfad(pfad));
-            q.bindValue(QStringLiteral(":p"), pfad);
-            q.bindValue(QStringLiteral(":z"), stempel);
-            if (!q.exec())
-                return fail("insert failed: " + q.lastError().text()), -1;
+        db.exec("BEGIN");
+        {
+            CStatement q(db, "INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4) "
+                             "VALUES (?1, ?2, '0', 'OFF', '|OrigRGT|', '', 'k', ?3)");
+            for (QString pfad : std::as_const(files)) {
+                if (pfad.startsWith(QLatin1Char('/')))
+                    pfad.prepend(QStringLiteral("I:"));
+                q.bind(1, globl::RGT_Titel_aus_Pfad(pfad)).bind(2, pfad).bind(3, stempel);
+                q.run();
+            }
         }
-        db.commit();
-        ns = t.nsecsElapsed();
-        QSqlQuery n(QStringLiteral("SELECT COUNT(*) FROM PL_Tab"), db);
-        rows = n.next() ? n.value(0).toInt() : -1;
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
-    return ns;
+        db.exec("UPDATE PL_Tab SET AF5 = 'AF5_PL_Tab_' || IFNULL(ATitel, '') || IFNULL(APfad, '') || IFNULL(AReg, '') || "
+                "IFNULL(AOpen, '') WHERE AF5 IS NOT ('AF5_PL_Tab_' || IFNULL(ATitel, '') || IFNULL(APfad, '') || "
+                "IFNULL(AReg, '') || IFNULL(AOpen, ''))");
+        db.exec("Delete from PL_Tab Where PLId NOT IN ( Select Min(PLId) from PL_Tab Group by AF5 )");
+        rows = gridShown(db, "SELECT PLId FROM PL_Tab ORDER BY UPPER(ATitel) ASC", "SELECT * FROM PL_Tab WHERE PLId = ?1");
+        gridShown(db, "SELECT PL1_Id FROM PL1 ORDER BY UPPER(BTITEL)", "SELECT * FROM PL1 WHERE PL1_Id = ?1");
+        db.exec("COMMIT");
+    });
 }
 
 } // namespace
@@ -167,33 +152,36 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    quietQtMessages();
 
     QTemporaryDir dir;
     const QString tree = QDir(dir.path()).absoluteFilePath(QStringLiteral("Registrationen"));
-    if (!dir.isValid() || !makeTree(tree))
+    const QString vorlage = testsupport::makeDatabase(dir.filePath(QStringLiteral("vorlage.sqlite")));
+    if (!dir.isValid() || !makeTree(tree) || !fillArchive(vorlage, tree))
         return 1;
 
-    // Two rounds, the shorter time of each kept (the machines are shared and noisy).
-    qint64 import = -1, plain = -1, view = -1;
+    std::vector<double> ours, plain;
     int importRows = 0, plainRows = 0;
-    for (int round = 0; round < 2; ++round) {
-        qint64 v = -1;
-        const qint64 p = timePlain(tree, plainRows);
-        const qint64 i = timeImport(tree, importRows, v);
-        if (p < 0 || i < 0)
+    QString programFile;
+    const QString plainFile = dir.filePath(QStringLiteral("plain.sqlite"));
+    for (int round = 0; round < kRounds; ++round) {
+        if (!copyFile(vorlage, plainFile))
             return 1;
-        plain = plain < 0 ? p : std::min(plain, p);
-        import = import < 0 ? i : std::min(import, i);
-        view = view < 0 ? v : std::min(view, v);
+        plain.push_back(timePlain(tree, plainFile, plainRows));
+        const double i = timeImport(tree, vorlage, programFile, importRows);
+        if (i < 0)
+            return 1;
+        ours.push_back(i);
     }
-    if (importRows != plainRows)
-        return fail(QStringLiteral("rows differ: import %1, plain %2").arg(importRows).arg(plainRows)), 1;
-
-    out << "archive import of " << kFiles << " files into " << kArchiveRows << " rows\n"
-        << "  import (button to message): " << import / 1000000.0 << " ms\n"
-        << "  plain list + insert:        " << plain / 1000000.0 << " ms\n"
-        << "  ratio import/plain:         " << double(import) / double(plain) << "\n"
-        << "  one view of all " << importRows << " rows by title: " << view / 1000000.0
-        << " ms (the import shows all rows twice)\n";
+    // The time stamp (AF4) is the minute of the import; both ran within the same minutes, it is left out.
+    const char* alle = "SELECT ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF5 FROM PL_Tab ORDER BY PLId";
+    if (importRows != plainRows || importRows != kArchiveRows + kFiles - kFiles / 20
+        || dump(programFile, alle) != dump(plainFile, alle)) {
+        std::fprintf(stderr, "the end states differ: import %d rows, plain %d rows\n", importRows, plainRows);
+        return 1;
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(plain.begin(), plain.end());
+    report("import of 10,000 files into 50,000 rows (median)", ours[kRounds / 2], plain[kRounds / 2], 1.5);
     return 0;
 }

@@ -1,132 +1,122 @@
-// The archive window's first showing on an archive of 50,000 rows and a
-// playlist of 2,500 rows, against what the file's own compaction costs:
-// VACUUM plus one full SELECT of the archive by plain SQLite, same file, same run.
+// The archive window's first showing ("Keine Playliste laden") on an archive of
+// 50,000 rows and a playlist of 2,500 rows, against the same end state reached
+// with the sqlite3 C API in the same run: VACUUM, the same upkeep statements and
+// key updates in one transaction, the example-notice search, and one read of what
+// the two grids show (the ordered keys and the first screen of rows). Then the
+// peak memory of a first showing of 200,000 rows, each side in a process of its own.
 #include "archive/unit_Playlist_Fundus.h"
+#include "bench/support/bench_support.h"
 #include "editor/Key2.h"
 #include "platform/database.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
+#include <QDateTime>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
+
+using namespace benchsupport;
 
 namespace {
 
 constexpr int ArchivZeilen = 50000;
+constexpr int GrosseArchivZeilen = 200000;
 constexpr int PlaylistZeilen = 2500;
-constexpr int Durchlaeufe = 3;
+constexpr int Durchlaeufe = 5;
 
-bool ausfuehren(QSqlDatabase& db, const QString& sql)
+// The archive the way years of use leave it: titles, paths, tags, time stamps, keys, the two late columns.
+bool archivAnlegen(const QString& datei, int zeilen)
 {
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(q.lastError().text()), qPrintable(sql));
-        return false;
+    testsupport::makeDatabase(datei);
+    CDatabase db(datei);
+    db.exec("ALTER TABLE PL_Tab ADD Column ATag VARCHAR ( 100 )");
+    db.exec("ALTER TABLE PL_Tab ADD Column ARes VARCHAR ( 100 )");
+    db.exec("BEGIN");
+    {
+        CStatement a(db, "INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4, AF5, ATag, ARes) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, '', '', ?6, '', '', '')");
+        for (int i = 0; i < zeilen; ++i) {
+            const QString titel = QStringLiteral("Song %1 %2").arg((i * 7919) % zeilen, 6, 10, QLatin1Char('0')).arg(i % 13);
+            a.bind(1, titel)
+                .bind(2, QStringLiteral("I:/Regs/Ordner %1/Bank %2/%3.RGT").arg(i % 40).arg(i % 17).arg(titel))
+                .bind(3, QString::number(i % 10))
+                .bind(4, i % 2 ? QStringLiteral("OFF") : QStringLiteral("SCORE"))
+                .bind(5, i % 3 ? QStringLiteral("|pop|rock|ballade %1|").arg(i % 50) : QString(""))
+                .bind(6, QStringLiteral("2401%1_1200").arg(10 + i % 18));
+            a.run();
+        }
+        CStatement p(db, "INSERT INTO PL1 (BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX1, XX2, XX3) "
+                         "VALUES (?1, ?2, 'I:/', 'Regs/Ordner/', 'Bank/', ?3, '1', 'OFF', '', '', '')");
+        for (int i = 0; i < PlaylistZeilen; ++i) {
+            p.bind(1, QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')))
+                .bind(2, QStringLiteral("Titel %1").arg(i))
+                .bind(3, QStringLiteral("Titel %1.RGT").arg(i));
+            p.run();
+        }
     }
+    // Keys as the previous start left them.
+    db.exec("UPDATE PL_Tab SET AF5 = 'AF5_PL_Tab_' || ATitel || APfad || AReg || AOpen");
+    db.exec("UPDATE PL1 SET XX3 = 'XX3_PL1_' || BTITEL || BLaufw || BPFAD || BRegBk || BFileName || BREG || BOPEN");
+    db.exec("COMMIT");
     return true;
 }
 
-// The archive the way years of use leave it: titles, paths, tags, time stamps, keys, the two late columns.
-bool archivAnlegen(const QString& datei)
+// The same end state with the sqlite3 C API.
+double grundlinie(const QString& datei, int erwartet)
 {
-    testsupport::makeDatabase(datei);
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "anlegen");
-        db.setDatabaseName(datei);
-        ok = db.open() && ausfuehren(db, "ALTER TABLE PL_Tab ADD Column ATag VARCHAR ( 100 )")
-            && ausfuehren(db, "ALTER TABLE PL_Tab ADD Column ARes VARCHAR ( 100 )") && db.transaction();
-        QSqlQuery a(db);
-        a.prepare("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4, AF5, ATag, ARes) "
-                  "VALUES (:t, :p, :r, :o, :f1, '', '', :f4, '', '', '')");
-        for (int i = 0; ok && i < ArchivZeilen; ++i) {
-            const QString titel = QStringLiteral("Song %1 %2").arg((i * 7919) % ArchivZeilen, 5, 10, QLatin1Char('0')).arg(i % 13);
-            a.bindValue(":t", titel);
-            a.bindValue(":p", QStringLiteral("I:/Regs/Ordner %1/Bank %2/%3.RGT").arg(i % 40).arg(i % 17).arg(titel));
-            a.bindValue(":r", QString::number(i % 10));
-            a.bindValue(":o", i % 2 ? QStringLiteral("OFF") : QStringLiteral("SCORE"));
-            a.bindValue(":f1", i % 3 ? QStringLiteral("|pop|rock|ballade %1|").arg(i % 50) : QString(""));
-            a.bindValue(":f4", QStringLiteral("2401%1_1200").arg(10 + i % 18));
-            ok = a.exec();
+    return timeMs([&] {
+        CDatabase db(datei);
+        db.exec("VACUUM");
+        db.exec("BEGIN");
+        {
+            CStatement af4(db, "Update PL_Tab set AF4 = ?1 WHERE AF4 IsNULL");
+            af4.bind(1, QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmm"))).run();
         }
-        QSqlQuery p(db);
-        p.prepare("INSERT INTO PL1 (BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX1, XX2, XX3) "
-                  "VALUES (:s, :t, 'I:/', 'Regs/Ordner/', 'Bank/', :f, '1', 'OFF', '', '', '')");
-        for (int i = 0; ok && i < PlaylistZeilen; ++i) {
-            p.bindValue(":s", QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0')));
-            p.bindValue(":t", QStringLiteral("Titel %1").arg(i));
-            p.bindValue(":f", QStringLiteral("Titel %1.RGT").arg(i));
-            ok = p.exec();
-        }
-        // Keys as the previous start left them.
-        ok = ok && ausfuehren(db, "UPDATE PL_Tab SET AF5 = 'AF5_PL_Tab_' || ATitel || APfad || AReg || AOpen")
-            && ausfuehren(db, "UPDATE PL1 SET XX3 = 'XX3_PL1_' || BTITEL || BLaufw || BPFAD || BRegBk || BFileName || BREG || BOPEN")
-            && db.commit();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("anlegen");
-    return ok;
+        for (const char* sql : {"Update PL_Tab set AF1 = '' WHERE AF1 IsNULL", "Update PL_Tab set AF2 = '' WHERE AF2 IsNULL",
+                                "Update PL_Tab set AF3 = '' WHERE AF3 IsNULL", "Update PL_Tab set ATag = '' WHERE ATag IsNULL",
+                                "Update PL_Tab set ARes = '' WHERE ARes IsNULL"})
+            db.exec(sql);
+        // The example archive's notice.
+        const qint64 hinweise = scalar(db, "SELECT COUNT(*) FROM PL_Tab WHERE ATitel like '%_Hinweis_%'");
+        // Keys where they differ.
+        db.exec("UPDATE PL1 SET XX3 = 'XX3_PL1_' || IFNULL(BTITEL, '') || IFNULL(BLaufw, '') || IFNULL(BPFAD, '') || "
+                "IFNULL(BRegBk, '') || IFNULL(BFileName, '') || IFNULL(BREG, '') || IFNULL(BOPEN, '') WHERE XX3 IS NOT "
+                "('XX3_PL1_' || IFNULL(BTITEL, '') || IFNULL(BLaufw, '') || IFNULL(BPFAD, '') || IFNULL(BRegBk, '') || "
+                "IFNULL(BFileName, '') || IFNULL(BREG, '') || IFNULL(BOPEN, ''))");
+        db.exec("UPDATE PL_Tab SET AF5 = 'AF5_PL_Tab_' || IFNULL(ATitel, '') || IFNULL(APfad, '') || IFNULL(AReg, '') || "
+                "IFNULL(AOpen, '') WHERE AF5 IS NOT ('AF5_PL_Tab_' || IFNULL(ATitel, '') || IFNULL(APfad, '') || "
+                "IFNULL(AReg, '') || IFNULL(AOpen, ''))");
+        // What the two grids show.
+        const int archiv = gridShown(db, "SELECT PLId FROM PL_Tab ORDER BY UPPER(ATitel) ASC",
+                                     "SELECT * FROM PL_Tab WHERE PLId = ?1");
+        const int playlist = gridShown(db, "SELECT PL1_Id FROM PL1 ORDER BY UPPER(BTITEL)", "SELECT * FROM PL1 WHERE PL1_Id = ?1");
+        db.exec("COMMIT");
+        if (archiv != erwartet || playlist != PlaylistZeilen || hinweise != 0)
+            std::fprintf(stderr, "baseline read %d and %d rows\n", archiv, playlist);
+    });
 }
 
-bool kopieren(const QString& von, const QString& nach)
-{
-    QFile::remove(nach);
-    return QFile::copy(von, nach);
-}
-
-// VACUUM plus one full SELECT of the archive as the grid shows it, every value read.
-qint64 grundlinie(const QString& datei)
-{
-    QElapsedTimer uhr;
-    uhr.start();
-    qint64 werte = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "grundlinie");
-        db.setDatabaseName(datei);
-        if (!db.open() || !ausfuehren(db, "VACUUM"))
-            return -1;
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec("SELECT * FROM PL_Tab ORDER BY UPPER(ATitel)"))
-            return -1;
-        const int n = q.record().count();
-        while (q.next())
-            for (int i = 0; i < n; ++i)
-                werte += q.value(i).isValid();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("grundlinie");
-    const qint64 ms = uhr.nsecsElapsed();
-    return werte > 0 ? ms : -1;
-}
-
-// Starts the program on a fresh copy of the archive and times "Keine Playliste laden", which shows the archive window.
-qint64 ersteAnzeige(const QString& vorlage)
+// Starts the program on a fresh copy of the archive and times "Keine Playliste laden",
+// which shows the archive window, until its grids are painted.
+double ersteAnzeige(const QString& vorlage, int erwartet)
 {
     testsupport::ProgramFixture program;
-    if (!kopieren(vorlage, program.databasePath()) || !program.start())
+    if (!copyFile(vorlage, program.databasePath()) || !program.start())
         return -1;
     auto* knopf = FKey2->findChild<QPushButton*>("Bt_PlayList_keine_laden");
-    QElapsedTimer uhr;
-    uhr.start();
-    knopf->click();
-    const qint64 ns = uhr.nsecsElapsed();
-    if (!program.dialogs.errors().isEmpty() || Form_Playlist_Fundus->ZQuery1->recordCount() != ArchivZeilen) {
+    const double ms = timeMs([&] {
+        knopf->click();
+        QCoreApplication::processEvents();
+    });
+    if (!program.dialogs.errors().isEmpty() || Form_Playlist_Fundus->ZQuery1->recordCount() != erwartet
+        || FKey2->ZQuery2->recordCount() != PlaylistZeilen) {
         std::fprintf(stderr, "first showing failed: %s\n", qPrintable(program.dialogs.errors().join("\n")));
         return -1;
     }
-    return ns;
+    return ms;
 }
 
 } // namespace
@@ -136,27 +126,50 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    quietQtMessages();
+    const QStringList args = app.arguments();
+
+    // Child: one first showing of the archive given, printing the process's peak memory.
+    if (args.size() == 4 && args.at(1) == QLatin1String("--peak")) {
+        QTemporaryDir ordner;
+        const QString kopie = ordner.filePath("kopie.sqlite");
+        if (!copyFile(args.at(3), kopie))
+            return 1;
+        const double ms = args.at(2) == QLatin1String("ours") ? ersteAnzeige(args.at(3), GrosseArchivZeilen)
+                                                              : grundlinie(kopie, GrosseArchivZeilen);
+        if (ms < 0)
+            return 1;
+        std::printf("%.1f\n", peakMemoryMiB());
+        return 0;
+    }
+
     QTemporaryDir ordner;
     const QString vorlage = ordner.filePath("vorlage.sqlite");
-    if (!archivAnlegen(vorlage)) {
-        std::fprintf(stderr, "could not make the archive\n");
+    const QString gross = ordner.filePath("gross.sqlite");
+    if (!archivAnlegen(vorlage, ArchivZeilen) || !archivAnlegen(gross, GrosseArchivZeilen))
         return 1;
-    }
-    qint64 besteGrundlinie = -1, besteAnzeige = -1;
+
+    std::vector<double> unsere, grund;
     for (int i = 0; i < Durchlaeufe; ++i) {
         const QString kopie = ordner.filePath("grundlinie.sqlite");
-        if (!kopieren(vorlage, kopie))
+        if (!copyFile(vorlage, kopie))
             return 1;
-        const qint64 g = grundlinie(kopie);
-        const qint64 a = ersteAnzeige(vorlage);
-        if (g < 0 || a < 0)
+        const double g = grundlinie(kopie, ArchivZeilen);
+        const double a = ersteAnzeige(vorlage, ArchivZeilen);
+        if (a < 0)
             return 1;
-        besteGrundlinie = besteGrundlinie < 0 ? g : std::min(besteGrundlinie, g);
-        besteAnzeige = besteAnzeige < 0 ? a : std::min(besteAnzeige, a);
+        grund.push_back(g);
+        unsere.push_back(a);
     }
-    std::printf("first showing (%d archive rows, %d playlist rows): %.1f ms\n", ArchivZeilen, PlaylistZeilen,
-                besteAnzeige / 1e6);
-    std::printf("baseline VACUUM + full SELECT by plain SQLite:        %.1f ms\n", besteGrundlinie / 1e6);
-    std::printf("ratio first showing / baseline: %.2f\n", double(besteAnzeige) / double(besteGrundlinie));
+    std::sort(grund.begin(), grund.end());
+    std::sort(unsere.begin(), unsere.end());
+    report("first showing, 50,000 archive + 2,500 playlist rows (median)", unsere[Durchlaeufe / 2],
+           grund[Durchlaeufe / 2], 1.5);
+
+    const double unserSpeicher = runChild({"--peak", "ours", gross});
+    const double grundSpeicher = runChild({"--peak", "c", gross});
+    if (unserSpeicher < 0 || grundSpeicher < 0)
+        return 1;
+    reportMemory("peak memory, first showing of 200,000 archive rows", unserSpeicher, grundSpeicher, 80);
     return 0;
 }

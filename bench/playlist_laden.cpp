@@ -1,44 +1,59 @@
-// Loading a playlist of 2,500 rows into PL1 and saving it again (playlist and
-// both listings), against the plain work underneath: the same file read and its
-// rows inserted by plain SQLite in one transaction, and the same bytes written
-// to files. Same machine, same run; best of several runs.
+// Loading playlists into PL1 through the main window's buttons, against the same
+// end state reached with the sqlite3 C API in the same run (read the files, the
+// same inserts, key update, duplicate DELETE, title clean-up, and one read of
+// what the grid shows: the ordered keys and the first screen of rows, all in one
+// transaction). The end states are compared row by row.
+// - one playlist of 2,500 rows ("Playlist laden");
+// - all playlists below a folder, 10 and 80 files of 250 rows, and one file of
+//   20,000 rows the same way, which 80 files of 250 rows should stay close to.
+// The pause after the icon clean-up (800 ms, so that the load's colours can be
+// seen) is set to 0 in both: it is waiting, not work.
+// Also the save of the 2,500 rows (playlist and both listings) against writing the same bytes.
 #include "archive/unit_Playlist_Fundus.h"
+#include "bench/support/bench_support.h"
 #include "editor/Key2.h"
 #include "editor/playlist_zeilen.h"
 #include "platform/database.h"
+#include "platform/filesearch.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
+
+using namespace benchsupport;
 
 namespace {
 
-constexpr int Zeilen = 2500;
 constexpr int Durchlaeufe = 5;
 
-QByteArray playlistBytes()
+// A playlist of n rows; every 50th line repeats an earlier one (a duplicate), every 7th title
+// carries an icon suffix that the clean-up takes off.
+QByteArray playlistBytes(int n, int datei)
 {
     QByteArray b = "TITLE\tFILEPATH\tREGIST\tOPENVIEWER\r\n";
-    for (int i = 0; i < Zeilen; ++i) {
-        const QString titel = QStringLiteral("Song Nummer %1 (live)").arg(i);
-        b += QStringLiteral("%1\tI:/Regs/Ordner %2/Bank %3/%1.RGT\t%4\t%5\r\n")
-                 .arg(titel)
-                 .arg(i % 40)
-                 .arg(i % 17)
-                 .arg(i % 10)
-                 .arg(i % 2 ? QStringLiteral("OFF") : QStringLiteral("SCORE"))
-                 .toUtf8();
+    QByteArray vorige;
+    for (int i = 0; i < n; ++i) {
+        if (i % 50 == 49) {
+            b += vorige;
+            continue;
+        }
+        QString titel = QStringLiteral("Song %1 Nummer %2").arg(datei).arg(i);
+        if (i % 7 == 0)
+            titel += QStringLiteral(".S910");
+        const QByteArray zeile = QStringLiteral("%1\tI:/Regs/Ordner %2/Bank %3/%1.RGT\t%4\t%5\r\n")
+                                     .arg(titel)
+                                     .arg(i % 40)
+                                     .arg(i % 17)
+                                     .arg(i % 10)
+                                     .arg(i % 2 ? QStringLiteral("OFF") : QStringLiteral("SCORE"))
+                                     .toUtf8();
+        b += zeile;
+        vorige = zeile;
     }
     return b;
 }
@@ -49,61 +64,148 @@ bool schreiben(const QString& datei, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// The plain load: read the file, split each line, insert the rows in one transaction.
-qint64 grundlinieLaden(const QString& datenbank, const QString& datei)
+// ---------------------------------------------------------------- the sqlite3 C API
+
+const char* const kXX3 =
+    "UPDATE PL1 SET XX3 = 'XX3_PL1_' || IFNULL(BTITEL, '') || IFNULL(BLaufw, '') || IFNULL(BPFAD, '') || "
+    "IFNULL(BRegBk, '') || IFNULL(BFileName, '') || IFNULL(BREG, '') || IFNULL(BOPEN, '') WHERE XX3 IS NOT "
+    "('XX3_PL1_' || IFNULL(BTITEL, '') || IFNULL(BLaufw, '') || IFNULL(BPFAD, '') || IFNULL(BRegBk, '') || "
+    "IFNULL(BFileName, '') || IFNULL(BREG, '') || IFNULL(BOPEN, ''))";
+const char* const kDoppelte = "Delete from PL1 Where PL1_Id NOT IN ( Select Min(PL1_Id) from PL1 Group by XX3 )";
+
+// The files read into PL1 of the database: plain reads and splits, the inserts, keys,
+// duplicates, the icon clean-up of the titles, and what the grid shows in the given order.
+void grundlinieLaden(const QString& datenbank, const QStringList& dateien, const char* ansicht)
 {
-    testsupport::makeDatabase(datenbank);
-    qint64 ns = -1;
+    CDatabase db(datenbank);
+    db.exec("BEGIN");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "grundlinie");
-        db.setDatabaseName(datenbank);
-        if (db.open()) {
-            QElapsedTimer uhr;
-            uhr.start();
+        CStatement einfuegen(db, "INSERT INTO PL1 (BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX3) "
+                                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '')");
+        std::vector<std::pair<qint64, QString>> gekuerzt; // rows whose title loses its icon suffix
+        int zaehler = 0;
+        for (const QString& datei : dateien) {
             QFile f(datei);
-            f.open(QIODevice::ReadOnly);
+            if (!f.open(QIODevice::ReadOnly))
+                fail(nullptr, "read");
             const QList<QByteArray> zeilen = f.readAll().split('\n');
-            bool ok = db.transaction();
-            QSqlQuery q(db);
-            ok = ok && q.prepare("INSERT INTO PL1 (BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX3) "
-                                 "VALUES (:s, :t, :l, :p, :r, :f, :g, :o, '')");
-            int n = 0;
-            for (int i = 1; ok && i < zeilen.size(); ++i) {
+            for (int i = 1; i < zeilen.size(); ++i) {
                 const QList<QByteArray> felder = zeilen.at(i).trimmed().split('\t');
                 if (felder.size() < 4)
                     continue;
+                const QString titel = QString::fromUtf8(felder.at(0));
                 const QString pfad = QString::fromUtf8(felder.at(1));
-                q.bindValue(":s", QString::number(++n));
-                q.bindValue(":t", QString::fromUtf8(felder.at(0)));
-                q.bindValue(":l", pfad.left(3));
-                q.bindValue(":p", pfad.mid(3));
-                q.bindValue(":r", QString());
-                q.bindValue(":f", QString());
-                q.bindValue(":g", QString::fromUtf8(felder.at(2)));
-                q.bindValue(":o", QString::fromUtf8(felder.at(3)));
-                ok = q.exec();
+                const QString rest = pfad.mid(3);
+                const qsizetype letzter = rest.lastIndexOf(QLatin1Char('/'));
+                const qsizetype vorletzter = rest.lastIndexOf(QLatin1Char('/'), letzter - 1);
+                einfuegen.bind(1, QStringLiteral("%1").arg(++zaehler, 5, 10, QLatin1Char('0')))
+                    .bind(2, titel)
+                    .bind(3, pfad.left(3))
+                    .bind(4, rest.left(vorletzter + 1))
+                    .bind(5, rest.mid(vorletzter + 1, letzter - vorletzter))
+                    .bind(6, rest.mid(letzter + 1))
+                    .bind(7, QString::fromUtf8(felder.at(2)))
+                    .bind(8, QString::fromUtf8(felder.at(3)));
+                einfuegen.run();
+                const QByteArray t = felder.at(0);
+                if (t.size() >= 5 && t.at(t.size() - 5) == '.')
+                    gekuerzt.emplace_back(sqlite3_last_insert_rowid(db.handle()), QString::fromUtf8(t.left(t.size() - 5)));
             }
-            ok = ok && db.commit() && n == Zeilen;
-            if (ok)
-                ns = uhr.nsecsElapsed();
-            else
-                std::fprintf(stderr, "baseline load failed: %s\n", qPrintable(q.lastError().text()));
-            db.close();
         }
+        db.exec(kXX3);
+        db.exec(kDoppelte);
+        CStatement titel(db, "UPDATE PL1 SET BTITEL = ?1 WHERE PL1_Id = ?2");
+        for (const auto& [id, neu] : gekuerzt) {
+            titel.bind(1, neu).bind(2, id);
+            titel.run();
+        }
+        db.exec(kDoppelte);
+        gridShown(db, ansicht, "SELECT * FROM PL1 WHERE PL1_Id = ?1");
     }
-    QSqlDatabase::removeDatabase("grundlinie");
-    return ns;
+    db.exec("COMMIT");
 }
 
-// The plain save: the same bytes written to three files.
-qint64 grundlinieSpeichern(const QString& ordner, const QList<QByteArray>& inhalte)
+// ---------------------------------------------------------------- the program
+
+struct Programm {
+    testsupport::ProgramFixture fixture;
+    bool ok = false;
+
+    Programm()
+    {
+        ok = fixture.start();
+        if (!ok)
+            return;
+        FKey2->findChild<QPushButton*>("Bt_Start_Einverstanden")->click();
+        FKey2->findChild<QPushButton*>("Bt_PlayList_keine_laden")->click();
+        ok = Form_Playlist_Fundus->ZConnection1->isOpen();
+    }
+    void leeren()
+    {
+        Form_Playlist_Fundus->ZConnection1->exec(QStringLiteral("Delete from PL1 "));
+        Form_Playlist_Fundus->ZConnection1->exec(QStringLiteral("Delete from sqlite_sequence WHERE name = 'PL1'"));
+        FKey2->PL1_sortieren_b(1);
+        Key2::Sortierzaehler = 0;
+        QCoreApplication::processEvents();
+    }
+    bool fehlerfrei() const
+    {
+        if (fixture.dialogs.errors().isEmpty() && fixture.dialogs.unexpected().isEmpty())
+            return true;
+        std::fprintf(stderr, "%s\n", qPrintable((fixture.dialogs.errors() + fixture.dialogs.unexpected()).join("\n")));
+        return false;
+    }
+    // "Playlist laden" with the file, until the grid is painted.
+    double laden(const QString& datei)
+    {
+        leeren();
+        fixture.dialogs.answerOpenFile(datei);
+        return timeMs([&] {
+            FKey2->findChild<QPushButton*>("Bt_Playlist_laden")->click();
+            QCoreApplication::processEvents();
+        });
+    }
+    // "All playlists below a folder": the listing, then reading them in, until the grid is painted.
+    double alleLaden(const QString& ordner)
+    {
+        leeren();
+        fixture.dialogs.answerFolder(ordner);
+        fixture.dialogs.answerYes();
+        return timeMs([&] {
+            FKey2->findChild<QPushButton*>("Bt_PlayList_alle_laden")->click();
+            FKey2->findChild<QPushButton*>("Bt_rgt_einladen")->click();
+            QCoreApplication::processEvents();
+        });
+    }
+};
+
+struct Vergleich {
+    double unsere = -1, grund = -1;
+};
+
+// Median of the runs; checks that both end states hold the same rows.
+bool vergleichen(Programm& p, const std::function<double()>& unser, const QStringList& dateien, const char* ansicht,
+                 const QString& ordner, Vergleich& v)
 {
-    QElapsedTimer uhr;
-    uhr.start();
-    for (int i = 0; i < inhalte.size(); ++i)
-        if (!schreiben(ordner + QStringLiteral("plain_%1.txt").arg(i), inhalte.at(i)))
-            return -1;
-    return uhr.nsecsElapsed();
+    std::vector<double> u, g;
+    const QString datenbank = ordner + QStringLiteral("/grundlinie.sqlite");
+    for (int i = 0; i < Durchlaeufe; ++i) {
+        testsupport::makeDatabase(datenbank);
+        g.push_back(timeMs([&] { grundlinieLaden(datenbank, dateien, ansicht); }));
+        u.push_back(unser());
+        if (!p.fehlerfrei())
+            return false;
+    }
+    const char* alle = "SELECT BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX3 FROM PL1 ORDER BY PL1_Id";
+    if (dump(p.fixture.databasePath(), alle) != dump(datenbank, alle)) {
+        std::fprintf(stderr, "the end states differ\n");
+        return false;
+    }
+    std::sort(u.begin(), u.end());
+    std::sort(g.begin(), g.end());
+    v.unsere = u[u.size() / 2];
+    v.grund = g[g.size() / 2];
+    return true;
 }
 
 } // namespace
@@ -113,69 +215,82 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    quietQtMessages();
 
-    testsupport::ProgramFixture program;
-    if (!program.start())
-        return 1;
-    FKey2->findChild<QPushButton*>("Bt_Start_Einverstanden")->click();
-    FKey2->findChild<QPushButton*>("Bt_PlayList_keine_laden")->click();
-    if (!Form_Playlist_Fundus->ZConnection1->isOpen()) {
-        std::fprintf(stderr, "the database did not open: %s\n", qPrintable(program.dialogs.errors().join("\n")));
+    Programm p;
+    if (!p.ok || Key2::Ikonangabe_Pause_ms != 0) {
+        std::fprintf(stderr, "the program did not start\n");
         return 1;
     }
-
     QTemporaryDir ordner;
-    const QString quelle = ordner.filePath("Quelle.tsv");
-    if (!schreiben(quelle, playlistBytes()))
+    const QString wurzel = ordner.path();
+
+    // One playlist of 2,500 rows.
+    const QString eine = wurzel + QStringLiteral("/eine/Quelle.tsv");
+    QDir().mkpath(wurzel + QStringLiteral("/eine"));
+    if (!schreiben(eine, playlistBytes(2500, 0)))
         return 1;
-    const QString ziel = ordner.filePath("Ziel.tsv");
+    Vergleich v;
+    if (!vergleichen(p, [&] { return p.laden(eine); }, {eine}, "SELECT PL1_Id FROM PL1 ORDER BY UPPER(BSORT) ASC", wurzel, v))
+        return 1;
+    report("load of a 2,500-row playlist (median; pause excluded)", v.unsere, v.grund, 2);
 
-    qint64 besteLadung = -1, besteSpeicherung = -1, besteGrundLadung = -1, besteGrundSpeicherung = -1;
-    const auto besser = [](qint64& bisher, qint64 neu) { bisher = bisher < 0 ? neu : std::min(bisher, neu); };
-    for (int lauf = 0; lauf < Durchlaeufe; ++lauf) {
-        // The program: the file's lines into PL1 (insert, keys, duplicates, counter colour), the grid by sort number.
-        Form_Playlist_Fundus->ZConnection1->exec(QStringLiteral("Delete from PL1 "));
-        FKey2->PL1_sortieren_b(1);
-        Key2::Sortierzaehler = 0;
-        QElapsedTimer uhr;
-        uhr.start();
-        const QStringList zeilen = playlist::Playlistdatei_lesen(quelle);
-        FKey2->Liste_in_DB_Playlist_schreiben_Step1(zeilen, 1);
-        FKey2->PL1_sortieren_b(1);
-        const qint64 laden = uhr.nsecsElapsed();
-        if (FKey2->ZQuery2->recordCount() != Zeilen || !program.dialogs.errors().isEmpty()) {
-            std::fprintf(stderr, "load failed: %d rows; %s\n", FKey2->ZQuery2->recordCount(),
-                         qPrintable(program.dialogs.errors().join("\n")));
-            return 1;
+    // All playlists below a folder.
+    auto baum = [&](const QString& name, int dateien, int zeilen) {
+        QStringList liste;
+        for (int d = 0; d < dateien; ++d) {
+            const QString unter = QStringLiteral("%1/%2/Teil %3").arg(wurzel, name).arg(d % 4);
+            QDir().mkpath(unter);
+            const QString datei = QStringLiteral("%1/Liste %2.tsv").arg(unter).arg(d, 3, 10, QLatin1Char('0'));
+            if (!schreiben(datei, playlistBytes(zeilen, d)))
+                return QStringList();
+            liste << datei;
         }
-
-        // The program's save: playlist and both listings.
-        uhr.restart();
-        FKey2->Playlist_Speichern(QStringLiteral("Ziel.tsv"), ziel, 1, 0);
-        const qint64 speichern = uhr.nsecsElapsed();
-        const QList<QByteArray> inhalte{testsupport::readFile(ziel),
-                                        testsupport::readFile(playlist::Langliste_Datei(ziel)),
-                                        testsupport::readFile(playlist::Kurzliste_Datei(ziel))};
-        if (inhalte.at(0) != testsupport::readFile(quelle)) {
-            std::fprintf(stderr, "the saved playlist differs from the one loaded\n");
+        return liste;
+    };
+    const char* nachTitel = "SELECT PL1_Id FROM PL1 ORDER BY UPPER(BTITEL) ASC";
+    double achtzig = -1, eineGrosse = -1;
+    for (const auto& [dateien, zeilen] : {std::pair{10, 250}, std::pair{80, 250}, std::pair{1, 20000}}) {
+        const QString name = QStringLiteral("alle_%1x%2").arg(dateien).arg(zeilen);
+        const QStringList liste = baum(name, dateien, zeilen);
+        if (liste.isEmpty())
             return 1;
-        }
-
-        const qint64 grundLaden = grundlinieLaden(ordner.filePath(QStringLiteral("plain_%1.sqlite").arg(lauf)), quelle);
-        const qint64 grundSpeichern = grundlinieSpeichern(ordner.path() + QLatin1Char('/'), inhalte);
-        if (grundLaden < 0 || grundSpeichern < 0)
+        // The program reads them in the order its file search gives; so does the baseline.
+        Vergleich a;
+        const QStringList gefunden = platform::findFiles(wurzel + QLatin1Char('/') + name, {QStringLiteral("*.tsv")}, true).files;
+        if (!vergleichen(p, [&] { return p.alleLaden(wurzel + QLatin1Char('/') + name); }, gefunden, nachTitel, wurzel, a))
             return 1;
-        besser(besteLadung, laden);
-        besser(besteSpeicherung, speichern);
-        besser(besteGrundLadung, grundLaden);
-        besser(besteGrundSpeicherung, grundSpeichern);
+        const QByteArray was = QStringLiteral("all playlists below a folder, %1 file%2 of %3 rows (median)")
+                                   .arg(dateien)
+                                   .arg(dateien == 1 ? "" : "s")
+                                   .arg(zeilen)
+                                   .toUtf8();
+        report(was.constData(), a.unsere, a.grund);
+        if (dateien == 80)
+            achtzig = a.unsere;
+        if (dateien == 1)
+            eineGrosse = a.unsere;
     }
+    std::printf("%-60s %.2f (aim <= 1.5%s)\n", "80 files of 250 rows / one file of 20,000 rows, ours:", achtzig / eineGrosse,
+                achtzig / eineGrosse <= 1.5 ? "" : ", NOT reached");
 
-    std::printf("load %d rows into PL1:            %.1f ms (plain SQLite inserts in one transaction: %.1f ms)\n", Zeilen,
-                besteLadung / 1e6, besteGrundLadung / 1e6);
-    std::printf("ratio load / baseline: %.2f (aim: within 3)\n", double(besteLadung) / double(besteGrundLadung));
-    std::printf("save playlist and listings:       %.1f ms (same bytes written plainly: %.1f ms)\n",
-                besteSpeicherung / 1e6, besteGrundSpeicherung / 1e6);
-    std::printf("ratio save / baseline: %.2f\n", double(besteSpeicherung) / double(besteGrundSpeicherung));
-    return 0;
+    // The save of the 2,500 rows: playlist and both listings, against the same bytes written plainly.
+    p.laden(eine);
+    const QString ziel = wurzel + QStringLiteral("/Ziel.tsv");
+    std::vector<double> speichern, schreibenPlain;
+    for (int i = 0; i < Durchlaeufe; ++i) {
+        speichern.push_back(timeMs([&] { FKey2->Playlist_Speichern(QStringLiteral("Ziel.tsv"), ziel, 1, 0); }));
+        const QList<QByteArray> inhalte{testsupport::readFile(ziel), testsupport::readFile(playlist::Langliste_Datei(ziel)),
+                                        testsupport::readFile(playlist::Kurzliste_Datei(ziel))};
+        schreibenPlain.push_back(timeMs([&] {
+            for (int k = 0; k < inhalte.size(); ++k)
+                schreiben(wurzel + QStringLiteral("/plain_%1.txt").arg(k), inhalte.at(k));
+        }));
+    }
+    std::sort(speichern.begin(), speichern.end());
+    std::sort(schreibenPlain.begin(), schreibenPlain.end());
+    std::printf("%-60s ours %9.1f ms   same bytes written plainly %6.1f ms (no database work)\n",
+                "save of the 2,500 rows with both listings (median)", speichern[Durchlaeufe / 2],
+                schreibenPlain[Durchlaeufe / 2]);
+    return p.fehlerfrei() ? 0 : 1;
 }

@@ -28,6 +28,7 @@ extern QStringList Dateiliste;          // files found by the last file search
 extern QString Playlist_Dateiname; // file name (without folder) of the current playlist
 extern int Sortierzaehler;         // sort number of the playlist row inserted last
 extern int Einlesemodus;           // what the file-list panel lists: 1 registration files, 2 playlists
+extern int Ikonangabe_Pause_ms;    // pause after the icon clean-up, so that the load's colours can be seen (800)
 } // namespace Key2
 
 class TFKey2 : public QWidget, public Ui_TFKey2 {
@@ -228,6 +229,8 @@ private:
     void rgt_Ordner_durchsuchen(int modus, int anzeigen);
     // Playlist: the row walks behind the loads and clean-ups.
     void Zeilen_einfuegen(const QStringList& liste, int ab);
+    void Liste_einlesen(const QStringList& liste, int ab, bool abschliessen); // abschliessen: keys, duplicates, colour
+    void Einlesen_abschliessen();
     int Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&));
     void ZQuery2_erzeugen();
     bool m_shown = false;

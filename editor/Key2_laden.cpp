@@ -11,12 +11,15 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/filesearch.h"
+#include "platform/progress.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QScopeGuard>
+
+#include <exception>
 
 namespace Key2 {
 QString Playlist_Dateiname;
@@ -100,11 +103,12 @@ void TFKey2::Hauptfenster_nach_vorne()
     activateWindow();
 }
 
+// The values are right at every step; they are painted at most every 50 ms.
 void TFKey2::Fortschritt_zeigen(int i)
 {
-    ProgressBar1->setValue(i);
+    platform::setProgressValue(ProgressBar1, i);
     Lb_Zaehler_Fortschritt->setText(QString::number(i));
-    platform::processMessagesDuringLoop();
+    platform::processMessagesForProgress();
 }
 
 void TFKey2::Fenster_zeigen()
@@ -157,21 +161,32 @@ void TFKey2::Zeilen_einfuegen(const QStringList& liste, int ab)
 
 void TFKey2::Liste_in_DB_Playlist_schreiben_Step1(const QStringList& liste, int ab)
 {
+    Liste_einlesen(liste, ab, true);
+}
+
+// The lines into PL1, with the progress display. The grid and the edit fields follow
+// once, at the end, with the rows then in PL1; the query is read once for it.
+// Without abschliessen the keys, the duplicate removal and the counter colour are left
+// to the caller (a run over many files does them once, at its end).
+void TFKey2::Liste_einlesen(const QStringList& liste, int ab, bool abschliessen)
+{
     platform::setFontColor(Lb_Record_zaehler, platform::clRed);
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clRed);
     ProgressBar1->setRange(0, int(liste.size()) - 15);
     ProgressBar1->setValue(0);
     Lb_Zaehler_Fortschritt->show();
 
-    // The grid and the edit fields follow once, at the end, with the rows then in PL1.
     ZQuery2->disableControls();
-    const auto ende = qScopeGuard([this] {
+    platform::DatasetUpdate einmal{ZQuery2};
+    const auto ende = qScopeGuard([this, fehler = std::uncaught_exceptions()] {
         // The query is closed here only when the load failed on the way; that failure is the one
         // the user sees, so a second one from reopening on the same database is not shown again.
-        try {
-            if (!ZQuery2->isActive())
-                ZQuery2->open();
-        } catch (const platform::Error&) {
+        if (std::uncaught_exceptions() > fehler) {
+            try {
+                if (!ZQuery2->isActive())
+                    ZQuery2->open();
+            } catch (const platform::Error&) {
+            }
         }
         ZQuery2->enableControls();
     });
@@ -180,6 +195,14 @@ void TFKey2::Liste_in_DB_Playlist_schreiben_Step1(const QStringList& liste, int 
     Lb_Zaehler_Fortschritt->setText(QString::number(qMax(ab, int(liste.size()) - 1)));
     ProgressBar1->setValue(0);
 
+    if (abschliessen)
+        Einlesen_abschliessen();
+    einmal.finish();
+}
+
+// Keys of the new rows, duplicate removal and the counter's colour after rows were read in.
+void TFKey2::Einlesen_abschliessen()
+{
     Sammelspalte_XX3_AF5_fuellen(1);
     DB_Doppelte_vom_Hauptfenster_entfernen();
     Check_Farbe_bei_2500();
@@ -243,12 +266,17 @@ void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
     }
 
     const QStringList zeilen = playlist::Playlistdatei_lesen(datei);
-    Liste_in_DB_Playlist_schreiben_Step1(zeilen, 1);
-    if (vorher > 0)
-        Aenderung_markieren();
-    else
-        Gesichert_markieren();
-    Ikonangabe__entfernen();
+    {
+        // The whole load is one transaction: the rows, their keys, the duplicates and the titles.
+        platform::Transaction transaktion(Verbindung(ZQuery2));
+        Liste_in_DB_Playlist_schreiben_Step1(zeilen, 1);
+        if (vorher > 0)
+            Aenderung_markieren();
+        else
+            Gesichert_markieren();
+        Ikonangabe__entfernen();
+        transaktion.commit();
+    }
     PL1_sortieren_b(1);
     Gesichert_markieren();
     Hauptfenster_nach_vorne();
@@ -328,6 +356,9 @@ void TFKey2::Lange_TSV_Listen_einlesen()
         platform::Connection* c = ZQuery2->connection();
         if (!c)
             throw platform::Error(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+        // The grid is read once, after all files; keys and duplicates are done once over all rows,
+        // which leaves the same rows as doing them after every file.
+        platform::DatasetUpdate einmal{ZQuery2};
         platform::Transaction transaktion(*c);
         int n = 0;
         for (QString datei : dateien) {
@@ -335,14 +366,17 @@ void TFKey2::Lange_TSV_Listen_einlesen()
             datei.replace(QLatin1Char('\\'), QLatin1Char('/'));
             Lb_zaehler_Listen_einlesen->setText(QString::number(n));
             const QStringList zeilen = playlist::Playlistdatei_lesen(datei);
-            Liste_in_DB_Playlist_schreiben_Step1(zeilen, 1);
+            Liste_einlesen(zeilen, 1, false);
         }
+        if (!dateien.isEmpty())
+            Einlesen_abschliessen();
+        einmal.finish();
+
+        Ikonangabe__entfernen();
+        DB_Doppelte_vom_Hauptfenster_entfernen();
+        PL1_sortieren_a(1);
         transaktion.commit();
     }
-
-    Ikonangabe__entfernen();
-    DB_Doppelte_vom_Hauptfenster_entfernen();
-    PL1_sortieren_a(1);
     Pn_rgt->hide();
     rgt_Dateieinlesen_nur_in_rgt_Liste(9, 1);
 }

@@ -166,8 +166,12 @@ void TFKey2::Nummern_der_Reihe_nach()
         }
         Key2::Sortierzaehler = i;
     }
-    ZQuery2->refresh();
-    PL1_sortieren_b(1);
+    {
+        platform::DatasetUpdate einmal{ZQuery2};
+        ZQuery2->refresh();
+        PL1_sortieren_b(1);
+        einmal.finish();
+    }
 
     ProgressBar1->setValue(0);
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clBlue);
@@ -203,8 +207,10 @@ void Zeile_verschieben(TFKey2* f, int schritt)
             c->exec(sql, {{QStringLiteral("BSORT"), s1}, {QStringLiteral("PL1_Id"), id2}});
             transaktion.commit();
         }
+        platform::DatasetUpdate einmal{q};
         q->refresh();
         f->PL1_sortieren_b(1);
+        einmal.finish();
     }
     f->ZuZeileTextspringen_Hauptfeld(id1, QStringLiteral("PL1_Id"), 1);
 }
@@ -256,7 +262,10 @@ void TFKey2::Zeile_loeschen()
 
 void TFKey2::Check_Farbe_bei_2500()
 {
-    const int farbe = ZQuery2->recordCount() > 2500 ? platform::clRed : platform::clBlue;
+    // The table's own count: the grid's query may not have read the latest rows yet.
+    platform::Connection* c = ZQuery2->connection();
+    const int zeilen = c && c->isOpen() ? c->scalar(QStringLiteral("SELECT COUNT(*) FROM PL1")).toInt() : 0;
+    const int farbe = zeilen > 2500 ? platform::clRed : platform::clBlue;
     platform::setFontColor(Lb_Record_zaehler, farbe);
     platform::setFontColor(Lb_Record_Text, farbe);
 }

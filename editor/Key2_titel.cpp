@@ -5,11 +5,16 @@
 #include "platform/colors.h"
 #include "platform/database.h"
 #include "platform/desktop.h"
+#include "platform/progress.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QTimer>
+
+namespace Key2 {
+int Ikonangabe_Pause_ms = 800;
+} // namespace Key2
 
 namespace {
 // The current row's id, or the empty text when the grid's query holds no row.
@@ -51,21 +56,27 @@ int TFKey2::Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&))
     ZQuery2->disableControls();
     const auto anzeigen = qScopeGuard([this] { ZQuery2->enableControls(); });
     platform::Connection* c = ZQuery2->connection();
-    // One transaction for the whole run; what was written stays also when a row fails.
-    platform::Transaction transaktion(*c);
-    ZQuery2->first();
-    while (!ZQuery2->eof()) {
-        ++zaehler;
-        const QString alt = ZQuery2->field(QStringLiteral("BTITEL"));
-        const QString titel = neu(alt);
-        if (titel != alt)
-            c->exec(QStringLiteral("UPDATE PL1 Set  BTITEL = :BTITEL Where PL1_Id = :PL1_Id"),
-                    {{QStringLiteral("BTITEL"), titel}, {QStringLiteral("PL1_Id"), ZQuery2->field(QStringLiteral("PL1_Id"))}});
-        if (zaehler % 10 == 0)
-            Fortschritt_zeigen(zaehler);
-        ZQuery2->next();
+    // The rows in the grid's order, read forward only; the titles that change are written
+    // after the read, in one transaction (what was written stays also when a row fails).
+    QVector<QPair<qint64, QString>> geaendert;
+    {
+        platform::Cursor zeilen(*c, QStringLiteral("SELECT PL1_Id, BTITEL FROM (\n%1\n)").arg(ZQuery2->sql()));
+        while (zeilen.next()) {
+            ++zaehler;
+            const QString alt = zeilen.text(1);
+            const QString titel = neu(alt);
+            if (titel != alt)
+                geaendert.append({zeilen.number(0), titel});
+            if (zaehler % 10 == 0)
+                Fortschritt_zeigen(zaehler);
+        }
     }
+    platform::Transaction transaktion(*c);
+    for (const auto& [id, titel] : std::as_const(geaendert))
+        c->exec(QStringLiteral("UPDATE PL1 Set  BTITEL = :BTITEL Where PL1_Id = :PL1_Id"),
+                {{QStringLiteral("BTITEL"), titel}, {QStringLiteral("PL1_Id"), id}});
     transaktion.commit();
+    ZQuery2->last();
     return zaehler;
 }
 
@@ -77,8 +88,12 @@ void TFKey2::Nummerierung_entfernen_Stage1()
     const QString id = Aktuelle_Id(ZQuery2);
 
     const int zaehler = Titel_aller_Zeilen_ersetzen(&titel::Nummerierung_entfernen_Stage2);
-    ZQuery2->refresh();
-    PL1_sortieren_b(1);
+    {
+        platform::DatasetUpdate einmal{ZQuery2};
+        ZQuery2->refresh();
+        PL1_sortieren_b(1);
+        einmal.finish();
+    }
     ProgressBar1->setValue(0);
     Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
     ZuZeileTextspringen_Hauptfeld(id, QStringLiteral("PL1_Id"), 1);
@@ -91,7 +106,7 @@ void TFKey2::Ikonangabe__entfernen()
 {
     platform::setFontColor(Lb_Record_zaehler, platform::clGreen);
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clGreen);
-    platform::processMessagesDuringLoop();
+    platform::processMessagesForProgress();
     const QString id = Aktuelle_Id(ZQuery2);
 
     const int zaehler = Titel_aller_Zeilen_ersetzen(&titel::Ikonangabe_entfernen);
@@ -101,9 +116,11 @@ void TFKey2::Ikonangabe__entfernen()
     ZuZeileTextspringen_Hauptfeld(id, QStringLiteral("PL1_Id"), 1);
 
     // A short pause, so that the colours of the load can be seen.
-    QEventLoop pause;
-    QTimer::singleShot(800, &pause, &QEventLoop::quit);
-    pause.exec(QEventLoop::ExcludeUserInputEvents);
+    if (Key2::Ikonangabe_Pause_ms > 0) {
+        QEventLoop pause;
+        QTimer::singleShot(Key2::Ikonangabe_Pause_ms, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    }
 
     platform::setFontColor(Lb_Record_zaehler, platform::clBlue);
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clBlue);

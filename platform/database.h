@@ -1,10 +1,15 @@
 #pragma once
-// The dataset layer: a connection over one SQLite file, datasets that hold the
-// rows of one statement with a current row, and a table model that binds a grid
-// to a dataset. Every value enters a statement as a bound named parameter.
-// Failures throw platform::Error with a text that names the file and the fault.
+// The dataset layer: a connection over one SQLite file, datasets over the rows
+// of one statement with a current row, and a table model that binds a grid to a
+// dataset. Every value enters a statement as a bound named parameter (texts as
+// UTF-8, so a text keeps every character, a leading U+FEFF included).
+// A dataset over one table with an integer key holds only the ordered keys of its
+// rows and reads the rows it is asked for through a small row cache; any other
+// statement is read whole. Failures throw platform::Error with a text that names
+// the file and the fault.
 #include <QAbstractTableModel>
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -12,9 +17,14 @@
 #include <QVector>
 
 #include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 class QSqlQuery;
 class QTableView;
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform {
 
@@ -41,6 +51,7 @@ public:
     // Column names of a table, in order; empty when there is no such table.
     QStringList columns(const QString& table);
 
+    // Qt's view of the same connection (same file handle, same transaction).
     QSqlDatabase db() const;
 
 signals:
@@ -53,28 +64,54 @@ signals:
 private:
     friend class Transaction;
     friend class Dataset;
-    // Prepares, binds and runs one statement; throws with file, driver text and statement.
+    friend class Statement;
+    friend class Cursor;
+    // Prepares (or takes from the kept statements), binds and runs one statement to its end.
     // strictParams: every marker needs a value and every value a marker.
-    // A statement that returns no rows is kept prepared for its next run; the query
-    // returned for it is then empty, and rowsAffected (when given) receives its count.
-    QSqlQuery run(const QString& sql, const QVariantMap& params, bool strictParams, int* rowsAffected = nullptr);
+    // Returns the rows changed, or -1 for a statement that returns rows.
+    int run(const QString& sql, const QVariantMap& params, bool strictParams);
     void ensureOpen() const;
     void noteChange();
     void finishTransaction(bool mayThrow); // COMMIT of the outermost Transaction
+    void execPlain(const char* sql);      // BEGIN, COMMIT, ROLLBACK; throws
+    QString errorText(const QString& sql) const;
+    void finalizeAll();
 
     QString m_connectionName;
     QString m_file;
+    sqlite3* m_handle = nullptr;  // the open file, shared with db()
     int m_transactionDepth = 0;   // living Transaction objects
     bool m_inTransaction = false; // a BEGIN ran and awaits its COMMIT
     bool m_changePending = false; // changed() waits for the commit
-    // Statements that change data, kept prepared by their text: a loop that runs one
-    // statement many times (an import, a playlist load) prepares it once.
-    struct Prepared {
-        QSqlQuery query;
-        QStringList markers;     // the statement's parameter names, found once
-        QStringList placeholders; // the same with their colon, as they are bound
+    // Statements kept prepared by their text: a loop that runs one statement many
+    // times (an import, a playlist load, the rows of a grid) prepares it once.
+    struct Kept {
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;
+        std::vector<QString> markers; // the parameters' names without their colon, found once
     };
-    std::map<QString, Prepared> m_prepared;
+    std::map<QString, Kept> m_kept;
+    int m_generation = 0; // counts the finalizing of all kept statements (close)
+};
+
+// A forward-only read of one statement for loops over many rows: nothing is held
+// but the current row. It holds the file's read lock until its rows end or it goes
+// out of scope; let it end before a statement that changes the tables it reads.
+class Cursor {
+public:
+    Cursor(Connection& c, const QString& sql, const QVariantMap& params = {});
+    ~Cursor();
+    bool next(); // steps to the next row; false after the last. Throws on a failure.
+    int columnCount() const;
+    QVariant value(int column) const;
+    QString text(int column) const; // NULL reads as the empty text
+    qint64 number(int column) const;
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+private:
+    std::unique_ptr<class Statement> m_statement;
+    bool m_done = false;
 };
 
 // Groups the writes of one long loop: begins at construction, commits at the
@@ -119,7 +156,11 @@ public:
 
     void open();          // runs the statement and holds its rows; current row is the first
     void close();
-    bool isActive() const { return m_active; }
+    bool isActive() const
+    {
+        settle();
+        return m_active;
+    }
     void execSql();       // runs a statement that returns no rows; the dataset stays closed
     void refresh();       // runs the statement again, keeping the current row where its key still exists
 
@@ -130,11 +171,11 @@ public:
     void last();
     bool eof() const;     // after next() past the last row, or no rows
     bool bof() const;
-    int recordCount() const { return m_rows.size(); }
-    int recNo() const { return m_current; } // index of the current row, -1 when there is none
+    int recordCount() const;
+    int recNo() const; // index of the current row, -1 when there is none
     void setRecNo(int index);
 
-    QStringList fieldNames() const { return m_fields; }
+    QStringList fieldNames() const;
     int fieldIndex(const QString& name) const; // case-insensitive, -1 when absent
     // The current row's field as text; NULL reads as the empty text. Throws for an unknown field.
     QString field(const QString& name) const;
@@ -158,6 +199,18 @@ public:
     void enableControls();
     bool controlsDisabled() const { return m_controlsDisabled > 0; }
 
+    // One reload per operation: between beginUpdate() and the matching endUpdate(),
+    // open(), refresh() and a new statement only note that the rows are to be read
+    // again; the grid keeps what it shows. The first read of the dataset (a count,
+    // a field, a move) or the last endUpdate() reads them, once. endUpdate() throws
+    // when that read fails. See DatasetUpdate for the scoped form.
+    void beginUpdate();
+    void endUpdate();
+    bool updating() const { return m_updateDepth > 0; }
+    // True while the dataset holds the ordered keys only (a statement over its update
+    // table that reads columns of that table, with an integer key).
+    bool keysOnly() const { return m_keyed; }
+
     // The ":name" markers of a statement, each name once, in order of appearance.
     // Text inside '...', "...", `...` and [...] holds no markers, nor does "::".
     static QStringList markerNames(const QString& sql);
@@ -169,10 +222,23 @@ signals:
     void currentChanged(int row);
 
 private:
-    void load(int keepKey);
+    friend class DatasetModel;
+    enum class Pending { None, Close, Open, Refresh };
+    void load(bool keepKey, const QString& sql, const QVariantMap& params);
+    void performPending();
+    void settle() const { if (m_pending != Pending::None) const_cast<Dataset*>(this)->performPending(); }
+    void clearHeld();
+    void resetDone(); // emits dataReset
     void setCurrent(int row);
     void notifyCurrent(); // currentChanged now, or once controls are enabled again
     QString statementText() const;
+    // The held rows without reading a pending change (the grid's view while an operation runs).
+    int heldCount() const { return m_keyed ? int(m_keys.size()) : int(m_rows.size()); }
+    int heldFieldIndex(const QString& name) const;
+    QVariant heldValue(int row, int column) const;
+    const QVector<QVariant>* heldRow(int row) const; // keyed: through the row cache; nullptr out of range
+    void fetchPage(int row) const;
+    QVariant keyValue(int row) const;
 
     Connection* m_connection;
     QString m_sql;
@@ -186,8 +252,41 @@ private:
     int m_current = -1;
     int m_controlsDisabled = 0;
     QStringList m_fields;
-    QVector<QVector<QVariant>> m_rows;
+    QVector<QVector<QVariant>> m_rows; // a statement read whole
     bool m_notifyPending = false; // a change happened while controls were disabled
+
+    // Keys only: the keys in the statement's order, the key's column, the statement
+    // that reads one row by its key, and the rows read lately by key.
+    bool m_keyed = false;
+    std::vector<qint64> m_keys;
+    int m_keyColumn = -1;
+    QStringList m_origins; // the table's column behind each field
+    QString m_rowSql;
+    mutable std::unordered_map<qint64, QVector<QVariant>> m_cache;
+    mutable int m_lastFetched = -1; // the last row read through the cache: reading on from it reads ahead
+
+    int m_updateDepth = 0;
+    int m_resets = 0;          // dataReset signals so far
+    int m_resetsInUpdate = 0;  // m_resets when the operation began
+    Pending m_pending = Pending::None;
+    bool m_pendingNewStatement = false; // a new statement came while rows were held
+    QString m_pendingSql;
+    QVariantMap m_pendingParams;
+};
+
+// Scoped beginUpdate()/endUpdate() over several datasets. finish() ends the operation
+// and reads what is pending (and throws when that fails); leaving the scope without
+// finish() (an error on the way) reads it too, but only warns on a failure.
+class DatasetUpdate {
+public:
+    DatasetUpdate(std::initializer_list<Dataset*> datasets);
+    ~DatasetUpdate();
+    void finish();
+    DatasetUpdate(const DatasetUpdate&) = delete;
+    DatasetUpdate& operator=(const DatasetUpdate&) = delete;
+
+private:
+    std::vector<QPointer<Dataset>> m_datasets;
 };
 
 // One column of a grid bound to a dataset.

@@ -1,10 +1,13 @@
 // The grid side of the dataset layer; kept apart so that database.cpp needs no widgets.
 #include "platform/database.h"
 
+#include "platform/errors.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QtDebug>
 
 namespace platform {
 
@@ -23,6 +26,14 @@ DatasetModel::DatasetModel(Dataset* dataset, const QVector<GridColumn>& columns,
         }
     });
     connect(m_dataset, &Dataset::dataReset, this, [this] {
+        // Rows read again inside an operation reach the grid once, when the operation ends.
+        if (m_dataset->updating()) {
+            if (!m_resetting) {
+                m_resetting = true;
+                beginResetModel();
+            }
+            return;
+        }
         if (!m_resetting)
             beginResetModel();
         resolveFields();
@@ -47,7 +58,7 @@ void DatasetModel::resolveFields()
 {
     m_fieldIndex.resize(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i)
-        m_fieldIndex[i] = m_dataset ? m_dataset->fieldIndex(m_columns.at(i).field) : -1;
+        m_fieldIndex[i] = m_dataset ? m_dataset->heldFieldIndex(m_columns.at(i).field) : -1;
 }
 
 void DatasetModel::bindTo(QTableView* view)
@@ -88,7 +99,8 @@ void DatasetModel::applyColumns()
 
 int DatasetModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_dataset ? 0 : m_dataset->recordCount();
+    // What the dataset holds now: while an operation runs, the grid keeps its rows until the operation ends.
+    return parent.isValid() || !m_dataset ? 0 : m_dataset->heldCount();
 }
 
 int DatasetModel::columnCount(const QModelIndex& parent) const
@@ -102,8 +114,14 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        const QVariant v = m_dataset->valueAt(index.row(), m_fieldIndex.at(index.column()));
-        return v.isNull() ? QString() : v.toString();
+        // Only the rows the grid shows are read, through the dataset's row cache.
+        try {
+            const QVariant v = m_dataset->heldValue(index.row(), m_fieldIndex.at(index.column()));
+            return v.isNull() ? QString() : v.toString();
+        } catch (const Error& e) {
+            qWarning().noquote() << e.text();
+            return {};
+        }
     }
     case Qt::TextAlignmentRole:
         return int(m_columns.at(index.column()).alignment);
@@ -143,7 +161,7 @@ void DatasetModel::followCurrent()
         return;
     m_syncing = true;
     const auto done = qScopeGuard([this] { m_syncing = false; });
-    const int row = m_dataset->recNo();
+    const int row = m_dataset->m_current;
     if (row < 0 || row >= rowCount()) {
         selection->clear();
         return;
@@ -168,7 +186,7 @@ void DatasetModel::followCurrent()
 // The user moved in the view: the dataset's current row follows.
 void DatasetModel::viewCurrentChanged(const QModelIndex& current)
 {
-    if (m_syncing || !m_dataset || !current.isValid() || m_dataset->controlsDisabled())
+    if (m_syncing || !m_dataset || !current.isValid() || m_dataset->controlsDisabled() || m_dataset->updating())
         return;
     m_syncing = true;
     const auto done = qScopeGuard([this] { m_syncing = false; });

@@ -5,9 +5,12 @@
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +20,15 @@
 #include <vector>
 
 namespace benchsupport {
+
+// Drops Qt's debug and warning lines (the offscreen platform's notes), so that the results stand alone.
+inline void quietQtMessages()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
 
 // Peak resident memory of this process so far, in MiB (VmHWM); 0 where the system does not tell.
 inline double peakMemoryMiB()
@@ -58,6 +70,15 @@ inline void report(const char* what, double oursMs, double baselineMs)
 {
     std::printf("%-60s ours %9.1f ms   sqlite3 C API %9.1f ms   ratio %5.2f   peak memory %.0f MiB\n", what, oursMs,
                 baselineMs, baselineMs > 0 ? oursMs / baselineMs : 0.0, peakMemoryMiB());
+    std::fflush(stdout);
+}
+
+// The same with the aim for the ratio.
+inline void report(const char* what, double oursMs, double baselineMs, double aim)
+{
+    const double ratio = baselineMs > 0 ? oursMs / baselineMs : 0.0;
+    std::printf("%-60s ours %9.1f ms   sqlite3 C API %9.1f ms   ratio %5.2f (aim <= %.1f%s)   peak memory %.0f MiB\n",
+                what, oursMs, baselineMs, ratio, aim, ratio <= aim ? "" : ", NOT reached", peakMemoryMiB());
     std::fflush(stdout);
 }
 
@@ -150,5 +171,82 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
 };
+
+// The first column of the first row of a statement as a whole number.
+inline qint64 scalar(CDatabase& db, const char* sql)
+{
+    CStatement s(db, sql);
+    return s.step() ? s.int64(0) : -1;
+}
+
+// What a grid over a table shows, read the way a grid over a large table is read:
+// the ordered keys of all rows (for the order and the scroll bar), then the rows of
+// the first screen by key, every column. Returns the number of rows.
+inline int gridShown(CDatabase& db, const char* keysSql, const char* rowByKeySql, int screenRows = 40)
+{
+    std::vector<qint64> keys;
+    {
+        CStatement k(db, keysSql);
+        while (k.step())
+            keys.push_back(k.int64(0));
+    }
+    CStatement r(db, rowByKeySql);
+    const int columns = sqlite3_column_count(r.handle());
+    qint64 bytes = 0;
+    for (std::size_t i = 0; i < keys.size() && i < std::size_t(screenRows); ++i) {
+        r.bind(1, keys[i]);
+        if (r.step())
+            for (int c = 0; c < columns; ++c)
+                bytes += r.text(c).size();
+        r.reset();
+    }
+    static volatile qint64 sink;
+    sink = bytes; // the values read are kept
+    return int(keys.size());
+}
+
+// All rows of a table as text, for comparing the end states of the two runs.
+inline QStringList dump(const QString& file, const char* sql)
+{
+    CDatabase db(file);
+    CStatement s(db, sql);
+    const int columns = sqlite3_column_count(s.handle());
+    QStringList rows;
+    while (s.step()) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c)
+            row << (sqlite3_column_type(s.handle(), c) == SQLITE_NULL ? QStringLiteral("<NULL>") : s.text(c));
+        rows << row.join(QLatin1Char('\t'));
+    }
+    return rows;
+}
+
+inline bool copyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// Runs this benchmark again as a child process with the given arguments and returns the
+// number it prints on its last line (a peak memory measured in a process of its own), or -1.
+inline double runChild(const QStringList& arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return -1;
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    bool ok = false;
+    const double v = lines.isEmpty() ? -1 : lines.last().trimmed().toDouble(&ok);
+    return ok ? v : -1;
+}
+
+// One line for a peak memory measured in processes of their own.
+inline void reportMemory(const char* what, double oursMiB, double baselineMiB, double aimMiB)
+{
+    std::printf("%-60s ours %7.0f MiB   sqlite3 C API %7.0f MiB   aim <= %.0f MiB\n", what, oursMiB, baselineMiB, aimMiB);
+    std::fflush(stdout);
+}
 
 } // namespace benchsupport

@@ -25,12 +25,15 @@ ProgramFixture::ProgramFixture(const Options& options)
     if (options.database)
         makeDatabase(databasePath());
     platform::setProgramFolderOverride(m_dir.path());
+    // The pause after the icon clean-up only lets a user see the load's colours.
+    Key2::Ikonangabe_Pause_ms = 0;
 }
 
 ProgramFixture::~ProgramFixture()
 {
     stop();
     platform::setProgramFolderOverride(QString());
+    Key2::Ikonangabe_Pause_ms = 800;
 }
 
 bool ProgramFixture::start()

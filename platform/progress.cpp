@@ -1,0 +1,30 @@
+#include "platform/progress.h"
+
+#include "platform/desktop.h"
+
+#include <QElapsedTimer>
+#include <QProgressBar>
+
+namespace platform {
+
+void setProgressValue(QProgressBar* bar, int value)
+{
+    if (!bar || bar->value() == value)
+        return;
+    const bool updates = bar->updatesEnabled();
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(updates); // schedules one paint instead of painting now
+}
+
+bool processMessagesForProgress()
+{
+    static QElapsedTimer last;
+    if (last.isValid() && last.elapsed() < ProgressPaintIntervalMs)
+        return false;
+    processMessagesDuringLoop();
+    last.start();
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// Progress displays of long loops: their values are set at once (so the numbers
+// are always right), while painting them and letting messages through happens
+// at most every ProgressPaintIntervalMs, and once more when the loop is over and
+// the program is back in its event loop.
+class QProgressBar;
+
+namespace platform {
+
+constexpr int ProgressPaintIntervalMs = 50;
+
+// Sets the bar's value without the synchronous repaint that QProgressBar does for
+// every visible step; the bar is painted with the next pass of the event loop.
+void setProgressValue(QProgressBar* bar, int value);
+
+// Lets pending messages (painting among them) through, but at most every
+// ProgressPaintIntervalMs; returns whether it did.
+bool processMessagesForProgress();
+
+} // namespace platform
