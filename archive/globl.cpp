@@ -1,5 +1,7 @@
 #include "archive/globl.h"
 
+#include <QSet>
+
 namespace globl {
 
 QString Sprache;
@@ -58,19 +60,19 @@ void String_in_Liste_teilen(QChar trenner, const QString& text, QStringList& lis
 
 QStringList& Doppelte_entfernen(QStringList& liste)
 {
-    int i = 0;
-    while (i <= liste.size() - 2) {
-        bool removed = false;
-        for (int j = i + 1; j < liste.size(); ++j) {
-            if (liste.at(j) == liste.at(i)) {
-                liste.removeAt(j);
-                removed = true;
-                break;
-            }
-        }
-        if (!removed)
-            ++i;
+    // One pass with a set of the texts met so far: linear in the length of the list.
+    QSet<QString> gesehen;
+    gesehen.reserve(liste.size());
+    qsizetype ziel = 0;
+    for (qsizetype i = 0; i < liste.size(); ++i) {
+        if (gesehen.contains(liste.at(i)))
+            continue;
+        gesehen.insert(liste.at(i));
+        if (ziel != i)
+            liste[ziel] = std::move(liste[i]);
+        ++ziel;
     }
+    liste.resize(ziel);
     return liste;
 }
 

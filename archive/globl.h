@@ -12,7 +12,7 @@ extern QString Pfad_Trenner;            // path delimiter appended by folder bui
 extern QString Kuerzel_Eingabe_Hinweis; // hint of every tag input field
 extern int Basishoehe;                  // base height of the main window
 extern int Ziel_Feld;                   // field that receives a word picked in the all-tags list
-extern QByteArray RGT_Kopf;             // head of the registration file read last
+extern QByteArray RGT_Kopf;             // head of the registration file read last (up to 16 MiB with the tail)
 extern QString RGT_Tagfeld;             // tag text of the registration file read last
 extern QByteArray RGT_Rest;             // tail of the registration file read last
 

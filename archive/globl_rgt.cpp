@@ -3,65 +3,162 @@
 #include "archive/globl.h"
 #include "archive/globl_tags.h"
 #include "platform/errors.h"
+#include "platform/filewriter.h"
 #include "platform/textfile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
+
+#include <algorithm>
+#include <cstring>
 
 namespace globl {
 
 namespace {
 
-const char kMarke[] = {'B', 'H', 'd', '\x02'};
-constexpr qsizetype kMarkeBisFeld = 6;  // the marker and the two bytes after it
-constexpr qsizetype kLeseLaenge = 512;  // the field and the four bytes after it
+const QByteArray kMarke("BHd\x02", 4);
+constexpr qint64 kTypByte = 6;      // offset of the byte 0x0E
+constexpr qint64 kMarkeBisFeld = 6; // the marker and the two bytes after it
+constexpr qint64 kLeseLaenge = 512; // the field and the four bytes after it
+// Files are read and copied in pieces of this size, so that memory stays small for any file size.
+constexpr qint64 kStueck = qint64(1) << 20;
+// Head and tail are kept in RGT_Kopf and RGT_Rest while together they are no larger than this.
+constexpr qint64 kKopfUndRestImSpeicher = qint64(16) << 20;
 
-// The parts of one file's bytes as the reader sees them.
-struct Teile {
+// Where the field lies in a file, as the reader sees it.
+struct Lage {
     bool gefunden = false;
-    QByteArray kopf;
-    QByteArray rest;
+    qint64 groesse = 0;
+    qint64 feldAnfang = 0; // marker offset + 6
     QString tags;
+    qint64 restAnfang() const { return feldAnfang + RGT_Feldlaenge; }
 };
 
-Teile zerlegen(const QByteArray& daten)
+QString lesefehler(const QString& name, const QIODevice& d)
 {
-    Teile teile;
-    if (daten.size() < 7 || static_cast<unsigned char>(daten.at(6)) != 0x0E)
-        return teile;
-    const qsizetype p = daten.indexOf(QByteArrayView(kMarke, sizeof kMarke));
+    return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(name, d.errorString());
+}
+
+// Reads up to n bytes at the position into the buffer (fewer only at the end of the data) and
+// gives their number. Throws on a read error.
+qint64 lesenIn(QIODevice& d, qint64 pos, char* ziel, qint64 n, const QString& name)
+{
+    if (!d.seek(pos))
+        throw platform::Error(lesefehler(name, d));
+    qint64 gelesen = 0;
+    while (gelesen < n) {
+        const qint64 k = d.read(ziel + gelesen, n - gelesen);
+        if (k < 0)
+            throw platform::Error(lesefehler(name, d));
+        if (k == 0)
+            break;
+        gelesen += k;
+    }
+    return gelesen;
+}
+
+QByteArray lesenBei(QIODevice& d, qint64 pos, qint64 n, const QString& name)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    b.truncate(lesenIn(d, pos, b.data(), n, name));
+    return b;
+}
+
+// One buffer for the pieces of a whole walk through a file, instead of one per piece.
+QByteArray& stueckPuffer()
+{
+    static QByteArray puffer;
+    if (puffer.size() != kStueck + kMarke.size())
+        puffer = QByteArray(kStueck + kMarke.size(), Qt::Uninitialized);
+    return puffer;
+}
+
+// The offset of the first marker, or -1. Reads the data piece by piece.
+qint64 markeSuchen(QIODevice& d, qint64 groesse, const QString& name)
+{
+    QByteArray& puffer = stueckPuffer();
+    qint64 uebertrag = 0; // the last bytes of the piece before, kept at the buffer's start
+    for (qint64 pos = 0; pos < groesse;) {
+        const qint64 n = lesenIn(d, pos, puffer.data() + uebertrag, std::min(kStueck, groesse - pos), name);
+        if (n == 0)
+            break;
+        const QByteArrayView daten(puffer.constData(), uebertrag + n);
+        const qsizetype i = daten.indexOf(kMarke);
+        if (i >= 0)
+            return pos - uebertrag + i;
+        uebertrag = std::min<qint64>(kMarke.size() - 1, daten.size());
+        std::memmove(puffer.data(), daten.data() + daten.size() - uebertrag, size_t(uebertrag));
+        pos += n;
+    }
+    return -1;
+}
+
+Lage finden(QIODevice& d, qint64 groesse, const QString& name)
+{
+    Lage lage;
+    lage.groesse = groesse;
+    if (groesse <= kTypByte)
+        return lage;
+    const QByteArray typ = lesenBei(d, kTypByte, 1, name);
+    if (typ.isEmpty() || static_cast<unsigned char>(typ.at(0)) != 0x0E)
+        return lage;
+    const qint64 p = markeSuchen(d, groesse, name);
     if (p < 0)
-        return teile;
-    const qsizetype feldAnfang = p + kMarkeBisFeld;
-    // A file that ends before the field begins has no room for one: writing it
-    // would move the field against the keyboard's offsets.
-    if (daten.size() < feldAnfang)
-        return teile;
-    teile.gefunden = true;
-    teile.kopf = daten.left(feldAnfang);
-    const qsizetype restAnfang = feldAnfang + RGT_Feldlaenge;
-    if (daten.size() > restAnfang)
-        teile.rest = daten.mid(restAnfang);
-    QByteArray text = daten.mid(feldAnfang, kLeseLaenge);
+        return lage;
+    lage.feldAnfang = p + kMarkeBisFeld;
+    // A file that ends before the field begins has no room for one: writing it would move the
+    // field against the keyboard's offsets. A marker at offset 0 puts the field over the byte at
+    // offset 6, and the first write would destroy what makes the file a registration file.
+    if (groesse < lage.feldAnfang || lage.feldAnfang <= kTypByte)
+        return lage;
+    lage.gefunden = true;
+    QByteArray text = lesenBei(d, lage.feldAnfang, kLeseLaenge, name);
     const qsizetype nul = text.indexOf('\0');
     text = nul < 0 ? QByteArray() : text.left(nul);
     text.replace(' ', '|');
     text.replace('_', ' ');
-    teile.tags = Trennzeichen_einrahmen(platform::bytesToText(text));
-    return teile;
+    lage.tags = Trennzeichen_einrahmen(platform::bytesToText(text));
+    return lage;
 }
 
-// What the last read left for a write: the file it came from (empty when the
-// bytes came from no named file), whether the field was found, and the file's
-// parts at that moment.
+// A check value of the bytes from start to end, taken piece by piece on a fixed grid from start,
+// so that the copy at the write can take the same value of the same bytes as it goes.
+class Pruefwert {
+public:
+    void hinzu(QByteArrayView stueck) { m_wert = qHash(stueck, m_wert ^ size_t(stueck.size())); }
+    size_t wert() const { return m_wert; }
+
+private:
+    size_t m_wert = 0x4b6164;
+};
+
+size_t pruefwert(QIODevice& d, qint64 anfang, qint64 ende, const QString& name)
+{
+    QByteArray& puffer = stueckPuffer();
+    Pruefwert w;
+    for (qint64 pos = anfang; pos < ende;) {
+        const qint64 n = lesenIn(d, pos, puffer.data(), std::min(kStueck, ende - pos), name);
+        if (n == 0)
+            break;
+        w.hinzu(QByteArrayView(puffer.constData(), n));
+        pos += n;
+    }
+    return w.wert();
+}
+
+// What the last read left for a write: the file it came from (empty when the bytes came from
+// no named file), whether the field was found, and the file's size and the check values of
+// its bytes outside the field at that moment.
 struct LetzterLesevorgang {
     QString pfad;
     bool gefunden = false;
-    QByteArray kopf;
-    QByteArray rest;
-    qsizetype groesse = 0;
+    qint64 groesse = 0;
+    qint64 feldAnfang = 0;
+    size_t kopfWert = 0;
+    size_t restWert = 0;
 };
 
 LetzterLesevorgang& letzter()
@@ -87,24 +184,62 @@ bool gleicherPfad(const QString& a, const QString& b)
     return !a.isEmpty() && a.compare(b, cs) == 0;
 }
 
-// Takes the parts into the module values and the record of the last read.
-QString uebernehmen(const Teile& teile, const QString& schluessel, qsizetype groesse, bool* gefunden)
+// Finds the field, and for a found one takes its parts into the module values and the record of the last read.
+QString lesenAus(QIODevice& d, qint64 groesse, const QString& name, const QString& schluessel, bool* gefunden)
 {
-    LetzterLesevorgang& l = letzter();
-    l = LetzterLesevorgang();
+    const Lage lage = finden(d, groesse, name);
+    LetzterLesevorgang l;
     l.pfad = schluessel;
-    if (teile.gefunden) {
-        RGT_Kopf = teile.kopf;
-        RGT_Rest = teile.rest;
-        RGT_Tagfeld = teile.tags;
+    if (lage.gefunden) {
         l.gefunden = true;
-        l.kopf = teile.kopf;
-        l.rest = teile.rest;
         l.groesse = groesse;
+        l.feldAnfang = lage.feldAnfang;
+        l.kopfWert = pruefwert(d, 0, lage.feldAnfang, name);
+        l.restWert = pruefwert(d, lage.restAnfang(), groesse, name);
+        const qint64 restLaenge = std::max<qint64>(0, groesse - lage.restAnfang());
+        if (lage.feldAnfang + restLaenge <= kKopfUndRestImSpeicher) {
+            RGT_Kopf = lesenBei(d, 0, lage.feldAnfang, name);
+            RGT_Rest = restLaenge > 0 ? lesenBei(d, lage.restAnfang(), restLaenge, name) : QByteArray();
+        } else {
+            RGT_Kopf.clear();
+            RGT_Rest.clear();
+        }
+        RGT_Tagfeld = lage.tags;
     }
+    letzter() = l;
     if (gefunden)
-        *gefunden = teile.gefunden;
-    return teile.tags.isNull() ? QStringLiteral("") : teile.tags;
+        *gefunden = lage.gefunden;
+    return lage.tags.isNull() ? QStringLiteral("") : lage.tags;
+}
+
+// Copies the bytes from start to end of the old file into the new one, piece by piece, and gives
+// their check value. Runs of NUL bytes stay holes. False when reading or writing failed (grund says why).
+bool kopieren(QFile& alt, platform::FileWriter& neu, qint64 anfang, qint64 ende, size_t& wert, QString& grund)
+{
+    QByteArray& puffer = stueckPuffer();
+    static const QByteArray nullen(kStueck, '\0');
+    Pruefwert w;
+    for (qint64 pos = anfang; pos < ende;) {
+        qint64 n = 0;
+        try {
+            n = lesenIn(alt, pos, puffer.data(), std::min(kStueck, ende - pos), QDir::toNativeSeparators(alt.fileName()));
+        } catch (const platform::Error& e) {
+            grund = e.text();
+            return false;
+        }
+        if (n == 0)
+            break;
+        const QByteArrayView stueck(puffer.constData(), n);
+        w.hinzu(stueck);
+        const bool leer = std::memcmp(stueck.data(), nullen.constData(), size_t(n)) == 0;
+        if (!(leer ? neu.writeZeros(n) : neu.write(stueck))) {
+            grund = neu.errorString();
+            return false;
+        }
+        pos += n;
+    }
+    wert = w.wert();
+    return true;
 }
 
 } // namespace
@@ -126,21 +261,38 @@ QByteArray Datei_in_String_laden(const QString& pfad)
 
 QString RGT_Tags_extrahieren(const QByteArray& datei, bool* gefunden)
 {
-    return uebernehmen(zerlegen(datei), QString(), datei.size(), gefunden);
+    QBuffer puffer;
+    puffer.setData(datei);
+    puffer.open(QIODevice::ReadOnly);
+    return lesenAus(puffer, datei.size(), QString(), QString(), gefunden);
 }
 
 QString RGT_Tags_lesen(const QString& pfad, bool* gefunden)
 {
-    QByteArray daten;
     try {
-        daten = Datei_in_String_laden(pfad);
+        const QString fehlerText = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2");
+        if (pfad.isEmpty())
+            throw platform::Error(fehlerText.arg(pfad, QStringLiteral("Kein Dateiname.")));
+        QFile datei(pfad);
+        if (!datei.open(QIODevice::ReadOnly))
+            throw platform::Error(fehlerText.arg(
+                pfad, QFileInfo(pfad).isDir() ? QStringLiteral("Es ist ein Ordner.") : datei.errorString()));
+        // A file of usual size is read in one piece; a large one only where the field needs it.
+        if (datei.size() <= kStueck) {
+            QBuffer puffer;
+            puffer.setData(datei.readAll());
+            if (datei.error() != QFileDevice::NoError)
+                throw platform::Error(fehlerText.arg(pfad, datei.errorString()));
+            puffer.open(QIODevice::ReadOnly);
+            return lesenAus(puffer, puffer.size(), pfad, pfadSchluessel(pfad), gefunden);
+        }
+        return lesenAus(datei, datei.size(), pfad, pfadSchluessel(pfad), gefunden);
     } catch (...) {
         letzter() = LetzterLesevorgang();
         if (gefunden)
             *gefunden = false;
         throw;
     }
-    return uebernehmen(zerlegen(daten), pfadSchluessel(pfad), daten.size(), gefunden);
 }
 
 bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehler)
@@ -150,6 +302,7 @@ bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehle
             *fehler = QStringLiteral("Die Tags wurden nicht in \"%1\" geschrieben: %2").arg(pfad, grund);
         return false;
     };
+    const QString veraendert = QStringLiteral("Die Datei wurde seit dem Lesen verändert. Bitte lesen Sie sie erneut.");
     LetzterLesevorgang& l = letzter();
     if (!gleicherPfad(l.pfad, pfadSchluessel(pfad)))
         return ablehnen(QStringLiteral("Sie ist nicht die zuletzt gelesene Datei."));
@@ -166,36 +319,50 @@ bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehle
     if (!(info.permissions() & schreibrechte))
         return ablehnen(QStringLiteral("Die Datei ist schreibgeschützt."));
 
-    // The bytes outside the field must still be those the head and tail were taken from.
-    QByteArray jetzt;
-    {
-        QFile datei(pfad);
-        if (!datei.open(QIODevice::ReadOnly))
-            return ablehnen(QStringLiteral("Die Datei kann nicht gelesen werden (%1).").arg(datei.errorString()));
-        jetzt = datei.readAll();
-        if (datei.error() != QFileDevice::NoError)
-            return ablehnen(QStringLiteral("Die Datei kann nicht gelesen werden (%1).").arg(datei.errorString()));
-    }
-    if (jetzt.size() != l.groesse || !jetzt.startsWith(l.kopf) || !jetzt.endsWith(l.rest))
-        return ablehnen(QStringLiteral("Die Datei wurde seit dem Lesen verändert. Bitte lesen Sie sie erneut."));
+    QFile alt(pfad);
+    if (!alt.open(QIODevice::ReadOnly))
+        return ablehnen(QStringLiteral("Die Datei kann nicht gelesen werden (%1).").arg(alt.errorString()));
+    if (alt.size() != l.groesse)
+        return ablehnen(veraendert);
 
     QByteArray feld = platform::textToBytes(Tags_auf_Laenge_kuerzen(tags, RGT_Textlaenge));
     feld.replace(' ', '_');
     feld.replace('|', ' ');
     feld.append(RGT_Feldlaenge - feld.size(), '\0');
-    const QByteArray daten = l.kopf + feld + l.rest;
 
-    QSaveFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly))
+    // The new file is the old one with the new field, copied piece by piece beside it; the bytes
+    // outside the field must still be those of the read, else nothing replaces the file.
+    platform::FileWriter neu(pfad);
+    if (!neu.open())
         return ablehnen(QStringLiteral("Die neue Fassung kann nicht angelegt werden (%1). Die Datei ist unverändert.")
-                            .arg(datei.errorString()));
-    if (datei.write(daten) != daten.size() || !datei.commit()) {
-        const QString grund = datei.errorString();
-        datei.cancelWriting();
+                            .arg(neu.errorString()));
+    const qint64 restAnfang = l.feldAnfang + RGT_Feldlaenge;
+    size_t kopfWert = 0, restWert = 0;
+    QString grund;
+    const auto nichtGeschrieben = [&](const QString& g) {
+        neu.cancel();
         return ablehnen(QStringLiteral("Die neue Fassung kann nicht geschrieben werden (%1). Die Datei ist unverändert.")
-                            .arg(grund));
+                            .arg(g));
+    };
+    if (!kopieren(alt, neu, 0, l.feldAnfang, kopfWert, grund))
+        return nichtGeschrieben(grund);
+    if (kopfWert != l.kopfWert) {
+        neu.cancel();
+        return ablehnen(veraendert);
     }
-    l.groesse = daten.size();
+    if (!neu.write(feld))
+        return nichtGeschrieben(neu.errorString());
+    if (!kopieren(alt, neu, restAnfang, l.groesse, restWert, grund))
+        return nichtGeschrieben(grund);
+    if (restWert != l.restWert || alt.size() != l.groesse) {
+        neu.cancel();
+        return ablehnen(veraendert);
+    }
+    alt.close();
+    if (!neu.commit())
+        return ablehnen(QStringLiteral("Die neue Fassung kann nicht geschrieben werden (%1). Die Datei ist unverändert.")
+                            .arg(neu.errorString()));
+    l.groesse = std::max(l.groesse, restAnfang);
     if (fehler)
         fehler->clear();
     return true;

@@ -3,9 +3,14 @@
 // 0x0E, the 508 bytes that begin six bytes after the first "BHd" 0x02. The
 // keyboard keeps its tags there, separated by blanks, a blank inside a tag as "_".
 //
-// A file is written only with the head and tail kept by the last read, so the
+// A file is written only after a read of that same file found its field: the
 // writer refuses every file but the one last read, and that one too when its
 // read found no tag field or when its bytes outside the field changed since.
+// A field that would begin beyond the end of the file, or cover the byte at
+// offset 6 (a marker at offset 0), is no field.
+//
+// Files of any size are read and written piece by piece: memory stays small
+// however large the file, and runs of NUL bytes in a sparse file stay holes.
 #include <QByteArray>
 #include <QString>
 
@@ -19,7 +24,8 @@ inline constexpr int RGT_Textlaenge = 502;
 QByteArray Datei_in_String_laden(const QString& pfad);
 
 // The tag list in the file's bytes ("" when it has no tag field or an empty one).
-// Sets RGT_Kopf, RGT_Tagfeld and RGT_Rest when the field is found, else leaves them.
+// Sets RGT_Kopf, RGT_Tagfeld and RGT_Rest when the field is found, else leaves them;
+// head and tail together larger than 16 MiB are not kept (RGT_Kopf and RGT_Rest then empty).
 // Bytes that come from no named file allow no write afterwards.
 QString RGT_Tags_extrahieren(const QByteArray& datei, bool* gefunden = nullptr);
 
@@ -29,8 +35,8 @@ QString RGT_Tags_extrahieren(const QByteArray& datei, bool* gefunden = nullptr);
 QString RGT_Tags_lesen(const QString& pfad, bool* gefunden = nullptr);
 
 // Puts the tag list (cut to 502 bytes at a tag boundary) into the field of the
-// file last read, through a save file: the file is afterwards either the old or
-// the new one. Returns false and gives the reason in *fehler when the write was
+// file last read, through the file writer: the file is afterwards either the old
+// or the new one, also on a full disk. Returns false and gives the reason in *fehler when the write was
 // refused or failed; the file is then unchanged.
 [[nodiscard]] bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehler = nullptr);
 

@@ -52,10 +52,12 @@ void Tabellen_pruefen(platform::Connection& verbindung)
 // Copies the archive file to the backup name; a failed copy throws and nothing that relies on it goes on.
 void Sichern_nach(const QString& ziel, const QString& folge)
 {
-    if (!platform::copyFile(Datenbankdatei(), ziel))
+    QString grund;
+    if (!platform::copyFile(Datenbankdatei(), ziel, &grund))
         throw platform::Error(QStringLiteral("Ihre Fundus-Datenbank \"PL_2.sqlite\" konnte NICHT gesichert werden!"
-                                             "\r\n\r\nDie Sicherungskopie\r\n%1\r\nließ sich nicht anlegen.\r\n\r\n%2")
-                                  .arg(gezeigt(ziel), folge));
+                                             "\r\n\r\nDie Sicherungskopie\r\n%1\r\nließ sich nicht anlegen.\r\n\r\n%3"
+                                             "\r\n\r\n%2")
+                                  .arg(gezeigt(ziel), folge, grund));
 }
 
 // Opens the chosen file on a connection of its own to see that it is an archive database.
@@ -129,9 +131,10 @@ void TForm_Playlist_Fundus::FormShow()
                     QStringLiteral("Die Datei \"%1\" ist nicht vorhanden, und es gibt auch keine ältere Fundus-Datenbank "
                                    "\"%2\", aus der sie entstehen könnte.")
                         .arg(gezeigt(datei), gezeigt(alt)));
-            if (!platform::copyFile(alt, datei))
-                throw platform::Error(QStringLiteral("Die Datei \"%1\" konnte nicht nach \"%2\" kopiert werden.")
-                                          .arg(gezeigt(alt), gezeigt(datei)));
+            QString grund;
+            if (!platform::copyFile(alt, datei, &grund))
+                throw platform::Error(QStringLiteral("Die Datei \"%1\" konnte nicht nach \"%2\" kopiert werden.\r\n\r\n%3")
+                                          .arg(gezeigt(alt), gezeigt(datei), grund));
             upgrade_laeuft = true;
             Datenbank_oeffnen();
             Abfragen_oeffnen();
@@ -265,9 +268,11 @@ void TForm_Playlist_Fundus::Bt_Alte_Fundus_Datei_AufrufenClick()
                  QStringLiteral("Ihre bisherige Fundus-Datenbank bleibt geladen."));
 
     platform::processMessages();
-    // The file is replaced only while no connection holds it.
+    // The file is replaced only while no connection holds it, in one step: at every moment
+    // "PL_2.sqlite" is the old archive or the new one.
     ZConnection1->close();
-    const bool kopiert = platform::copyFile(gewaehlt, Datenbankdatei());
+    QString grund;
+    const bool kopiert = platform::copyFile(gewaehlt, Datenbankdatei(), &grund);
     ZConnection1->setDatabase(Datenbankdatei());
     ZConnection1->open();
     if (kopiert)
@@ -279,8 +284,8 @@ void TForm_Playlist_Fundus::Bt_Alte_Fundus_Datei_AufrufenClick()
 
     if (!kopiert)
         throw platform::Error(QStringLiteral("Die gewählte Datei\r\n%1\r\nkonnte nicht nach\r\n%2\r\nkopiert werden."
-                                             "\r\n\r\nIhre bisherige Fundus-Datenbank bleibt geladen.")
-                                  .arg(gezeigt(gewaehlt), gezeigt(Datenbankdatei())));
+                                             "\r\n\r\n%3\r\n\r\nIhre bisherige Fundus-Datenbank bleibt geladen.")
+                                  .arg(gezeigt(gewaehlt), gezeigt(Datenbankdatei()), grund));
 }
 
 void TForm_Playlist_Fundus::Bt_zum_FundusordnerClick()

@@ -139,6 +139,12 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
 
 TForm2::~TForm2()
 {
+    // The event filters call this window's members: they go before the window's children, whose
+    // destruction still sends them events when this window's own part is already gone.
+    const QObjectList kinder = children();
+    for (QObject* kind : kinder)
+        if (dynamic_cast<Suchfelder*>(kind) || dynamic_cast<Tastenvorschau*>(kind))
+            delete kind;
     if (Form2 == this)
         Form2 = nullptr;
 }

@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/lineinput.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -156,6 +157,9 @@ void TFKey2::Ereignisse_verbinden_Aendern()
                                     Ed_aendern_hierzu};
     for (QWidget* feld : felder)
         feld->installEventFilter(filter);
+    // A TAB or line break pasted into a value would split the row in the playlist file.
+    for (QWidget* feld : felder)
+        platform::keepOnOneLine(feld);
 }
 
 // ---------------------------------------------------------------- the current row into the fields

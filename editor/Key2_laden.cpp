@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/filesearch.h"
+#include "platform/lineinput.h"
 #include "platform/progress.h"
 
 #include <QCoreApplication>
@@ -45,8 +46,13 @@ const QString kPL1_einfuegen = QStringLiteral(
     "INSERT INTO PL1 (  \"BSort\" , \"BTITEL\" , \"BLaufw\" ,  \"BPFAD\" ,  \"BRegBk\" , \"BFileName\" , \"BREG\" , "
     "\"BOPEN\" , \"XX3\" ) VALUES ( :ASort , :ATi , :ALw , :APf , :ARegBk , :AFileN ,  :ARgi , :AOp , :xx3) ");
 
-// A value trimmed; a field a line lacks is a null text, which the database layer stores as the empty text.
-using globl::Trimmen;
+// A value trimmed, with every TAB, CR and LF inside it a blank, so that the row writes back as one
+// line of a playlist file; a field a line lacks is a null text, which the database layer stores as
+// the empty text.
+QString Wert(const QString& wert)
+{
+    return globl::Trimmen(platform::oneLine(wert));
+}
 
 // The values of one row in the order of the statement's markers, each trimmed;
 // the sort number from the counter.
@@ -57,13 +63,13 @@ struct PL1_Werte {
     PL1_Werte(int zaehler, const QString& titel, const QString& laufw, const QString& pfad, const QString& regbk,
               const QString& filename, const QString& reg, const QString& open)
         : werte{playlist::String_5_Zeichen(QString::number(zaehler)),
-                Trimmen(titel),
-                Trimmen(laufw),
-                Trimmen(pfad),
-                Trimmen(regbk),
-                Trimmen(filename),
-                Trimmen(reg),
-                Trimmen(open),
+                Wert(titel),
+                Wert(laufw),
+                Wert(pfad),
+                Wert(regbk),
+                Wert(filename),
+                Wert(reg),
+                Wert(open),
                 QStringLiteral("")}
     {
     }

@@ -7,6 +7,7 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/appearance.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -182,6 +183,8 @@ QString TFKey2::UeS(const QString& key) const
 
 void TFKey2::Auf_Englisch_2()
 {
+    // Qt's own dialog texts follow the window texts.
+    platform::setDialogLanguage(globl::Sprache);
     for (const Zuordnung& z : kZuordnungen) {
         QWidget* w = z.control ? findChild<QWidget*>(QLatin1String(z.control)) : this;
         if (!w)

@@ -24,6 +24,44 @@ qsizetype einheitenFuerZeichen(const QString& text, qsizetype n)
     return i;
 }
 
+// The units of the character (code point) that ends just before position i.
+qsizetype einheitenDavor(const QString& text, qsizetype i)
+{
+    if (i >= 2 && text.at(i - 1).isLowSurrogate() && text.at(i - 2).isHighSurrogate())
+        return 2;
+    return i >= 1 ? 1 : 0;
+}
+
+// Characters (code points) of the text; a lone surrogate counts as one.
+qsizetype zeichenzahl(const QString& text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++n)
+        i += (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+    return n;
+}
+
+// The first n, the last n and the n characters from character k of a text; never half of one.
+QString ersteZeichen(const QString& text, qsizetype n)
+{
+    return text.left(einheitenFuerZeichen(text, std::max<qsizetype>(n, 0)));
+}
+
+QString letzteZeichen(const QString& text, qsizetype n)
+{
+    qsizetype i = text.size();
+    for (; n > 0 && i > 0; --n)
+        i -= einheitenDavor(text, i);
+    return text.mid(i);
+}
+
+QString zeichenAb(const QString& text, qsizetype k, qsizetype n)
+{
+    const qsizetype anfang = einheitenFuerZeichen(text, k);
+    const QString rest = text.mid(anfang);
+    return rest.left(einheitenFuerZeichen(rest, std::max<qsizetype>(n, 0)));
+}
+
 } // namespace
 
 QString Playlistzeile(const QString& titel, const QString& pfad, const QString& reg, const QString& open)
@@ -80,10 +118,13 @@ QString Pfad_zusammenfassen(const QString& laufw, const QString& pfad, const QSt
 
 QString Rueckwaerts_lesen(const QString& text)
 {
+    // Character by character: a character of two UTF-16 units keeps their order.
     QString ergebnis;
-    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+    for (qsizetype i = text.size(); i > 0;) {
+        const qsizetype n = einheitenDavor(text, i);
+        i -= n;
+        ergebnis += text.mid(i, n);
         const QChar c = text.at(i);
-        ergebnis += c;
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
             break;
     }
@@ -92,17 +133,18 @@ QString Rueckwaerts_lesen(const QString& text)
 
 void RGT_Pfad_fuer_TSV_aufspalten(Funktions_Rueck_keyb& rueck, const QString& pfad)
 {
+    // Lengths and positions count characters (code points), so no character is ever cut in two.
     QString p = Trimmen(pfad);
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (p.startsWith(QLatin1Char('/')))
         p.prepend(QStringLiteral("I:"));
     rueck.text(1) = p;
-    rueck.text(2) = p.right(4);
+    rueck.text(2) = letzteZeichen(p, 4);
     const qsizetype letzter = p.lastIndexOf(QLatin1Char('/'));
     const QString name = p.mid(letzter + 1);
-    rueck.text(3) = name.left(qMax<qsizetype>(0, name.size() - 4));
+    rueck.text(3) = ersteZeichen(name, zeichenzahl(name) - 4);
 
-    if (letzter <= 2) {
+    if (letzter < 0 || zeichenzahl(p.left(letzter)) <= 2) {
         // Right below the drive (or no folder at all): no registration-bank folder, no folder path.
         rueck.text(4).clear();
         rueck.text(5).clear();
@@ -111,12 +153,17 @@ void RGT_Pfad_fuer_TSV_aufspalten(Funktions_Rueck_keyb& rueck, const QString& pf
     }
     // The folder that holds the file: its characters read from the end up to the "/" before it.
     QString rueckwaerts;
-    for (qsizetype i = letzter - 1; i >= 0 && p.at(i) != QLatin1Char('/'); --i)
-        rueckwaerts += p.at(i);
+    for (qsizetype i = letzter; i > 0;) {
+        const qsizetype n = einheitenDavor(p, i);
+        i -= n;
+        if (p.at(i) == QLatin1Char('/'))
+            break;
+        rueckwaerts += p.mid(i, n);
+    }
     rueck.text(4) = Rueckwaerts_lesen(rueckwaerts) + QLatin1Char('/');
-    const qsizetype anzahl = p.size() - rueck.text(4).size() - rueck.text(3).size() - 7;
-    rueck.text(5) = anzahl > 0 ? p.mid(3, anzahl) : QString();
-    rueck.text(6) = p.left(3);
+    const qsizetype anzahl = zeichenzahl(p) - zeichenzahl(rueck.text(4)) - zeichenzahl(rueck.text(3)) - 7;
+    rueck.text(5) = anzahl > 0 ? zeichenAb(p, 3, anzahl) : QString();
+    rueck.text(6) = ersteZeichen(p, 3);
 }
 
 namespace {

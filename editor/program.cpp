@@ -6,12 +6,15 @@
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
 #include "editor/unit_usb.h"
+#include "platform/appearance.h"
 #include "platform/desktop.h"
 
 #include <QApplication>
 
 bool Fenster_erzeugen()
 {
+    // The layouts are drawn for a small interface font; in a larger one captions do not fit.
+    platform::setApplicationFont();
     // The main window is visible from its creation: its first showing runs now.
     auto* main = new TFKey2;
     main->show();

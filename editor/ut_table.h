@@ -4,9 +4,10 @@
 // The file is the XML a string grid writes of its cells:
 //   CONFIG > grid (version) > saveoptions (content) and
 //   CONFIG > grid > content > cells (cellcount) > cell1 ... cellN (column, row, text).
-// It is read by a small reader of its own, because the texts carry literal line
-// breaks and tabs inside attribute values, which a standard XML parser turns into
-// blanks, and may carry a "<" inside a value.
+// It is read with pugixml, without end-of-line normalisation and without whitespace
+// conversion in attribute values, because the texts carry literal line breaks and
+// tabs inside attribute values that a parser would otherwise turn into blanks; a "<"
+// inside a value is taken as it stands.
 #include <QByteArray>
 #include <QString>
 #include <QVector>

@@ -1,5 +1,7 @@
 #include "platform/desktop.h"
 
+#include "platform/filewriter.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -31,6 +33,7 @@ int g_hintPause = 1000;
 // Swallows tooltip events while the tooltips are switched off.
 class HintFilter final : public QObject {
 public:
+    using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!g_hintsEnabled && event->type() == QEvent::ToolTip)
@@ -57,7 +60,7 @@ void installHintMachinery()
     if (installed || !qApp)
         return;
     installed = true;
-    qApp->installEventFilter(new HintFilter);
+    qApp->installEventFilter(new HintFilter(qApp)); // the application owns it
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         app->setStyle(new HintStyle);
 }
@@ -85,39 +88,53 @@ RecordingDesktop::~RecordingDesktop()
     setDesktop(m_previous);
 }
 
-bool copyFile(const QString& source, const QString& destination)
+bool copyFile(const QString& source, const QString& destination, QString* reason)
 {
-    QFileInfo src(source);
-    if (!src.exists() || !src.isFile() || QFileInfo(destination).isDir())
+    const auto fehlschlag = [reason](const QString& text) {
+        if (reason)
+            *reason = text;
         return false;
-    if (QFileInfo(source).absoluteFilePath() == QFileInfo(destination).absoluteFilePath())
+    };
+    const QFileInfo src(source);
+    if (!src.exists() || !src.isFile())
+        return fehlschlag(QStringLiteral("Die Datei \"%1\" ist nicht vorhanden.").arg(QDir::toNativeSeparators(source)));
+    if (QFileInfo(destination).isDir())
+        return fehlschlag(QStringLiteral("An der Stelle von \"%1\" steht ein Ordner.")
+                              .arg(QDir::toNativeSeparators(destination)));
+    if (src.absoluteFilePath() == QFileInfo(destination).absoluteFilePath()) {
+        if (reason)
+            reason->clear();
         return true;
-    // Copy beside the destination first, so that a failed copy leaves the old destination whole.
-    const QString temp = destination + QStringLiteral(".kadenzo-part");
-    QFile::remove(temp);
-    if (!QFile::copy(source, temp))
-        return false;
-    // Move the old destination aside, put the copy in its place, and only then drop the old one;
-    // when the copy cannot take its place the old destination comes back.
-    const QString aside = destination + QStringLiteral(".kadenzo-old");
-    const bool hadDestination = QFileInfo::exists(destination);
-    if (hadDestination) {
-        QFile::remove(aside);
-        if (!QFile::rename(destination, aside)) {
-            QFile::remove(temp);
-            return false;
-        }
     }
-    if (!QFile::rename(temp, destination)) {
-        QFile::remove(temp);
-        if (hadDestination)
-            QFile::rename(aside, destination);
-        return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fehlschlag(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
+                              .arg(QDir::toNativeSeparators(source), in.errorString()));
+
+    // The copy is made beside the destination and replaces it in one step once every byte is there:
+    // at no moment is the destination missing or short.
+    FileWriter out(destination);
+    if (!out.open())
+        return fehlschlag(writeFailedText(destination, out.errorString()));
+    QByteArray puffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(puffer.data(), puffer.size());
+        if (n < 0)
+            return fehlschlag(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
+                                  .arg(QDir::toNativeSeparators(source), in.errorString()));
+        if (n == 0)
+            break;
+        if (!out.write(QByteArrayView(puffer.constData(), n)))
+            return fehlschlag(writeFailedText(destination, out.errorString()));
     }
-    if (hadDestination)
-        QFile::remove(aside);
-    // QFile::copy keeps the source's permissions; a copy of a read-only file must stay writable.
-    QFile::setPermissions(destination, QFile::permissions(destination) | QFileDevice::WriteOwner);
+    // Like a copy by the system: the source's time of change, and its permissions, but always writable
+    // by its owner (a copy of a read-only file must be replaceable again).
+    out.device().setPermissions(in.permissions() | QFileDevice::WriteOwner);
+    out.device().setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
+    if (!out.commit())
+        return fehlschlag(writeFailedText(destination, out.errorString()));
+    if (reason)
+        reason->clear();
     return true;
 }
 

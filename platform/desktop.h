@@ -31,9 +31,12 @@ private:
     DesktopOpener* m_previous = nullptr;
 };
 
-// Copies source to destination, replacing an existing destination.
-// True only when the destination now holds the whole copy.
-bool copyFile(const QString& source, const QString& destination);
+// The one file copy of the program (backups, restores, USB copies): copies source to
+// destination through the file writer (platform/filewriter.h), replacing an existing
+// destination in one step, so that at every moment the destination is the old file or the
+// whole copy. True only when the destination now holds the whole copy; on failure the
+// destination keeps its old bytes and *reason (when given) says why in a full sentence.
+bool copyFile(const QString& source, const QString& destination, QString* reason = nullptr);
 
 // Lets the window messages that are waiting through, once.
 void processMessages();

@@ -1,8 +1,8 @@
 #include "platform/textfile.h"
 
-#include "platform/errors.h"
+#include "platform/filewriter.h"
 
-#include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -44,32 +44,56 @@ int sequenceLength(const QByteArray& b, qsizetype i, char32_t& cp)
 }
 } // namespace
 
+namespace {
+// A code point appended as it stands: QString::fromUcs4 would drop a U+FEFF as a byte-order mark.
+void anhaengen(QString& out, char32_t cp)
+{
+    if (QChar::requiresSurrogates(cp)) {
+        out.append(QChar(QChar::highSurrogate(cp)));
+        out.append(QChar(QChar::lowSurrogate(cp)));
+    } else {
+        out.append(QChar(char16_t(cp)));
+    }
+}
+
+bool istStellvertreter(char32_t cp)
+{
+    return cp >= kByteBase + 0x80 && cp <= kByteBase + 0xFF;
+}
+} // namespace
+
 QString bytesToText(const QByteArray& bytes)
 {
-    if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
+    // The stand-ins are the characters U+F780..U+F7FF, whose UTF-8 forms begin with EF 9E or EF 9F.
+    // A file without such a character and without a byte that is not UTF-8 reads the usual way.
+    // (QString::fromUtf8 would drop a leading U+FEFF as a byte-order mark.)
+    if (bytes.isValidUtf8() && !bytes.contains("\xEF\x9E") && !bytes.contains("\xEF\x9F")) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return utf8.decode(bytes);
+    }
     QString out;
     out.reserve(bytes.size());
     qsizetype i = 0;
     while (i < bytes.size()) {
         char32_t cp = 0;
         const int n = sequenceLength(bytes, i, cp);
-        if (n == 0) {
-            cp = kByteBase + static_cast<unsigned char>(bytes.at(i));
-            i += 1;
-        } else {
+        if (n > 0 && !istStellvertreter(cp)) {
+            anhaengen(out, cp);
             i += n;
+            continue;
         }
-        out.append(QString::fromUcs4(&cp, 1));
+        // A byte that is not UTF-8 stands as its stand-in. So do the bytes of a character that is itself
+        // a stand-in: written back one byte each, they give the character's own bytes again.
+        for (int k = 0; k < qMax(n, 1); ++k)
+            anhaengen(out, kByteBase + static_cast<unsigned char>(bytes.at(i + k)));
+        i += qMax(n, 1);
     }
     return out;
 }
 
 QByteArray textToBytes(const QString& text)
 {
-    const bool standsForBytes = std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() >= kByteBase + 0x80 && c.unicode() <= kByteBase + 0xFF;
-    });
+    const bool standsForBytes = std::any_of(text.begin(), text.end(), [](QChar c) { return istStellvertreter(c.unicode()); });
     if (!standsForBytes)
         return text.toUtf8();
     QByteArray out;
@@ -77,7 +101,7 @@ QByteArray textToBytes(const QString& text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const char16_t u = c.unicode();
-        if (u >= kByteBase + 0x80 && u <= kByteBase + 0xFF) {
+        if (istStellvertreter(u)) {
             out.append(static_cast<char>(u - kByteBase));
         } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             out.append(text.mid(i, 2).toUtf8());
@@ -111,16 +135,12 @@ QStringList textToLines(const QString& text)
 
 void saveLines(const QString& path, const QStringList& lines)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, file.errorString()));
     QByteArray data;
     for (const QString& line : lines) {
         data += textToBytes(line);
         data += "\r\n";
     }
-    if (file.write(data) != data.size() || !file.commit())
-        throw Error(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, file.errorString()));
+    writeFile(path, data);
 }
 
 } // namespace platform

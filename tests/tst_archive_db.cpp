@@ -7,6 +7,7 @@
 #include "platform/database.h"
 #include "platform/desktop.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/testdb.h"
 
 #include <QDateTime>
@@ -473,17 +474,29 @@ private slots:
         QVERIFY(program.openArchive());
         if (fall == "Sicherung")
             sicherungenVersperren(program, "PL_2.sqlite__");
-        if (fall == "Kopie") // the copy is written beside its destination first
-            QDir().mkpath(db + ".kadenzo-part");
+        // The disk fills up while the chosen file is copied: the safety copy of the smaller
+        // archive still fits, the chosen file does not.
+        if (fall == "Kopie")
+            for (int i = 0; i < 300; ++i)
+                archivZeile(gewaehlt, QString(1000, QLatin1Char('n')) + QString::number(i));
+        const qint64 grenze = (QFileInfo(db).size() + QFileInfo(gewaehlt).size()) / 2;
+        QVERIFY(fall != "Kopie" || QFileInfo(gewaehlt).size() > 2 * QFileInfo(db).size());
         const QByteArray vorher = testsupport::readFile(db);
         program.dialogs.clear();
         program.dialogs.answerOpenFile(gewaehlt);
-        klick("Bt_Alte_Fundus_Datei_Aufrufen");
+        {
+            testsupport::FileSizeLimit voll(fall == "Kopie" ? grenze : std::numeric_limits<qint64>::max());
+            if (fall == "Kopie" && !voll.active())
+                QSKIP("no file size limit on this system");
+            klick("Bt_Alte_Fundus_Datei_Aufrufen");
+        }
 
         QCOMPARE(program.dialogs.errors().size(), 1);
         QVERIFY2(program.dialogs.errors().first().contains(imText), qPrintable(program.dialogs.errors().first()));
         QCOMPARE(dateienMit(program, "PL_2.sqlite__").size(), sicherungen);
         QCOMPARE(testsupport::readFile(db), vorher);
+        // Nothing of the failed copy is left beside the archive.
+        QCOMPARE(dateienMit(program, "PL_2.sqlite").size(), 1 + sicherungen);
         QVERIFY(Form_Playlist_Fundus->ZConnection1->isOpen());
         QCOMPARE(Form_Playlist_Fundus->ZQuery1->field("ATitel"), QString("Alt"));
         QCOMPARE(gridZeilen("DBGrid_Fundus"), 1);

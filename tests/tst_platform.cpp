@@ -89,6 +89,20 @@ private slots:
         QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QString::fromUtf8("\uF7C0\uF7AF");
         QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("\uF7ED\uF7A0\uF780");
         QTest::newRow("empty") << QByteArray() << QString();
+        // A character that is itself a stand-in reads as the stand-ins of its bytes, so it cannot
+        // be taken for the single byte it would otherwise stand for.
+        QTest::newRow("stand-in character in valid UTF-8")
+            << QByteArray("a\xEF\x9E\xA0z") << QString::fromUtf8("a\uF7EF\uF79E\uF7A0z");
+        QTest::newRow("stand-in character beside a raw byte")
+            << QByteArray("\xEF\x9F\xBF\xA0") << QString::fromUtf8("\uF7EF\uF79F\uF7BF\uF7A0");
+        QTest::newRow("neighbours of the stand-ins")
+            << QByteArray("\xEF\x9E\x80\xEF\x9D\xBF\xEF\xA0\x80") << QString::fromUtf8("\uF7EF\uF79E\uF780\uF77F\uF800");
+        QTest::newRow("U+FEFF leading and inside") << QByteArray("\xEF\xBB\xBF" "a\xEF\xBB\xBF")
+                                                 << QChar(0xFEFF) + QString::fromUtf8("a\uFEFF");
+        QTest::newRow("U+FEFF in a file that is not UTF-8")
+            << QByteArray("\xEF\xBB\xBF" "a\xFF\xEF\xBB\xBF") << QChar(0xFEFF) + QString::fromUtf8("a\uF7FF\uFEFF");
+        QTest::newRow("U+FFFE and an emoji beside a raw byte")
+            << QByteArray("\xEF\xBF\xBE\xF0\x9F\x8E\xB9\x80") << QString::fromUtf8("\uFFFE🎹\uF780");
     }
     void bytesSurviveTheTextRoundTrip()
     {

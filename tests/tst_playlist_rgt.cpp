@@ -82,6 +82,17 @@ private slots:
         QTest::newRow("drive root") << "C:\\Song.RGT" << QStringList{"C:/Song.RGT", ".RGT", "Song", "", "", "C:/"};
         QTest::newRow("root of /") << "/Song.RGT" << QStringList{"I:/Song.RGT", ".RGT", "Song", "", "", "I:/"};
         QTest::newRow("file named .rgt") << "C:/Pop/.rgt" << QStringList{"C:/Pop/.rgt", ".rgt", "", "Pop/", "", "C:/"};
+        // Lengths count characters: a character of two UTF-16 units is never cut in two.
+        QTest::newRow("emoji in the drive") << QString::fromUtf8("🎹:/Regs/Pop/Song.RGT")
+                                            << QStringList{QString::fromUtf8("🎹:/Regs/Pop/Song.RGT"), ".RGT", "Song",
+                                                           "Pop/", "Regs/", QString::fromUtf8("🎹:/")};
+        QTest::newRow("emoji in every part") << QString::fromUtf8("C:/R🎹/P🎸/S🎺.🎷GT")
+                                             << QStringList{QString::fromUtf8("C:/R🎹/P🎸/S🎺.🎷GT"),
+                                                            QString::fromUtf8(".🎷GT"), QString::fromUtf8("S🎺"),
+                                                            QString::fromUtf8("P🎸/"), QString::fromUtf8("R🎹/"), "C:/"};
+        QTest::newRow("emoji below the drive") << QString::fromUtf8("C🎹/Song.RGT")
+                                               << QStringList{QString::fromUtf8("C🎹/Song.RGT"), ".RGT", "Song", "", "",
+                                                              QString::fromUtf8("C🎹/")};
     }
     void splitsRegistrationPath()
     {
@@ -104,6 +115,7 @@ private slots:
         QTest::newRow("up to the last slash") << "C:/Regs/Pop" << "poP/";
         QTest::newRow("backslash") << "C:\\Regs" << "sgeR\\";
         QTest::newRow("empty") << "" << "";
+        QTest::newRow("emoji stays whole") << QString::fromUtf8("a/b🎹c") << QString::fromUtf8("c🎹b/");
     }
     void readsBackwards()
     {
@@ -155,6 +167,26 @@ private slots:
         QCOMPARE(Programm::anzeige(), platform::clGreen);
         QCOMPARE(FKey2->Lb_Record_zaehler->text(), QString("4"));
         QCOMPARE(Key2::Sortierzaehler, 4);
+    }
+
+    // A file name with a TAB or a line break (possible outside Windows) gives a row with blanks
+    // in their place: the row stays one line of the playlist file.
+    void tabsAndLineBreaksInFileNamesBecomeBlanks()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("file names hold no TAB or line break here");
+#else
+        Programm p;
+        QVERIFY(p.starten());
+        const QString ordner = p.program.path("Regs/Odd/");
+        rgt(ordner + "Tab\tName.RGT");
+        rgt(ordner + "Zeilen\numbruch.RGT");
+        suchen(p, 1, ordner.chopped(1));
+        FKey2->Bt_rgt_einladen->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(p.pl1("BTITEL, BRegBk, BFileName"), (QList<QStringList>{{"Tab Name", "Odd/", "Tab Name.RGT"},
+                                                                         {"Zeilen umbruch", "Odd/", "Zeilen umbruch.RGT"}}));
+#endif
     }
 
     void buildsFromFolderTree()

@@ -3,6 +3,8 @@
 // written, and bad files that must be read or refused without harm.
 #include "archive/globl.h"
 #include "archive/globl_rgt.h"
+#include "archive/globl_tags.h"
+#include "platform/textfile.h"
 #include "platform/errors.h"
 
 #include <QDir>
@@ -10,6 +12,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
 
 using namespace globl;
 
@@ -86,7 +92,10 @@ private slots:
     void fileEndingInsideTheField();
     void fieldWithoutNul();
     void fieldNotUtf8();
+    void rareCharactersKept_data();
+    void rareCharactersKept();
     void largeFile();
+    void hugeSparseFile();
     void missingFileAndFolder();
 
     void writeRefusedWithoutMatchingRead();
@@ -236,6 +245,9 @@ void TstRgtTagfield::badInput_data()
     QTest::newRow("no marker") << noMarker;
     QTest::newRow("marker at the end") << seven + filler(20, 3) + kMarker;
     QTest::newRow("marker and one byte at the end") << seven + filler(20, 3) + kMarker + 'x';
+    // The field would begin at offset 6 and its first write would overwrite the 0x0E there.
+    QTest::newRow("marker at offset 0")
+        << QByteArray("BHd\x02\x01\x02\x0E", 7) + QByteArray(" a b ") + QByteArray(600, '\0');
 }
 
 // Files without a tag field read as no tags, leave the module values, and are never written.
@@ -340,6 +352,39 @@ void TstRgtTagfield::fieldNotUtf8()
     QCOMPARE(readFound(file), QStringLiteral("|ok|"));
 }
 
+// Characters that collide with the stand-ins for bytes that are not UTF-8, and U+FEFF, in a field
+// that is valid UTF-8 and in one that is not: writing back what was read gives the same bytes.
+void TstRgtTagfield::rareCharactersKept_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("tags");
+    const QByteArray f7a0("\xEF\x9E\xA0", 3);  // U+F7A0, valid UTF-8
+    const QByteArray feff("\xEF\xBB\xBF", 3);  // U+FEFF
+    QTest::newRow("U+F7A0 in valid UTF-8") << QByteArray(" a" + f7a0 + "b c ") << QString();
+    QTest::newRow("U+F7A0 beside a raw byte") << QByteArray(" a" + f7a0 + "\xA0" "b c ") << QString();
+    QTest::newRow("U+FEFF in valid UTF-8") << QByteArray(" " + feff + "x y" + feff + " ") << QString::fromUtf8("|\uFEFFx|y\uFEFF|");
+    QTest::newRow("U+FEFF beside a raw byte") << QByteArray(" " + feff + "x\xFF y" + feff + " ") << QString();
+    QTest::newRow("emoji") << QByteArray(" \xF0\x9F\x8E\xB9 ") << QString::fromUtf8("|🎹|");
+}
+
+void TstRgtTagfield::rareCharactersKept()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, tags);
+    const Rgt r = makeRgt(field);
+    const QString file = writeFile(path(QStringLiteral("rare.RGT")), r.bytes);
+    const QString gelesen = readFound(file);
+    if (!tags.isNull())
+        QCOMPARE(gelesen, tags);
+    QVERIFY(RGT_Tags_schreiben(file, gelesen, nullptr));
+    QCOMPARE(readFile(file), r.bytes);
+    // The same through the normaliser, which sorts and frames but keeps every character.
+    readFound(file);
+    QVERIFY(RGT_Tags_schreiben(file, Kuerzel_bereinigen(gelesen), nullptr));
+    QCOMPARE(readFound(file), Kuerzel_bereinigen(gelesen));
+    QCOMPARE(platform::textToBytes(readFound(file)), platform::textToBytes(Kuerzel_bereinigen(gelesen)));
+}
+
 void TstRgtTagfield::largeFile()
 {
     const Rgt r = makeRgt(" big ", filler(50 * 1024 * 1024, 8));
@@ -351,6 +396,64 @@ void TstRgtTagfield::largeFile()
     QVERIFY(after.left(r.fieldStart()) == r.bytes.left(r.fieldStart()));
     QVERIFY(after.mid(r.fieldStart() + 508) == r.bytes.mid(r.fieldStart() + 508));
     QCOMPARE(readFound(file), QStringLiteral("|a|b|"));
+}
+
+// A sparse file larger than 2 GiB with bytes beyond the 2 GiB mark: read and written in pieces,
+// with little memory, every byte outside the field kept and the holes still holes.
+void TstRgtTagfield::hugeSparseFile()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("peak memory and allocated blocks are read from Linux interfaces");
+#else
+    const Rgt r = makeRgt(" huge ", filler(1000, 3));
+    const qint64 ende = (qint64(1) << 31) + 12345;
+    const QByteArray schluss = filler(5000, 11);
+    const QString file = path(QStringLiteral("huge.RGT"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(r.bytes), r.bytes.size());
+        QVERIFY(f.resize(ende - schluss.size()));
+        QVERIFY(f.seek(ende - schluss.size()));
+        QCOMPARE(f.write(schluss), schluss.size());
+    }
+    const auto belegt = [](const QString& name) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(name).constData(), &st) == 0 ? qint64(st.st_blocks) * 512 : qint64(-1);
+    };
+    if (belegt(file) > (qint64(64) << 20))
+        QSKIP("this file system keeps no sparse files");
+    // The peak of resident memory from here on (writing 5 to clear_refs resets it).
+    const auto spitze = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& zeile : status.readAll().split('\n'))
+            if (zeile.startsWith("VmHWM:"))
+                return zeile.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        return qint64(-1);
+    };
+    QFile zuruecksetzen(QStringLiteral("/proc/self/clear_refs"));
+    const bool messbar = zuruecksetzen.open(QIODevice::WriteOnly) && zuruecksetzen.write("5") == 1;
+    zuruecksetzen.close();
+    const qint64 vorher = spitze();
+
+    QCOMPARE(readFound(file), QStringLiteral("|huge|"));
+    QVERIFY(RGT_Tags_schreiben(file, QStringLiteral("|neu|"), nullptr));
+    if (messbar && vorher > 0)
+        QVERIFY2(spitze() - vorher < (qint64(64) << 20), qPrintable(QString::number(spitze() - vorher)));
+
+    QCOMPARE(QFileInfo(file).size(), ende);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(r.fieldStart()), r.bytes.left(r.fieldStart()));
+    QCOMPARE(f.read(7), QByteArray(" neu \0\0", 7));
+    QVERIFY(f.seek(r.fieldStart() + 508));
+    QCOMPARE(f.read(1000), filler(1000, 3));
+    QVERIFY(f.seek(ende - schluss.size() - 10));
+    QCOMPARE(f.read(10 + schluss.size()), QByteArray(10, '\0') + schluss);
+    QVERIFY2(belegt(file) < (qint64(64) << 20), qPrintable(QString::number(belegt(file))));
+#endif
 }
 
 void TstRgtTagfield::missingFileAndFolder()

@@ -25,6 +25,7 @@ private slots:
     void steps_data();
     void steps();
     void emptyResultsAreEmptyTextNotNull();
+    void bereinigenLargeList();
 
     void sortierenMitTrenner_data();
     void sortierenMitTrenner();
@@ -165,6 +166,27 @@ void TstTags::emptyResultsAreEmptyTextNotNull()
     QVERIFY(!Tags_sortieren_mit_Trenner(QString(), QStringLiteral("|")).isNull());
     QVERIFY(!Trennzeichen_einrahmen(QString()).isNull());
     QVERIFY(!Tags_auf_Laenge_kuerzen(QString(), 502).isNull());
+}
+
+// A tag list of about 1 MB, most tags many times over: every tag once, in order, in little time
+// (removing duplicates pair by pair took many seconds).
+void TstTags::bereinigenLargeList()
+{
+    QString liste = QStringLiteral("|");
+    int n = 0;
+    while (liste.size() < 1000000) {
+        liste += QStringLiteral("Tag%1|").arg((n * 7919) % 20000, 5, 10, QLatin1Char('0'));
+        ++n;
+    }
+    QElapsedTimer uhr;
+    uhr.start();
+    const QString r = Kuerzel_bereinigen(liste);
+    const qint64 ms = uhr.elapsed();
+    const QStringList tags = r.mid(1, r.size() - 2).split(QLatin1Char('|'));
+    QCOMPARE(tags.size(), 20000);
+    for (int i = 0; i < tags.size(); ++i)
+        QCOMPARE(tags.at(i), QStringLiteral("Tag%1").arg(i, 5, 10, QLatin1Char('0')));
+    QVERIFY2(ms < 5000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
 }
 
 void TstTags::sortierenMitTrenner_data()

@@ -6,6 +6,7 @@
 #include "tests/playlist_testhilfe.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -393,6 +394,56 @@ private slots:
         QCOMPARE(Programm::aktuell(spalte), nachher.at(2));
         QCOMPARE(p.pl1("XX3, BSORT"), andere);
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+    }
+
+    // TAB, CR and LF pasted into any field become blanks at once, so the saved row, the value for
+    // all rows and the replacement all stay on one line of the playlist file.
+    void pastedTabsAndLineBreaksBecomeBlanks()
+    {
+        Programm p;
+        QVERIFY(dreiZeilen(p));
+        zeileWaehlen(0);
+        const auto einfuegen = [](QWidget* feld, const QString& text) {
+            QApplication::clipboard()->setText(text);
+            auto* edit = qobject_cast<QLineEdit*>(feld);
+            if (!edit)
+                edit = qobject_cast<QComboBox*>(feld)->lineEdit();
+            edit->selectAll();
+            edit->paste();
+        };
+        for (QWidget* feld : felder() + QList<QWidget*>{FKey2->Ed_zu_aendern, FKey2->Ed_aendern_hierzu}) {
+            einfuegen(feld, "a\tb\r\nc\nd\re");
+            QCOMPARE(text(feld), QString("a b  c d e"));
+        }
+
+        einfuegen(FKey2->Ed_Titel_n, "Neuer\tTitel\r\n");
+        einfuegen(FKey2->Combo_Laufw_n, "I:/");
+        einfuegen(FKey2->Ed_Pfad_n, "Regs/");
+        einfuegen(FKey2->Ed_Reg_Bank, "Pop\t/");
+        einfuegen(FKey2->Ed_Titel_in_File, "Neu\n.RGT");
+        einfuegen(FKey2->Combo_Regist_n, "1");
+        FKey2->Bt_DS_aendern_Zeile->click();
+        einfuegen(FKey2->Combo_Openviewer_n, "\tSCORE\r\n");
+        FKey2->Bt_Openviewer_n->click();
+        einfuegen(FKey2->Ed_zu_aendern, "Dritter");
+        einfuegen(FKey2->Ed_aendern_hierzu, "Drei\r\nter");
+        FKey2->Bt_aend_Titel->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        for (const QStringList& zeile : p.pl1(kSpalten))
+            for (const QString& wert : zeile)
+                QVERIFY2(!wert.contains('\t') && !wert.contains('\r') && !wert.contains('\n'), qPrintable(wert));
+
+        FKey2->Bt_Datei2_speichern->click();
+        FKey2->Ed_Neuer_Name_n->setText("Eine_Zeile");
+        p.program.dialogs.answerNo(); // do not open the folder
+        FKey2->Bt_Standardspeicherort->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        const QStringList datei = QString::fromUtf8(testsupport::readFile(p.standard("Eine_Zeile.tsv"))).split("\r\n");
+        QCOMPARE(datei.size(), 5); // header, three rows, nothing after the last line end
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(datei.at(i).count('\t'), 3);
+        QVERIFY2(datei.contains("Neuer Titel\tI:/Regs/Pop /Neu .RGT\t1\t SCORE  "), qPrintable(datei.join("|")));
+        QVERIFY2(datei.contains("Drei  ter\tC:/Andere/Pfad/Dritter.RGT\t9\t SCORE  "), qPrintable(datei.join("|")));
     }
 
     void pathMarker()

@@ -1,0 +1,156 @@
+#include "platform/filewriter.h"
+
+#include "platform/errors.h"
+
+#include <QDir>
+
+namespace platform {
+
+namespace {
+
+// The device's reason, or a sentence of our own where the device has none to give.
+QString grund(const QFileDevice& datei, const QString& sonst)
+{
+    const QString text = datei.errorString();
+    if (datei.error() == QFileDevice::NoError || text.isEmpty() || text == QLatin1String("Unknown error"))
+        return sonst;
+    return text;
+}
+
+} // namespace
+
+FileWriter::FileWriter(const QString& path) : m_path(path), m_file(path) {}
+
+FileWriter::~FileWriter()
+{
+    cancel();
+}
+
+bool FileWriter::fail(const QString& reason)
+{
+    if (!m_failed) {
+        m_failed = true;
+        m_error = reason;
+    }
+    return false;
+}
+
+bool FileWriter::open()
+{
+    m_failed = false;
+    m_error.clear();
+    m_size = m_written = 0;
+    // Unbuffered: every write goes to the system at once, so a failing one is seen where it happens.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(grund(m_file, QStringLiteral("Die neue Fassung lässt sich nicht neben der Datei anlegen.")));
+    return true;
+}
+
+bool FileWriter::fillHole()
+{
+    if (m_written == m_size)
+        return true;
+    if (!m_file.seek(m_size))
+        return fail(grund(m_file, QStringLiteral("Die Position in der neuen Fassung lässt sich nicht setzen.")));
+    m_written = m_size;
+    return true;
+}
+
+bool FileWriter::write(QByteArrayView data)
+{
+    if (m_failed || !m_file.isOpen())
+        return fail(QStringLiteral("Die neue Fassung ist nicht geöffnet."));
+    if (data.isEmpty())
+        return true;
+    if (!fillHole())
+        return false;
+    // A short write is retried with the rest: the system then names the reason (a full disk,
+    // a size limit) instead of leaving a silent gap.
+    const char* p = data.data();
+    qint64 rest = data.size();
+    while (rest > 0) {
+        const qint64 n = m_file.write(p, rest);
+        if (n <= 0)
+            return fail(grund(m_file, QStringLiteral("Es wurden nicht alle Bytes geschrieben.")));
+        p += n;
+        rest -= n;
+        m_size += n;
+        m_written = m_size;
+    }
+    return true;
+}
+
+bool FileWriter::writeZeros(qint64 n)
+{
+    if (m_failed || !m_file.isOpen())
+        return fail(QStringLiteral("Die neue Fassung ist nicht geöffnet."));
+    if (n > 0)
+        m_size += n;
+    return true;
+}
+
+bool FileWriter::commit()
+{
+    if (m_failed || !m_file.isOpen()) {
+        fail(QStringLiteral("Die neue Fassung ist nicht geöffnet."));
+        cancel();
+        return false;
+    }
+    const QString keinGrund = QStringLiteral("Die neue Fassung ist nicht vollständig auf dem Datenträger.");
+    bool ok = true;
+    // Zeros at the end: the file is lengthened without writing them.
+    if (m_written < m_size && !m_file.resize(m_size))
+        ok = fail(grund(m_file, keinGrund));
+    // Nothing may wait in a buffer that commit() would drop silently.
+    if (ok && !m_file.flush())
+        ok = fail(grund(m_file, keinGrund));
+    if (ok && m_file.error() != QFileDevice::NoError)
+        ok = fail(grund(m_file, keinGrund));
+    if (ok && m_file.size() != m_size)
+        ok = fail(keinGrund);
+    if (!ok) {
+        cancel();
+        return false;
+    }
+    if (!m_file.commit())
+        return fail(grund(m_file, QStringLiteral("Die neue Fassung lässt sich nicht an die Stelle der Datei setzen.")));
+    return true;
+}
+
+void FileWriter::cancel()
+{
+    if (!m_file.isOpen())
+        return;
+    // A cancelled save file removes its new content when asked to commit.
+    m_file.cancelWriting();
+    m_file.commit();
+}
+
+QString writeFailedText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2\r\n\r\nDie bisherige Fassung der "
+                          "Datei ist unverändert.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+bool tryWriteFile(const QString& path, const QByteArray& data, QString* reason)
+{
+    FileWriter writer(path);
+    if (writer.open() && writer.write(data) && writer.commit()) {
+        if (reason)
+            reason->clear();
+        return true;
+    }
+    if (reason)
+        *reason = writeFailedText(path, writer.errorString());
+    return false;
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QString reason;
+    if (!tryWriteFile(path, data, &reason))
+        throw Error(reason);
+}
+
+} // namespace platform

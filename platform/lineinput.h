@@ -1,0 +1,18 @@
+#pragma once
+// One-line values: a value that becomes a field of a line in a file (a playlist
+// row) must hold no TAB, CR or LF, or the file reads back with more rows or
+// shifted fields. Each of them becomes a blank.
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+// The text with every TAB, CR and LF replaced by a blank (the same text when it holds none).
+QString oneLine(const QString& text);
+
+// Makes an input field (a line edit or an editable combo box) turn TAB, CR and LF
+// into blanks as they are typed, pasted or set. Other widgets are left alone.
+void keepOnOneLine(QWidget* field);
+
+} // namespace platform
