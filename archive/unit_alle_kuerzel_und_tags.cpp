@@ -148,7 +148,9 @@ void TForm_ALLE_Kuerzel_und_Tags::Alle_Kuerzel_zeigen()
     QString alle = Tags_des_Fundus(*Form_Playlist_Fundus->ZConnection1);
     if (alle.isEmpty())
         return;
-    alle = globl::Zeichen_filtern_Kuerzel(globl::Kuerzel_bereinigen(alle));
+    // Every character of the collected tags passed the tag filter, and the normaliser brings in
+    // none but the separator: filtering its result again would change nothing.
+    alle = globl::Kuerzel_bereinigen(alle);
     // Separators and blanks alone are no tag: nothing to show.
     if (alle.isEmpty())
         return;
