@@ -68,6 +68,9 @@ void TForm_Playlist_Fundus::Ereignisse_verbinden()
     Ansichten_Ereignisse_verbinden();
     Suche_Ereignisse_verbinden();
     Import_Ereignisse_verbinden();
+    Funktionstasten_Ereignisse_verbinden();
+    Fenster_Ereignisse_verbinden();
+    Tasten_Ereignisse_verbinden();
     Selektion_Ereignisse_verbinden();
     platform::bind(Button1, &QPushButton::clicked, this, &TForm_Playlist_Fundus::Button1Click);
     Kuerzel_Ereignisse_verbinden();

@@ -169,9 +169,41 @@ public:
     // The main window and the logical-search window hand every key press on to it.
     void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
 
+    // The button "Funktionstasten" pops up the main window's function-key menu at the mouse,
+    // on a click and when the mouse comes over it (unit_Playlist_Fundus_funktionstasten.cpp).
+    void Bt_FunktionstastenClick();
+    void Bt_FunktionstastenMouseEnter();
+    // The window itself: column presets, panels, the grid's events, the tag field, the memo line,
+    // the timer after a row change and the navigator (unit_Playlist_Fundus_fenster.cpp).
+    void FormResize();
+    void Sortierungsbutton_nicht_sichtbar();
+    void Bt_Feldlaenge_StandardClick();
+    void Bt_Feldlaenge_KuerzelClick();
+    void Bt_Feldlaenge_PfadeClick();
+    void Bt_Sel_HilfeClick();
+    void Bt_Fundus_Hilfe_schiessenClick();
+    void Bt_Sel_Hilfe1Click();
+    void DBGrid_FundusCellClick();
+    // key: Qt key code, set to 0 when consumed.
+    void DBGrid_FundusKeyDown(int& key);
+    void DBGrid_FundusKeyUp(int& key);
+    void DBGrid_FundusMouseEnter();
+    void DBGrid_FundusMouseUp(Qt::MouseButton button);
+    void Ed_sel_5DblClick();
+    void Ed_sel_5Enter();
+    void Ed_sel_5Exit();
+    void Ed_sel_5KeyUp();
+    void Ed_Laste_SelectChange();
+    void Ed_Laste_SelectDblClick();
+    void DataSource1DataChange();
+    void Timer_Fundus_ChangeTimer();
+    // The count of all archive rows into Lb_Rec_alle (after a row was deleted).
+    void Alle_Zeilen_zaehlen();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Ereignisse_verbinden();
@@ -179,6 +211,16 @@ private:
     void Ansichten_Ereignisse_verbinden();
     void Suche_Ereignisse_verbinden();
     void Import_Ereignisse_verbinden();
+    void Funktionstasten_Ereignisse_verbinden();
+    void Fenster_Ereignisse_verbinden();
+    void Tasten_Ereignisse_verbinden();
+    // The current row's PLId, or the empty text when the grid shows no row.
+    QString Aktuelle_PLId() const;
+    // Makes the tag window visible without taking the focus from this window.
+    static void Tagfenster_sichtbar();
+    // Sort arrows, scroll bars, selected column and the widths of the five shown columns.
+    void Spalten_einstellen(bool pfeile, Qt::ScrollBarPolicy waagrecht, Qt::ScrollBarPolicy senkrecht, int spalte,
+                            const int (&breiten)[5]);
     void Kuerzel_Ereignisse_verbinden();
     void Playlist_Ereignisse_verbinden();
     void Selektion_Ereignisse_verbinden();

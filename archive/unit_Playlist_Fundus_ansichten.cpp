@@ -139,15 +139,7 @@ void TForm_Playlist_Fundus::Sortierungsbutton_sichtbar()
 
 void TForm_Playlist_Fundus::Standard_Spalten_Breite()
 {
-    Sortierungsbutton_sichtbar();
-    DBGrid_Fundus->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    DBGrid_Fundus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Spalte_waehlen(DBGrid_Fundus, 1);
-    auto& spalten = DataSource1->columns();
-    const int breiten[] = {200, 370, 25, 45, 700};
-    for (int i = 1; i <= 5 && i < spalten.size(); ++i)
-        spalten[i].width = breiten[i - 1];
-    DataSource1->applyColumns();
+    Spalten_einstellen(true, Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOn, 1, {200, 370, 25, 45, 700});
 }
 
 void TForm_Playlist_Fundus::Spalte_waehlen(QTableView* grid, int spalte)

@@ -295,8 +295,10 @@ void TForm_Playlist_Fundus::Bt_zum_FundusordnerClick()
 
 void TForm_Playlist_Fundus::Bt_Del_DS_aktuellClick()
 {
-    if (ZQuery1->recordCount() > 0)
+    if (ZQuery1->recordCount() > 0) {
         ZQuery1->deleteCurrent();
+        Alle_Zeilen_zaehlen();
+    }
 }
 
 void TForm_Playlist_Fundus::Bt_Del_DS_selektiertClick()

@@ -1,7 +1,174 @@
-// The archive window's key dispatcher, which the main window and the logical-search window feed too.
+// The archive window's key dispatcher, which the main window and the logical-search window feed too,
+// and the window's key preview: every key pressed anywhere in this window reaches the dispatcher
+// before the control that has the focus.
 #include "archive/unit_Playlist_Fundus.h"
 
-void TForm_Playlist_Fundus::FormKeyDown(QObject*, int&, Qt::KeyboardModifiers)
+#include "archive/unit_form2.h"
+#include "editor/Key2.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/guard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace {
+
+// Sees the key presses of the whole application and hands those meant for a control of
+// this window to the dispatcher first; a handled key goes no further.
+class Tastenvorschau final : public QObject {
+public:
+    explicit Tastenvorschau(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease) {
+            m_ereignis = nullptr;
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* empfaenger = static_cast<QWidget*>(watched);
+        if (empfaenger->window() != m_fenster)
+            return false;
+        auto* taste = static_cast<QKeyEvent*>(event);
+        // A key that no control took is offered to each parent in turn: the dispatcher saw it already.
+        if (taste == m_ereignis && m_empfaenger && empfaenger != m_empfaenger && empfaenger->isAncestorOf(m_empfaenger)
+            && taste->timestamp() == m_zeit)
+            return false;
+        m_ereignis = taste;
+        m_empfaenger = empfaenger;
+        m_zeit = taste->timestamp();
+
+        int key = taste->key();
+        platform::guarded([&] { m_fenster->FormKeyDown(empfaenger, key, taste->modifiers()); });
+        return key == 0;
+    }
+
+private:
+    TForm_Playlist_Fundus* m_fenster;
+    const QEvent* m_ereignis = nullptr;
+    QPointer<QWidget> m_empfaenger;
+    quint64 m_zeit = 0;
+};
+
+} // namespace
+
+void TForm_Playlist_Fundus::Tasten_Ereignisse_verbinden()
 {
-    // PLACEHOLDER: built by its own change; does nothing until then.
+    new Tastenvorschau(this);
+}
+
+void TForm_Playlist_Fundus::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers shift)
+{
+    // Keys come from the main window before the archive's first showing has opened the database,
+    // and after the closing routine has closed it: then no key does anything.
+    if (!ZConnection1->isOpen())
+        return;
+    const bool strg = shift.testFlag(Qt::ControlModifier);
+    const int taste = key;
+    // Every key below but those marked "not handled" is consumed, also when its action fails.
+    auto behandelt = [&key] { key = 0; };
+
+    switch (taste) {
+    case Qt::Key_Home:
+        if (strg)
+            return;
+        behandelt();
+        DBGrid_Fundus->setFocus();
+        DB_Alle_zeigen_Sort_Titel(1);
+        return;
+    case Qt::Key_F1:
+        behandelt();
+        if (strg) {
+            if (Form2) {
+                Form2->show();
+                Form2->raise();
+                Form2->activateWindow();
+            }
+        } else {
+            FKey2->Handbuch_oeffnen();
+        }
+        return;
+    case Qt::Key_F2:
+        behandelt();
+        if (!strg) {
+            FKey2->Nur_EINEN_Datensatz_in_den_Fundus();
+            Pn_Hilfe_Fundus->hide();
+        }
+        return;
+    case Qt::Key_F3:
+        behandelt();
+        if (strg) {
+            Zeilen_ohne_Selektionseintrag();
+        } else {
+            EINE_Zeile_in_das_Hauptfeld();
+            Pn_Hilfe_Fundus->hide();
+        }
+        return;
+    case Qt::Key_F4:
+        behandelt();
+        if (strg)
+            Zeilen_mit_Selektionseintrag();
+        else
+            Neues_Kuerzel_in_AF1_nf(Ed_sel_5->text(), Aktuelle_PLId());
+        return;
+    case Qt::Key_F5:
+        if (strg)
+            return;
+        behandelt();
+        Neues_Kuerzel_in_AF1_nf(Ed_sel_5->text(), DS_Group_von_Fundus_Liste_bilden_als_String());
+        return;
+    case Qt::Key_F6:
+        behandelt();
+        Selektionsfeldinhalt_in_Merkzeile();
+        return;
+    case Qt::Key_F7:
+    case Qt::Key_F8:
+        if (strg)
+            return;
+        behandelt();
+        KuerzelString_Tausch_in_Funduszeile(Ed_Laste_Select->text(), Aktuelle_PLId(), taste == Qt::Key_F7 ? 0 : 1);
+        return;
+    case Qt::Key_F9:
+        behandelt();
+        if (strg) {
+            platform::ShowMessage(QStringLiteral(
+                "Wenn Kürzel aus der Datenbank entfernt werden, können in den \"Klappmenüs\" Kürzel verbleiben, die "
+                "nicht mehr verwendet werden.\r\n\r\nDiese Aktion entfernt dann diese Kürzel"));
+            // The check is the one of the function-key menu's item for this key: the tags of every row
+            // sorted, doubled tags and stray separators removed.
+            Alle_AF1_Felder_sortiert_in_DB_schreiben_nf(QString());
+            platform::ShowMessage(QStringLiteral("Der Check der Selektionseinträge ist erfolgt."));
+        } else {
+            FKey2->Selek_merken();
+        }
+        return;
+    case Qt::Key_F10:
+        behandelt();
+        if (strg)
+            Fundus_export();
+        else
+            FKey2->Selek_zeigen();
+        return;
+    case Qt::Key_F11:
+        if (strg)
+            return;
+        behandelt();
+        FKey2->Selek_loeschen();
+        return;
+    case Qt::Key_F12:
+        behandelt();
+        if (strg)
+            FKey2->ToolTips_an_aus();
+        else
+            Focus_auf_Selektionseingabe();
+        return;
+    default:
+        return;
+    }
 }

@@ -87,6 +87,7 @@ void TFKey2::Ereignisse_verbinden()
     Ereignisse_verbinden_Playlist();
     Ereignisse_verbinden_Aendern();
     Ereignisse_verbinden_RGT();
+    Ereignisse_verbinden_Fundus();
 }
 
 void TFKey2::ZQuery2_erzeugen()
@@ -114,6 +115,7 @@ void TFKey2::ZQuery2_erzeugen()
         },
         this);
     DataSource2->bindTo(DBGrid1);
+    DBNavigator1->setDataset(ZQuery2);
 }
 
 void TFKey2::FormCreate()

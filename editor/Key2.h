@@ -8,6 +8,7 @@
 #include <QWidget>
 
 struct Funktions_Rueck_keyb;
+class QMenu;
 
 namespace platform {
 class Connection;
@@ -194,6 +195,28 @@ public:
     void Zeile_in_der_Playlist_anspringen();
     // Shows that the current playlist row is not in the archive, or moves the archive to its row.
     void DS_im_Fundus_anspringen();
+    // The current playlist row into the archive table; the callers refresh keys and views.
+    void DS_vom_Hauptfeld_in_den_Fundus();
+    void Bt_DS_in_den_Fundus_nClick();
+    void Bt_ALLE_DS_in_den_Fundus_nClick();
+
+    // The function-key menu, the key forwarding to the archive and the playlist grid's events
+    // (Key2_funktionstasten.cpp). The menu also opens from the archive window's button.
+    QMenu* Popup_FunktTasten = nullptr;
+    void Bt_FunktionstastenClick();
+    // Every key press of the window, before its controls; key is a Qt key code, 0 when consumed.
+    void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void FormMouseEnter();
+    void Mn_Export_FundusClick();
+    void DBGrid1DblClick();
+    void DBGrid1KeyUp();
+    void DBGrid1MouseUp();
+
+    // The editing help and the information panel (Key2_hilfe.cpp).
+    void Bt_Hilfe_Eintraege_aendernClick();
+    void Bt_Entfernen_abbrechen2Click();
+    void Bt_InfoClick();
+    void Bt__Info_schliessenClick();
 
     // The playlist converted for the USB stick (Key2_usb.cpp).
     void Bt_aend_USBClick();
@@ -225,6 +248,8 @@ private:
     void Ereignisse_verbinden_Playlist();
     void Ereignisse_verbinden_Aendern();
     void Ereignisse_verbinden_RGT();
+    void Ereignisse_verbinden_Fundus();
+    void Popup_FunktTasten_erzeugen();
     // Modes 1 and 2 of rgt_Dateieinlesen_nur_in_rgt_Liste after its common frame: folder dialog, search, listing.
     void rgt_Ordner_durchsuchen(int modus, int anzeigen);
     // Playlist: the row walks behind the loads and clean-ups.

@@ -1,33 +1,247 @@
-// The main window's commands that drive the archive: the function-key menu, remembered selections,
-// playlist rows copied into the archive, and the playlist following the archive.
+// The main window's commands that drive the archive: remembered selections,
+// playlist rows copied into the archive, the check whether the current
+// playlist row is in the archive, and the playlist following the archive.
+// Before the archive window has opened the database they do nothing.
 #include "editor/Key2.h"
+
+#include "archive/globl_import.h"
+#include "archive/globl_tags.h"
+#include "archive/unit_Playlist_Fundus.h"
+#include "platform/database.h"
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+#include <QScopeGuard>
+
+#include <optional>
+
+using unit_Playlist_Fundus::Gemerkte_Selektion;
+
+namespace {
+
+// The archive window with its database open, or nullptr.
+TForm_Playlist_Fundus* Fundus()
+{
+    TForm_Playlist_Fundus* f = Form_Playlist_Fundus;
+    return f && f->ZConnection1->isOpen() ? f : nullptr;
+}
+
+// Only ids the program made itself reach the remembered selection: numbers, joined by ",".
+QString Nur_Zahlen(const QString& liste)
+{
+    QStringList ids;
+    for (const QString& teil : liste.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool zahl = false;
+        teil.trimmed().toLongLong(&zahl);
+        if (zahl)
+            ids << teil.trimmed();
+    }
+    return ids.join(QLatin1Char(','));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the remembered selection
 
 void TFKey2::Selek_merken()
 {
-    // PLACEHOLDER: built by its own change; does nothing until then.
+    TForm_Playlist_Fundus* f = Fundus();
+    if (!f)
+        return;
+    const QString liste = f->DS_Group_von_Fundus_Liste_bilden_als_String().trimmed();
+    if (Gemerkte_Selektion.isEmpty())
+        Gemerkte_Selektion = liste;
+    else
+        Gemerkte_Selektion = Gemerkte_Selektion + QLatin1Char(',') + liste;
+    Gemerkte_Selektion = Gemerkte_Selektion.trimmed();
+    f->DBGrid_Fundus->setFocus();
+    if (f->ZQuery1->isActive())
+        f->ZQuery1->first();
+    platform::ShowMessage(QStringLiteral("Die Registrierungen sind gemerkt.  ->[F10]"));
 }
 
 void TFKey2::Selek_zeigen()
 {
-    // PLACEHOLDER: built by its own change; does nothing until then.
+    TForm_Playlist_Fundus* f = Fundus();
+    if (!f)
+        return;
+    f->ZQuery1->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab Where PLId in (") + Nur_Zahlen(Gemerkte_Selektion)
+                                 + QLatin1Char(')'),
+                             QStringLiteral("ORDER BY UPPER(ATitel)")});
+    f->ZQuery1->open();
+    f->DBGrid_Fundus->setFocus();
 }
 
 void TFKey2::Selek_loeschen()
 {
-    // PLACEHOLDER: built by its own change; does nothing until then.
+    if (!Fundus())
+        return;
+    Gemerkte_Selektion.clear();
+    platform::ShowMessage(QStringLiteral("Alle Registrierungen sind aus der \"gemerkten Selektion\" entfernt.\r\n\r\nDie "
+                                         "Daten bleiben natürlich erhalten!"));
+}
+
+// ---------------------------------------------------------------- playlist rows into the archive
+
+void TFKey2::DS_vom_Hauptfeld_in_den_Fundus()
+{
+    TForm_Playlist_Fundus* f = Form_Playlist_Fundus;
+    const QString kuerzel = f->Ed_sel_5->text();
+    globl::Fundus_Zeile_einfuegen(*f->ZQuery1, ZQuery2->field(QStringLiteral("BTITEL")),
+                                  Aktuell_angewaehlten_Pfad_zusammenfassen(), ZQuery2->field(QStringLiteral("BREG")),
+                                  ZQuery2->field(QStringLiteral("BOPEN")),
+                                  kuerzel.isEmpty() ? QString() : QLatin1Char('|') + kuerzel + QLatin1Char('|'),
+                                  QString(), QString(), globl::Fundus_Zeitstempel());
 }
 
 void TFKey2::Nur_EINEN_Datensatz_in_den_Fundus()
 {
-    // PLACEHOLDER: built by its own change; does nothing until then.
+    TForm_Playlist_Fundus* f = Fundus();
+    if (!f)
+        return;
+    if (ZQuery2->recordCount() == 0) {
+        platform::ShowMessage(QStringLiteral("Die Playliste ist leer!"));
+        return;
+    }
+    f->DB_Alle_zeigen_Sort_Titel(1);
+    const int vorher = f->ZQuery1->recordCount();
+    const QString titel = ZQuery2->field(QStringLiteral("BTITEL"));
+
+    DS_vom_Hauptfeld_in_den_Fundus();
+
+    f->DB_Alle_zeigen_Sort_Titel(1);
+    Sammelspalte_XX3_AF5_fuellen(2);
+    f->DB_Doppelte_vom_Fundus_entfernen();
+    const QString neueste = f->Maxid();
+    f->DB_Alle_zeigen_Sort_Titel(1);
+    const int nachher = f->ZQuery1->recordCount();
+
+    if (nachher == vorher) {
+        // The same registration with the same settings was there: the copy is gone again.
+        f->ZuZeileTextspringen_Fundus_Titel(titel);
+        platform::ShowMessage(
+            QStringLiteral("Diese Registrierung mit dieser Einstellung ist in Ihrem Fundus bereits enthalten."));
+        return;
+    }
+    globl::AF1_gleicher_Pfad_zusammenfuehren(*f->ZConnection1, *f->ZQuery_fund, f->ZQuery1);
+    f->ZuZeileTextspringen_Fundus_ID(neueste);
+}
+
+void TFKey2::Bt_DS_in_den_Fundus_nClick()
+{
+    Nur_EINEN_Datensatz_in_den_Fundus();
+    if (Form_Playlist_Fundus)
+        Form_Playlist_Fundus->Pn_Hilfe_Fundus->hide();
+}
+
+void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
+{
+    TForm_Playlist_Fundus* f = Fundus();
+    if (!f)
+        return;
+    f->Pn_Hilfe_Fundus->hide();
+    f->DB_Alle_zeigen_Sort_Titel(1);
+    const int vorher = f->ZQuery1->recordCount();
+
+    const QString kuerzel = f->Ed_sel_5->text();
+    const QString frage = kuerzel.isEmpty()
+        ? QStringLiteral("Die Playlist-Einträge werden ohne ein Selektionskürzel in den Fundus kopiert. Wenn Sie jetzt "
+                         "ein Selektionskürzel in das dafür vorgesehene Eingabefeld im \"Fundus-Fenster\" vergeben, dann "
+                         "finden Sie später diese neuen Einträge wieder sehr leicht.\r\n\r\nMöchten Sie den Kopiervorgang "
+                         "fortsetzen?")
+        : QStringLiteral("Die Playlist-Einträge werden mit dem Selektionskürzel: \r\n    \" ") + kuerzel
+            + QStringLiteral(" \"\r\nin den Fundus kopiert. Mit diesem Kürzel finden Sie später diese neuen Einträge "
+                             "wieder sehr leicht.\r\n\r\nIst dieses Selektionskürzel von Ihnen so gewollt und möchten Sie "
+                             "deshalb den Kopiervorgang fortsetzen?");
+
+    std::optional<platform::Error> fehler;
+    if (platform::Sicherheitsabfrage(frage)) {
+        ProgressBar1->setRange(0, ZQuery2->recordCount() - 35);
+        ProgressBar1->setValue(0);
+        platform::processMessages();
+
+        int kopiert = 0;
+        {
+            // Both grids follow again once the walk is over, however it ends.
+            f->ZQuery1->disableControls();
+            ZQuery2->disableControls();
+            const auto grids_wieder = qScopeGuard([this, f] {
+                f->ZQuery1->enableControls();
+                ZQuery2->enableControls();
+            });
+            ZQuery2->first();
+            {
+                // One transaction for the walk; what was copied before a failing row stays.
+                platform::Transaction transaktion(*f->ZConnection1);
+                while (!ZQuery2->eof()) {
+                    try {
+                        DS_vom_Hauptfeld_in_den_Fundus();
+                    } catch (const platform::Error& e) {
+                        fehler.emplace(
+                            QStringLiteral("Die Zeile %1 der Playliste (\"%2\") konnte nicht in den Fundus kopiert "
+                                           "werden.\r\nDie %3 zuvor kopierten Zeilen bleiben im Fundus; der Vorgang "
+                                           "endet hier.\r\n\r\n%4")
+                                .arg(kopiert + 1)
+                                .arg(ZQuery2->field(QStringLiteral("BTITEL")))
+                                .arg(kopiert)
+                                .arg(e.text()));
+                        break;
+                    }
+                    ++kopiert;
+                    ZQuery2->next();
+                    if (kopiert % 20 == 0)
+                        Fortschritt_zeigen(kopiert);
+                }
+                transaktion.commit();
+            }
+            // The keys of the new rows are made once, for the duplicate removal below.
+            if (kopiert > 0)
+                Sammelspalte_XX3_AF5_fuellen(2);
+            f->DB_Alle_zeigen_Sort_Titel(1);
+            f->DB_Doppelte_vom_Fundus_entfernen();
+        }
+        const int nachher = f->ZQuery1->recordCount();
+        ZQuery2->first();
+        ProgressBar1->setValue(0);
+        Lb_Zaehler_Fortschritt->setText(QString::number(nachher - vorher));
+        if (!fehler)
+            platform::ShowMessage(QStringLiteral("Es wurden ") + QString::number(nachher - vorher)
+                                  + QStringLiteral(" Datensätze in Ihren Fundus übernommen."));
+    }
+
+    globl::AF1_gleicher_Pfad_zusammenfuehren(*f->ZConnection1, *f->ZQuery_fund, f->ZQuery1);
+    f->DB_Doppelte_vom_Fundus_entfernen();
+    if (fehler)
+        throw *fehler;
+}
+
+// ---------------------------------------------------------------- the two grids following each other
+
+void TFKey2::DS_im_Fundus_anspringen()
+{
+    TForm_Playlist_Fundus* f = Fundus();
+    if (!f)
+        return;
+    const QString titel = f->Suchen_Pfad_in_Fundus(Lb_gesamter_Pfad->text());
+    if (titel.isEmpty() && ZQuery2->recordCount() >= 1) {
+        Lb_DS_noch_nicht_im_Fundus->show();
+        return;
+    }
+    Lb_DS_noch_nicht_im_Fundus->hide();
+    f->ZuZeileTextspringen_Fundus_Titel(titel);
+    f->DataSource1->setCurrentColumn(1);
 }
 
 void TFKey2::Zeile_in_der_Playlist_anspringen()
 {
-    // PLACEHOLDER: built by its own change; does nothing until then.
-}
-
-void TFKey2::DS_im_Fundus_anspringen()
-{
-    // PLACEHOLDER: built by its own change; does nothing until then.
+    TForm_Playlist_Fundus* f = Fundus();
+    if (!f)
+        return;
+    DataSource2->setCurrentColumn(2);
+    platform::Dataset* archiv = f->ZQuery1;
+    // No archive row is current: there is no title to look for.
+    if (!archiv->isActive() || archiv->recNo() < 0)
+        return;
+    ZuZeileTextspringen_Hauptfeld(archiv->field(QStringLiteral("ATitel")), QStringLiteral("BTitel"), 0);
 }

@@ -134,6 +134,9 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
         return m_columns.at(section).title;
+    // A title stands like its column's cells (left unless the column is centred).
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && section >= 0 && section < m_columns.size())
+        return int(m_columns.at(section).alignment);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
