@@ -17,6 +17,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 TForm2* Form2 = nullptr;
 
@@ -46,26 +47,38 @@ void Alle_Kuerzel_zeigen()
 // before the control that has the focus.
 class Tastenvorschau final : public QObject {
 public:
-    explicit Tastenvorschau(TForm2* fenster) : QObject(fenster), m_fenster(fenster) {}
+    explicit Tastenvorschau(TForm2* fenster) : QObject(fenster), m_fenster(fenster) { qApp->installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        // A key the control leaves alone travels on to its parents: it is dispatched once, at its first receiver.
-        QWidget* ziel = QApplication::focusWidget();
-        if (!ziel || (ziel != m_fenster && !m_fenster->isAncestorOf(ziel)))
-            ziel = m_fenster;
-        if (watched != ziel)
-            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyRelease) {
+            m_ereignis = nullptr;
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* empfaenger = static_cast<QWidget*>(watched);
+        if (empfaenger->window() != m_fenster)
+            return false;
         auto* taste = static_cast<QKeyEvent*>(event);
+        // A key that no control took is offered to each parent in turn: the dispatcher saw it already.
+        if (taste == m_ereignis && m_empfaenger && empfaenger != m_empfaenger && empfaenger->isAncestorOf(m_empfaenger)
+            && taste->timestamp() == m_zeit)
+            return false;
+        m_ereignis = taste;
+        m_empfaenger = empfaenger;
+        m_zeit = taste->timestamp();
+
         int key = taste->key();
-        platform::guarded([&] { m_fenster->FormKeyDown(watched, key, taste->modifiers()); });
+        platform::guarded([&] { m_fenster->FormKeyDown(empfaenger, key, taste->modifiers()); });
         return key == 0;
     }
 
 private:
     TForm2* m_fenster;
+    const QEvent* m_ereignis = nullptr;
+    QPointer<QWidget> m_empfaenger;
+    quint64 m_zeit = 0;
 };
 
 // The events of the four search fields.
@@ -179,10 +192,7 @@ void TForm2::Ereignisse_verbinden()
     auto* felder = new Suchfelder(this);
     for (int n = 1; n <= 4; ++n)
         Ed_sel(n)->installEventFilter(felder);
-    auto* vorschau = new Tastenvorschau(this);
-    installEventFilter(vorschau);
-    for (QWidget* kind : findChildren<QWidget*>())
-        kind->installEventFilter(vorschau);
+    new Tastenvorschau(this);
 }
 
 void TForm2::FormCreate()

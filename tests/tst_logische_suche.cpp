@@ -278,6 +278,24 @@ private slots:
         QCOMPARE(program.dialogs.errors(), QStringList());
     }
 
+    // Every key pressed in the window goes to the archive's key dispatcher first: Home there shows all
+    // rows and never reaches the field; a letter the dispatcher leaves alone is typed as usual.
+    void keysGoToTheArchive()
+    {
+        ProgramFixture program;
+        QVERIFY(oeffnen(program));
+        Form_Playlist_Fundus->Suchen_in_Titel_Fundus("J%");
+        QCOMPARE(gezeigteTitel().size(), 2);
+        Form2->Ed_sel_1->setText("abc");
+        Form2->Ed_sel_1->setCursorPosition(3);
+        QTest::keyClick(Form2->Ed_sel_1, Qt::Key_Home);
+        QCOMPARE(Form2->Ed_sel_1->cursorPosition(), 3);
+        QCOMPARE(gezeigteTitel(), Alle);
+        QTest::keyClick(Form2->Ed_sel_1, Qt::Key_D);
+        QCOMPARE(Form2->Ed_sel_1->text(), QString("abcd"));
+        QCOMPARE(program.dialogs.errors(), QStringList());
+    }
+
     // Shown before the archive has opened its database (the main window's Ctrl+F1): the buttons do nothing.
     void beforeTheArchiveOpens()
     {
