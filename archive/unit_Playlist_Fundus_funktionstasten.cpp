@@ -19,6 +19,8 @@ public:
     Funktionstasten_Filter(TForm_Playlist_Fundus* fenster, QWidget* knopf)
         : QObject(fenster), m_fenster(fenster), m_knopf(knopf)
     {
+        // The window drops the filters of this name before its children when it goes.
+        setObjectName(QStringLiteral("Ereignisfilter"));
     }
 
     void Menue_geschlossen()
