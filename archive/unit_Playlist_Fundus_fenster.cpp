@@ -27,7 +27,10 @@ namespace {
 // The events of the grid, its viewport, the tag field and the memo line.
 class Fensterfilter final : public QObject {
 public:
-    explicit Fensterfilter(TForm_Playlist_Fundus* fenster) : QObject(fenster), f(fenster) {}
+    explicit Fensterfilter(TForm_Playlist_Fundus* fenster) : QObject(fenster), f(fenster)
+    {
+        setObjectName(QStringLiteral("Ereignisfilter"));
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

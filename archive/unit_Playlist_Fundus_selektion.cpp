@@ -65,7 +65,10 @@ void logisch_markieren(TForm_Playlist_Fundus* fenster, std::initializer_list<con
 // for this field, the release brings both windows forward with the focus in the field.
 class Kuerzelfeldmaus final : public QObject {
 public:
-    explicit Kuerzelfeldmaus(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster) {}
+    explicit Kuerzelfeldmaus(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster)
+    {
+        setObjectName(QStringLiteral("Ereignisfilter"));
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

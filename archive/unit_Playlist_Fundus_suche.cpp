@@ -23,7 +23,10 @@ namespace {
 // The search field's events: entering, leaving, a released key, a double click.
 class Suchfeldfilter final : public QObject {
 public:
-    explicit Suchfeldfilter(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster) {}
+    explicit Suchfeldfilter(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster)
+    {
+        setObjectName(QStringLiteral("Ereignisfilter"));
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

@@ -21,6 +21,7 @@ class Tastenvorschau final : public QObject {
 public:
     explicit Tastenvorschau(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster)
     {
+        setObjectName(QStringLiteral("Ereignisfilter"));
         qApp->installEventFilter(this);
     }
 
