@@ -12,23 +12,25 @@
 namespace {
 
 // The mouse coming over the button. When the menu closes with the mouse still on the button,
-// it opens again only after the mouse has left the button once.
+// it opens again only after the mouse has left the button once. It compares only the button
+// it was given, so it never reaches into a window being destroyed.
 class Funktionstasten_Filter final : public QObject {
 public:
-    explicit Funktionstasten_Filter(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster)
+    Funktionstasten_Filter(TForm_Playlist_Fundus* fenster, QWidget* knopf)
+        : QObject(fenster), m_fenster(fenster), m_knopf(knopf)
     {
-        setObjectName(QStringLiteral("Ereignisfilter")); // goes first when the window is destroyed
+        // The window drops the filters of this name before its children when it goes.
+        setObjectName(QStringLiteral("Ereignisfilter"));
     }
 
     void Menue_geschlossen()
     {
-        QWidget* knopf = m_fenster->Bt_Funktionstasten;
-        m_gesperrt = knopf->isVisible() && knopf->rect().contains(knopf->mapFromGlobal(QCursor::pos()));
+        m_gesperrt = m_knopf->isVisible() && m_knopf->rect().contains(m_knopf->mapFromGlobal(QCursor::pos()));
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_fenster->Bt_Funktionstasten) {
+        if (watched == m_knopf) {
             if (event->type() == QEvent::Leave)
                 m_gesperrt = false;
             else if (event->type() == QEvent::Enter && !m_gesperrt)
@@ -39,6 +41,7 @@ public:
 
 private:
     TForm_Playlist_Fundus* m_fenster;
+    QWidget* m_knopf;
     bool m_gesperrt = false;
 };
 
@@ -53,7 +56,7 @@ void Menue_zeigen()
 void TForm_Playlist_Fundus::Funktionstasten_Ereignisse_verbinden()
 {
     platform::bind(Bt_Funktionstasten, &QPushButton::clicked, this, &TForm_Playlist_Fundus::Bt_FunktionstastenClick);
-    auto* filter = new Funktionstasten_Filter(this);
+    auto* filter = new Funktionstasten_Filter(this, Bt_Funktionstasten);
     Bt_Funktionstasten->installEventFilter(filter);
     if (FKey2 && FKey2->Popup_FunktTasten)
         connect(FKey2->Popup_FunktTasten, &QMenu::aboutToHide, filter, [filter] { filter->Menue_geschlossen(); });

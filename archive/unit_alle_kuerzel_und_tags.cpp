@@ -15,8 +15,6 @@
 #include "platform/guard.h"
 
 #include <QMouseEvent>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTextCursor>
 
 #include <unordered_set>
@@ -65,15 +63,11 @@ private:
 // row never runs into the first of the next. The empty text when no row holds a tag.
 QString Tags_des_Fundus(platform::Connection& verbindung)
 {
-    QSqlQuery abfrage(verbindung.db());
-    abfrage.setForwardOnly(true);
-    if (!abfrage.exec(QStringLiteral("SELECT AF1 FROM PL_Tab")))
-        throw platform::Error(QStringLiteral("SQL-Fehler: %1\nDatenbank: %2\nAnweisung: SELECT AF1 FROM PL_Tab")
-                                  .arg(abfrage.lastError().text().trimmed(), verbindung.database()));
+    platform::Cursor zeilen(verbindung, QStringLiteral("SELECT AF1 FROM PL_Tab"));
     Textmenge gesehen;
     QString alle;
-    while (abfrage.next()) {
-        QString liste = abfrage.value(0).toString();
+    while (zeilen.next()) {
+        QString liste = zeilen.text(0);
         // The character filter ends a text at its first NUL.
         const qsizetype nul = liste.indexOf(QChar(0));
         if (nul >= 0)
@@ -91,9 +85,6 @@ QString Tags_des_Fundus(platform::Connection& verbindung)
             alle += Trenner;
         }
     }
-    if (abfrage.lastError().isValid())
-        throw platform::Error(QStringLiteral("SQL-Fehler: %1\nDatenbank: %2\nAnweisung: SELECT AF1 FROM PL_Tab")
-                                  .arg(abfrage.lastError().text().trimmed(), verbindung.database()));
     return alle;
 }
 
@@ -157,7 +148,9 @@ void TForm_ALLE_Kuerzel_und_Tags::Alle_Kuerzel_zeigen()
     QString alle = Tags_des_Fundus(*Form_Playlist_Fundus->ZConnection1);
     if (alle.isEmpty())
         return;
-    alle = globl::Zeichen_filtern_Kuerzel(globl::Kuerzel_bereinigen(alle));
+    // Every character of the collected tags passed the tag filter, and the normaliser brings in
+    // none but the separator: filtering its result again would change nothing.
+    alle = globl::Kuerzel_bereinigen(alle);
     // Separators and blanks alone are no tag: nothing to show.
     if (alle.isEmpty())
         return;

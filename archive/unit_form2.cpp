@@ -12,9 +12,12 @@
 #include "platform/guard.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 TForm2* Form2 = nullptr;
 
@@ -44,26 +47,38 @@ void Alle_Kuerzel_zeigen()
 // before the control that has the focus.
 class Tastenvorschau final : public QObject {
 public:
-    explicit Tastenvorschau(TForm2* fenster) : QObject(fenster), m_fenster(fenster) {}
+    explicit Tastenvorschau(TForm2* fenster) : QObject(fenster), m_fenster(fenster) { qApp->installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        // A key the control leaves alone travels on to its parents: it is dispatched once, at its first receiver.
-        QWidget* ziel = QApplication::focusWidget();
-        if (!ziel || (ziel != m_fenster && !m_fenster->isAncestorOf(ziel)))
-            ziel = m_fenster;
-        if (watched != ziel)
-            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyRelease) {
+            m_ereignis = nullptr;
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* empfaenger = static_cast<QWidget*>(watched);
+        if (empfaenger->window() != m_fenster)
+            return false;
         auto* taste = static_cast<QKeyEvent*>(event);
+        // A key that no control took is offered to each parent in turn: the dispatcher saw it already.
+        if (taste == m_ereignis && m_empfaenger && empfaenger != m_empfaenger && empfaenger->isAncestorOf(m_empfaenger)
+            && taste->timestamp() == m_zeit)
+            return false;
+        m_ereignis = taste;
+        m_empfaenger = empfaenger;
+        m_zeit = taste->timestamp();
+
         int key = taste->key();
-        platform::guarded([&] { m_fenster->FormKeyDown(watched, key, taste->modifiers()); });
+        platform::guarded([&] { m_fenster->FormKeyDown(empfaenger, key, taste->modifiers()); });
         return key == 0;
     }
 
 private:
     TForm2* m_fenster;
+    const QEvent* m_ereignis = nullptr;
+    QPointer<QWidget> m_empfaenger;
+    quint64 m_zeit = 0;
 };
 
 // The events of the four search fields.
@@ -172,14 +187,12 @@ void TForm2::Ereignisse_verbinden()
     bind(Bt_Hilfe_Fenster, &QPushButton::clicked, this, &F::Bt_Hilfe_FensterClick);
     bind(Bt_Selekt_Hilfe_schiessen, &QPushButton::clicked, this, &F::Bt_Selekt_Hilfe_schiessenClick);
     bind(Bt_Ende_Fenster, &QPushButton::clicked, this, &F::Bt_Ende_FensterClick);
+    bind(Bt_loe, &QPushButton::clicked, this, &F::Bt_loeClick);
 
     auto* felder = new Suchfelder(this);
     for (int n = 1; n <= 4; ++n)
         Ed_sel(n)->installEventFilter(felder);
-    auto* vorschau = new Tastenvorschau(this);
-    installEventFilter(vorschau);
-    for (QWidget* kind : findChildren<QWidget*>())
-        kind->installEventFilter(vorschau);
+    new Tastenvorschau(this);
 }
 
 void TForm2::FormCreate()
@@ -409,4 +422,10 @@ void TForm2::Bt_Selekt_Hilfe_schiessenClick()
 void TForm2::Bt_Ende_FensterClick()
 {
     hide();
+}
+
+void TForm2::Bt_loeClick()
+{
+    if (Form_Playlist_Fundus && Form_Playlist_Fundus->Popup_Sel_Feld_loeschen)
+        Form_Playlist_Fundus->Popup_Sel_Feld_loeschen->popup(QCursor::pos());
 }

@@ -55,6 +55,8 @@ public:
     void Bt_Hilfe_FensterClick();
     void Bt_Selekt_Hilfe_schiessenClick();
     void Bt_Ende_FensterClick();
+    // Pops up the archive window's menu for deleting tags at the mouse.
+    void Bt_loeClick();
 
     // Resets the free selection: no row marked, all rows shown, the start field ready.
     void Free_Sel_init();

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int ArchivZeilen = 50000;
 constexpr int Kuerzel = 20000;
-constexpr int Durchlaeufe = 5;
+constexpr int Durchlaeufe = 9;
 
 const char* const Woerter[] = {"Ballade", "Rock", "Pop", "Schlager", "Walzer", "Tango", "Bässe", "Chor", "Jazz", "Öl",
                                "Übung", "live", "Party", "Swing", "Blues", "Disco", "Oldies", "Hochzeit", "Fest", "Samba"};
@@ -112,9 +112,6 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    QString erwartet;
-    const double basis = benchsupport::medianMs(Durchlaeufe, nullptr, [&] { erwartet = grundlinie(vorlage); });
-
     testsupport::ProgramFixture program;
     QFile::remove(program.databasePath());
     if (!QFile::copy(vorlage, program.databasePath()) || !program.openArchive()) {
@@ -122,9 +119,24 @@ int main(int argc, char* argv[])
         return 1;
     }
     TForm_ALLE_Kuerzel_und_Tags* liste = Form_ALLE_Kuerzel_und_Tags;
-    const double unsere = benchsupport::medianMs(Durchlaeufe, [&] { liste->hide(); }, [&] {
-        liste->Alle_Kuerzel_zeigen();
-        QApplication::processEvents(); // the window lays out and paints its list
+
+    // The two take turns, so that both meet the same load of a shared machine.
+    QString erwartet;
+    std::vector<double> unsere, basis;
+    for (int i = 0; i < Durchlaeufe; ++i) {
+        basis.push_back(benchsupport::timeMs([&] { erwartet = grundlinie(vorlage); }));
+        liste->hide();
+        unsere.push_back(benchsupport::timeMs([&] {
+            liste->Alle_Kuerzel_zeigen();
+            QApplication::processEvents(); // the window lays out and paints its list
+        }));
+    }
+    std::sort(unsere.begin(), unsere.end());
+    std::sort(basis.begin(), basis.end());
+    // What the list's memo alone costs to take and paint the finished text.
+    const double memo = benchsupport::medianMs(Durchlaeufe, [&] { liste->Mm_Alle_TAGS->clear(); QApplication::processEvents(); }, [&] {
+        liste->Mm_Alle_TAGS->setPlainText(erwartet);
+        QApplication::processEvents();
     });
     if (!program.dialogs.errors().isEmpty() || liste->Mm_Alle_TAGS->toPlainText() != erwartet || !liste->isVisible()) {
         std::fprintf(stderr, "the list differs from the baseline's (%lld against %lld characters)\n",
@@ -133,6 +145,7 @@ int main(int argc, char* argv[])
     }
     char was[120];
     std::snprintf(was, sizeof was, "all-tags list (%d rows, %d distinct tags)", ArchivZeilen, Kuerzel);
-    benchsupport::report(was, unsere, basis);
+    benchsupport::report(was, unsere[Durchlaeufe / 2], basis[Durchlaeufe / 2]);
+    std::printf("  of which the memo takes and paints the %lld characters of the list in %.1f ms\n", qint64(erwartet.size()), memo);
     return 0;
 }

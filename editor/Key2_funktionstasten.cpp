@@ -31,24 +31,28 @@ QString Aktuelle_Fundus_Id(TForm_Playlist_Fundus* f)
 }
 
 // The playlist grid: key and mouse releases, double clicks; the window: the mouse coming in.
+// It compares only the pointers it was given, so it never reaches into a window being destroyed.
 class Fundus_Ereignisfilter final : public QObject {
 public:
-    explicit Fundus_Ereignisfilter(TFKey2* fenster) : QObject(fenster), m_fenster(fenster) {}
+    explicit Fundus_Ereignisfilter(TFKey2* fenster)
+        : QObject(fenster), m_fenster(fenster), m_grid(fenster->DBGrid1), m_flaeche(fenster->DBGrid1->viewport())
+    {
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         TFKey2* f = m_fenster;
         switch (event->type()) {
         case QEvent::KeyRelease:
-            if (watched == f->DBGrid1 && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            if (watched == m_grid && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
                 platform::guarded([f] { f->DBGrid1KeyUp(); });
             break;
         case QEvent::MouseButtonRelease:
-            if (watched == f->DBGrid1->viewport())
+            if (watched == m_flaeche)
                 platform::guarded([f] { f->DBGrid1MouseUp(); });
             break;
         case QEvent::MouseButtonDblClick:
-            if (watched == f->DBGrid1->viewport())
+            if (watched == m_flaeche)
                 platform::guarded([f] { f->DBGrid1DblClick(); });
             break;
         case QEvent::Enter:
@@ -63,6 +67,8 @@ public:
 
 private:
     TFKey2* m_fenster;
+    const QObject* m_grid;
+    const QObject* m_flaeche;
 };
 
 } // namespace

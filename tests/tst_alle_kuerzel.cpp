@@ -311,6 +311,52 @@ private slots:
         unit_form2::Free_Sel_Operator = 0;
     }
 
+    // Deleting the tag picked last from every archive row, by the button or by the middle button:
+    // the list is filled again and the field emptied; a second delete has no tag and says so.
+    void deleteTagFromAllRows_data()
+    {
+        QTest::addColumn<bool>("mitte");
+        QTest::newRow("button") << false;
+        QTest::newRow("middle button") << true;
+    }
+    void deleteTagFromAllRows()
+    {
+        QFETCH(bool, mitte);
+        ProgramFixture program;
+        const QString db = program.databasePath();
+        zeile(db, "1", "|kt|pop|");
+        zeile(db, "2", "|kt|");
+        zeile(db, "3", "|ktx|");
+        zeile(db, "4", "|KT|");
+        zeile(db, "5", "|\"kt\"|");
+        QVERIFY(program.openArchive());
+        liste()->Alle_Kuerzel_zeigen();
+        // kt and KT stand in no fixed order.
+        QCOMPARE(liste()->Mm_Alle_TAGS->toPlainText().size(), QString("|\"kt\"|kt|KT|ktx|pop|").size());
+        klickeInListe(int(liste()->Mm_Alle_TAGS->toPlainText().indexOf("|kt|")) + 1);
+        QCOMPARE(liste()->Ed__Kuerzel->text(), QString("|kt|"));
+
+        const auto loeschen = [&] {
+            if (mitte)
+                klickeInListe(2, Qt::MiddleButton);
+            else
+                liste()->Bt_kuerzel__loeschen->click();
+        };
+        loeschen();
+        QCOMPARE(column(db, "SELECT AF1 FROM PL_Tab ORDER BY ATitel"),
+                 (QStringList{"|pop|", "", "|ktx|", "|KT|", "|\"kt\"|"}));
+        QCOMPARE(liste()->Mm_Alle_TAGS->toPlainText(), QString("|\"kt\"|KT|ktx|pop|"));
+        QCOMPARE(liste()->Ed__Kuerzel->text(), QString());
+        QCOMPARE(program.dialogs.messages(), QStringList());
+
+        loeschen();
+        QCOMPARE(program.dialogs.messages(), QStringList{"Bitte geben Sie erst das zu löschende Kürzel ein!"});
+        QCOMPARE(column(db, "SELECT AF1 FROM PL_Tab ORDER BY ATitel"),
+                 (QStringList{"|pop|", "", "|ktx|", "|KT|", "|\"kt\"|"}));
+        QCOMPARE(liste()->Mm_Alle_TAGS->toPlainText(), QString("|\"kt\"|KT|ktx|pop|"));
+        QCOMPARE(program.dialogs.errors(), QStringList());
+    }
+
     // The four font sizes and the hide button.
     void fontAndHide()
     {

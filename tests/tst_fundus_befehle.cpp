@@ -606,6 +606,39 @@ private slots:
         QVERIFY2(dialoge.unexpected().isEmpty() && dialoge.errors().isEmpty(), qPrintable(p.probleme()));
     }
 
+    // Function keys pressed anywhere in the main window reach the archive's dispatcher before the
+    // focused control, which never sees a handled key; other keys reach the control as usual.
+    void mainWindowKeysDriveTheArchive()
+    {
+        Programm p;
+        const QString db = p.program.databasePath();
+        const QString a = QString::number(archivzeile(db, "Anton", "I:/A.RGT", "|x|"));
+        archivzeile(db, "Berta", "I:/B.RGT");
+        QVERIFY(mitPlaylist(p, {{"Neu", "I:/", "", "A/", "Neu.RGT", "0", "OFF"}}));
+        auto& dialoge = p.program.dialogs;
+
+        Form_Playlist_Fundus->Suchen_in_AF1_Fundus("x");
+        QTest::keyClick(FKey2->DBGrid1, Qt::Key_F9);
+        QCOMPARE(unit_Playlist_Fundus::Gemerkte_Selektion, "99999998999," + a);
+        QCOMPARE(dialoge.messages(), QStringList{kGemerkt});
+
+        // F2 in the title field of the row editor: the row goes into the archive, the field stays as it was.
+        QTest::keyClick(FKey2->Ed_Titel_n, Qt::Key_F2);
+        QCOMPARE(archiv(p, "ATitel"), (QList<QStringList>{{"Anton"}, {"Berta"}, {"Neu"}}));
+        QCOMPARE(FKey2->Ed_Titel_n->text(), QString("Neu"));
+        // Home shows all rows by title again; a letter is typed as usual.
+        Form_Playlist_Fundus->Suchen_in_AF1_Fundus("x");
+        QTest::keyClick(FKey2->Ed_Titel_n, Qt::Key_Home);
+        QCOMPARE(gezeigteTitel(), (QStringList{"Anton", "Berta", "Neu"}));
+        QTest::keyClick(FKey2->Ed_Titel_n, Qt::Key_Z);
+        QCOMPARE(FKey2->Ed_Titel_n->text(), QString("Neuz"));
+        // Ctrl+F12 switches the tooltips from the main window too.
+        const bool an = platform::hintsEnabled();
+        QTest::keyClick(FKey2->DBGrid1, Qt::Key_F12, Qt::ControlModifier);
+        QCOMPARE(platform::hintsEnabled(), !an);
+        QVERIFY2(dialoge.unexpected().isEmpty() && dialoge.errors().isEmpty(), qPrintable(p.probleme()));
+    }
+
     // "Weitere Funktionen": the alphabetical register in a folder the user chooses.
     void menuItemBuildsTheAlphabeticalFolders()
     {

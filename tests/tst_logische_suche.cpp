@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -265,10 +266,33 @@ private slots:
         Form2->Bt_Selekt_Hilfe_schiessen->click();
         QVERIFY(!Form2->Pn_Selhilfe_Fenster->isVisible());
 
+        // The button below the window's edge opens the archive's menu for deleting tags.
+        Form2->Bt_loe->click();
+        QVERIFY(Form_Playlist_Fundus->Popup_Sel_Feld_loeschen->isVisible());
+        Form_Playlist_Fundus->Popup_Sel_Feld_loeschen->hide();
+
         QCOMPARE(Form2->size(), QSize(489, 541));
         QVERIFY(!(Form2->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(Form2->close()); // the close box hides it
         QVERIFY(!Form2->isVisible());
+        QCOMPARE(program.dialogs.errors(), QStringList());
+    }
+
+    // Every key pressed in the window goes to the archive's key dispatcher first: Home there shows all
+    // rows and never reaches the field; a letter the dispatcher leaves alone is typed as usual.
+    void keysGoToTheArchive()
+    {
+        ProgramFixture program;
+        QVERIFY(oeffnen(program));
+        Form_Playlist_Fundus->Suchen_in_Titel_Fundus("J%");
+        QCOMPARE(gezeigteTitel().size(), 2);
+        Form2->Ed_sel_1->setText("abc");
+        Form2->Ed_sel_1->setCursorPosition(3);
+        QTest::keyClick(Form2->Ed_sel_1, Qt::Key_Home);
+        QCOMPARE(Form2->Ed_sel_1->cursorPosition(), 3);
+        QCOMPARE(gezeigteTitel(), Alle);
+        QTest::keyClick(Form2->Ed_sel_1, Qt::Key_D);
+        QCOMPARE(Form2->Ed_sel_1->text(), QString("abcd"));
         QCOMPARE(program.dialogs.errors(), QStringList());
     }
 
@@ -281,12 +305,13 @@ private slots:
         Form2->show();
         Form2->Ed_sel_1->setText("rock");
         for (QPushButton* knopf : Form2->findChildren<QPushButton*>())
-            if (knopf->isEnabled() && knopf->objectName() != "Bt_loe")
+            if (knopf->isEnabled())
                 knopf->click();
         QTest::keyClicks(Form2->Ed_sel_4, "ro");
         QTest::mouseClick(Form2->Ed_sel_1, Qt::LeftButton);
         QCOMPARE(program.dialogs.shown().size(), 0);
         QVERIFY(!Form_ALLE_Kuerzel_und_Tags->isVisible());
+        Form_Playlist_Fundus->Popup_Sel_Feld_loeschen->hide();
     }
 };
 
