@@ -6,6 +6,7 @@
 #include "archive/u_TagManip.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "platform/database.h"
+#include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
 
@@ -52,9 +53,7 @@ struct Archiv {
 
     qint64 zeile(const QString& titel, const QString& pfad, const QString& af1) const
     {
-        return testsupport::insertRow(db(), "PL_Tab",
-                                      {{"ATitel", titel}, {"APfad", pfad}, {"AReg", "0"}, {"AOpen", "OFF"},
-                                       {"AF1", af1}, {"AF2", ""}, {"AF3", ""}, {"AF4", "240101_1000"}, {"AF5", ""}});
+        return testsupport::archiveRow(db(), titel, {{"APfad", pfad}, {"AF1", af1}});
     }
 
     QString af1(qint64 id) const
@@ -78,16 +77,14 @@ struct Archiv {
         F_TagManip->Check_Kuerzel_oder_Tag_geaendert();
     }
 
-    QString probleme() const { return (program.dialogs.unexpected() + program.dialogs.errors()).join("\n"); }
+    QString probleme() const { return program.problems(); }
 };
 
+// A control of the tag window by name.
 template <typename T>
 T* teil(const char* name)
 {
-    T* w = F_TagManip->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qFatal("no component %s", name);
-    return w;
+    return testsupport::child<T>(F_TagManip, name);
 }
 
 } // namespace tagtest

@@ -8,6 +8,7 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "archive/unit_form2.h"
+#include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
 
@@ -16,17 +17,17 @@
 #include <QPushButton>
 #include <QtTest>
 
+using testsupport::archiveControl;
+using testsupport::archiveRow;
+using testsupport::clickAtCharacter;
 using testsupport::column;
-using testsupport::insertRow;
 using testsupport::ProgramFixture;
 
 namespace {
 
 void zeile(const QString& db, const QString& titel, const QString& af1, const QString& af2 = "")
 {
-    insertRow(db, "PL_Tab",
-              {{"ATitel", titel}, {"APfad", "I:/Regs/" + titel + ".RGT"}, {"AReg", "0"}, {"AOpen", "OFF"}, {"AF1", af1},
-               {"AF2", af2}, {"AF3", ""}, {"AF4", "240101_1000"}, {"AF5", ""}});
+    archiveRow(db, titel, {{"AF1", af1}, {"AF2", af2}});
 }
 
 TForm_ALLE_Kuerzel_und_Tags* liste()
@@ -34,13 +35,10 @@ TForm_ALLE_Kuerzel_und_Tags* liste()
     return Form_ALLE_Kuerzel_und_Tags;
 }
 
-// Clicks into the list with the left button at a caret position (counted in characters from 0).
+// Clicks into the list at a caret position (counted in characters from 0).
 void klickeInListe(int position, Qt::MouseButton knopf = Qt::LeftButton)
 {
-    QPlainTextEdit* memo = liste()->Mm_Alle_TAGS;
-    QTextCursor c(memo->document());
-    c.setPosition(position);
-    QTest::mouseClick(memo->viewport(), knopf, Qt::NoModifier, memo->cursorRect(c).center());
+    clickAtCharacter(liste()->Mm_Alle_TAGS, position, knopf);
 }
 
 } // namespace
@@ -239,7 +237,7 @@ private slots:
         zeile(program.databasePath(), "1", "|ab|Bässe|");
         zeile(program.databasePath(), "2", "|Chor|");
         QVERIFY(program.openArchive());
-        Form_Playlist_Fundus->findChild<QPushButton*>("Bt_visible")->click();
+        archiveControl<QPushButton>("Bt_visible")->click();
         QVERIFY(Form2->isVisible());
 
         QList<QLineEdit*> felder{Form2->Ed_sel_1, Form2->Ed_sel_2, Form2->Ed_sel_3, Form2->Ed_sel_4,

@@ -6,6 +6,7 @@
 #include "editor/Key2.h"
 #include "platform/database.h"
 #include "platform/desktop.h"
+#include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/testdb.h"
@@ -21,6 +22,7 @@
 #include <QTableView>
 #include <QtTest>
 
+using testsupport::archiveRow;
 using testsupport::column;
 using testsupport::insertRow;
 using testsupport::ProgramFixture;
@@ -48,11 +50,10 @@ void klick(const char* name)
     knopf->click();
 }
 
+// A row with registration 1, its key column AF5 not filled yet.
 qint64 archivZeile(const QString& datei, const QString& titel, const QVariant& af1 = QString(""))
 {
-    return insertRow(datei, QStringLiteral("PL_Tab"),
-                     {{"ATitel", titel}, {"APfad", "I:/Regs/" + titel + ".RGT"}, {"AReg", "1"}, {"AOpen", "OFF"},
-                      {"AF1", af1}, {"AF2", ""}, {"AF3", ""}, {"AF4", "240101_1200"}});
+    return archiveRow(datei, titel, {{"AReg", "1"}, {"AF1", af1}, {"AF4", "240101_1200"}, {"AF5", QVariant()}});
 }
 
 qint64 playlistZeile(const QString& datei, const QString& titel)
@@ -67,12 +68,6 @@ int gridZeilen(const char* grid)
     QWidget* fenster = QByteArray(grid) == "DBGrid1" ? static_cast<QWidget*>(FKey2) : Form_Playlist_Fundus;
     auto* view = fenster->findChild<QTableView*>(QLatin1String(grid));
     return view && view->model() ? view->model()->rowCount() : -1;
-}
-
-// Files of the archive folder whose names start with the prefix.
-QStringList dateienMit(const ProgramFixture& program, const QString& prefix)
-{
-    return QDir(program.path("Kadenzo_Fundus")).entryList({prefix + "*"}, QDir::Files);
 }
 
 // A folder stands at every backup name of the coming seconds, so that no copy can take its place.
@@ -321,7 +316,7 @@ private slots:
         QCOMPARE(program.desktop.opened, QStringList{Key2::Fundusordner});
         const QByteArray original = testsupport::readFile(program.databasePath());
         int gleiche = 0;
-        for (const QString& name : dateienMit(program, "PL_2.sqlite_")) {
+        for (const QString& name : program.archiveFolderFiles("PL_2.sqlite_*")) {
             QVERIFY2(QRegularExpression("^PL_2\\.sqlite_\\d{8}_\\d{4}_\\d{2}$").match(name).hasMatch(), qPrintable(name));
             gleiche += testsupport::readFile(program.path("Kadenzo_Fundus/" + name)) == original;
         }
@@ -379,7 +374,7 @@ private slots:
                  QStringList{"Möchten Sie Ihre Fundusliste löschen und neu anlegen?\r\n\r\nEine Sicherungskopie wird "
                              "angefertigt."});
         QCOMPARE(program.dialogs.shown().first().caption, QString("Sicherheitsabfrage"));
-        const QStringList sicherungen = dateienMit(program, "PL_2.sqlite_");
+        const QStringList sicherungen = program.archiveFolderFiles("PL_2.sqlite_*");
         if (!ja) {
             QCOMPARE(program.dialogs.messages(), QStringList());
             QCOMPARE(sicherungen, QStringList());
@@ -406,7 +401,7 @@ private slots:
         klick("Bt_Alte_Fundus_Datei_Aufrufen");
         QCOMPARE(program.dialogs.messages().size(), 2);
         QCOMPARE(program.dialogs.messages().last(), QString("Dateiwahl abgebrochen!"));
-        QCOMPARE(dateienMit(program, "PL_2.sqlite__"), QStringList());
+        QCOMPARE(program.archiveFolderFiles("PL_2.sqlite__*"), QStringList());
         QVERIFY(Form_Playlist_Fundus->ZConnection1->isOpen());
     }
 
@@ -430,7 +425,7 @@ private slots:
         QVERIFY(program.dialogs.messages().first().startsWith(
             "Ihre aktuell geladene Fundus-Datenbank \"PL_2.sqlite\" wird nun mit einem Zeitstempel gesichert."));
 
-        const QStringList sicherung = dateienMit(program, "PL_2.sqlite__");
+        const QStringList sicherung = program.archiveFolderFiles("PL_2.sqlite__*");
         QCOMPARE(sicherung.size(), 1);
         QVERIFY(QRegularExpression("^PL_2\\.sqlite__\\d{8}_\\d{4}_\\d{2}$").match(sicherung.first()).hasMatch());
         QCOMPARE(column(program.path("Kadenzo_Fundus/" + sicherung.first()), "SELECT ATitel FROM PL_Tab"),
@@ -493,10 +488,10 @@ private slots:
 
         QCOMPARE(program.dialogs.errors().size(), 1);
         QVERIFY2(program.dialogs.errors().first().contains(imText), qPrintable(program.dialogs.errors().first()));
-        QCOMPARE(dateienMit(program, "PL_2.sqlite__").size(), sicherungen);
+        QCOMPARE(program.archiveFolderFiles("PL_2.sqlite__*").size(), sicherungen);
         QCOMPARE(testsupport::readFile(db), vorher);
         // Nothing of the failed copy is left beside the archive.
-        QCOMPARE(dateienMit(program, "PL_2.sqlite").size(), 1 + sicherungen);
+        QCOMPARE(program.archiveFolderFiles("PL_2.sqlite*").size(), 1 + sicherungen);
         QVERIFY(Form_Playlist_Fundus->ZConnection1->isOpen());
         QCOMPARE(Form_Playlist_Fundus->ZQuery1->field("ATitel"), QString("Alt"));
         QCOMPARE(gridZeilen("DBGrid_Fundus"), 1);

@@ -5,6 +5,7 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
 #include "platform/database.h"
+#include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
 
@@ -15,17 +16,19 @@
 #include <QPushButton>
 #include <QtTest>
 
+using testsupport::answerInTurn;
+using testsupport::archiveControl;
+using testsupport::archiveCurrent;
+using testsupport::archiveRow;
 using testsupport::column;
-using testsupport::insertRow;
 using testsupport::ProgramFixture;
+using testsupport::shownTitles;
 
 namespace {
 
 qint64 zeile(const QString& db, const QString& titel, const QString& pfad, const QString& af1)
 {
-    return insertRow(db, "PL_Tab",
-                     {{"ATitel", titel}, {"APfad", pfad}, {"AReg", "0"}, {"AOpen", "OFF"}, {"AF1", af1}, {"AF2", ""},
-                      {"AF3", ""}, {"AF4", "240101_1000"}, {"AF5", ""}});
+    return archiveRow(db, titel, {{"APfad", pfad}, {"AF1", af1}});
 }
 
 // Six rows, in id order and title order alike. Anna and Carla point at the same file;
@@ -59,25 +62,6 @@ QStringList mit(QList<QPair<int, QString>> aenderungen, QStringList liste = Vorh
 // Every edit of one row merges Anna's and Carla's tags, since they share a file.
 const QString AnnaCarla = "|a|c|x|";
 
-QStringList gezeigteTitel()
-{
-    platform::Dataset* q = Form_Playlist_Fundus->ZQuery1;
-    QStringList titel;
-    const int spalte = q->fieldIndex("ATitel");
-    for (int r = 0; r < q->recordCount(); ++r)
-        titel << q->valueAt(r, spalte).toString();
-    return titel;
-}
-
-template <typename T>
-T* teil(const char* name)
-{
-    T* w = Form_Playlist_Fundus->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qFatal("no component %s", name);
-    return w;
-}
-
 // The view: "" all rows by title, "-" no row, else the rows whose title is like the pattern.
 // aktuell: the title of the row to make current.
 void ansicht(const QString& muster, const QString& aktuell = QString())
@@ -88,21 +72,6 @@ void ansicht(const QString& muster, const QString& aktuell = QString())
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus(muster);
     if (!aktuell.isEmpty())
         QVERIFY(Form_Playlist_Fundus->ZQuery1->locate("ATitel", aktuell));
-}
-
-void antworten(platform::ScriptedDialogs& dialoge, const QString& ja_nein)
-{
-    for (QChar c : ja_nein) {
-        if (c == 'j')
-            dialoge.answerYes();
-        else
-            dialoge.answerNo();
-    }
-}
-
-QString aktuellerTitel()
-{
-    return Form_Playlist_Fundus->ZQuery1->field("ATitel");
 }
 
 const QString KeineSelektion =
@@ -210,10 +179,10 @@ private slots:
         testarchiv(db);
         QVERIFY(program.openArchive());
         ansicht(muster, aktuell);
-        teil<QLineEdit>("Ed_sel_5")->setText(text);
-        ::antworten(program.dialogs, antworten);
+        archiveControl<QLineEdit>("Ed_sel_5")->setText(text);
+        answerInTurn(program.dialogs, antworten);
 
-        teil<QPushButton>(qPrintable(knopf))->click();
+        archiveControl<QPushButton>(qPrintable(knopf))->click();
 
         QCOMPARE(program.dialogs.errors(), QStringList());
         QCOMPARE(program.dialogs.unexpected(), QStringList());
@@ -221,11 +190,11 @@ private slots:
         QCOMPARE(af1(db), danach);
         QCOMPARE(program.dialogs.questions(), fragen);
         QCOMPARE(program.dialogs.messages(), meldung.isEmpty() ? QStringList{} : QStringList{meldung});
-        QStringList titel = gezeigteTitel();
+        QStringList titel = shownTitles();
         titel.sort();
         QCOMPARE(titel, gezeigt);
         if (knopf == "BT_Eingabe_in_Zeile" && !aktuell.isEmpty())
-            QCOMPARE(aktuellerTitel(), aktuell);
+            QCOMPARE(archiveCurrent(), aktuell);
         QVERIFY(!Form_Playlist_Fundus->ZQuery1->controlsDisabled());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
@@ -283,10 +252,10 @@ private slots:
         testarchiv(db);
         QVERIFY(program.openArchive());
         ansicht(muster, aktuell);
-        const QStringList vorherGezeigt = gezeigteTitel();
-        teil<QLineEdit>("Ed_sel_5")->setText(text);
+        const QStringList vorherGezeigt = shownTitles();
+        archiveControl<QLineEdit>("Ed_sel_5")->setText(text);
 
-        auto* menue = teil<QMenu>("Popup_Sel_Feld_loeschen");
+        auto* menue = archiveControl<QMenu>("Popup_Sel_Feld_loeschen");
         menue->findChild<QAction*>(eintrag)->trigger();
 
         QCOMPARE(program.dialogs.errors(), QStringList());
@@ -294,10 +263,10 @@ private slots:
         QCOMPARE(af1(db), danach);
         QCOMPARE(program.dialogs.messages(), meldung.isEmpty() ? QStringList{} : QStringList{meldung});
         QVERIFY(program.dialogs.questions().isEmpty());
-        QCOMPARE(gezeigteTitel(), vorherGezeigt);
+        QCOMPARE(shownTitles(), vorherGezeigt);
         if (eintrag.endsWith("nur1_Zeile"))
-            QCOMPARE(aktuellerTitel(), aktuell);
-        QCOMPARE(teil<QLineEdit>("Ed_sel_5")->text(), text);
+            QCOMPARE(archiveCurrent(), aktuell);
+        QCOMPARE(archiveControl<QLineEdit>("Ed_sel_5")->text(), text);
     }
 
     // The delete button pops up its menu with the items in order; "Vorgang abbrechen" changes nothing.
@@ -307,8 +276,8 @@ private slots:
         const QString db = program.databasePath();
         testarchiv(db);
         QVERIFY(program.openArchive());
-        auto* menue = teil<QMenu>("Popup_Sel_Feld_loeschen");
-        teil<QPushButton>("Bt_loe")->click();
+        auto* menue = archiveControl<QMenu>("Popup_Sel_Feld_loeschen");
+        archiveControl<QPushButton>("Bt_loe")->click();
         QVERIFY(menue->isVisible());
         QStringList eintraege;
         for (QAction* a : menue->actions())
@@ -381,17 +350,17 @@ private slots:
         testarchiv(db);
         QVERIFY(program.openArchive());
         ansicht(muster, aktuell);
-        ::antworten(program.dialogs, antworten);
+        answerInTurn(program.dialogs, antworten);
 
-        teil<QMenu>("Popup_Sel_Feld_loeschen")->findChild<QAction*>(eintrag)->trigger();
+        archiveControl<QMenu>("Popup_Sel_Feld_loeschen")->findChild<QAction*>(eintrag)->trigger();
 
         QCOMPARE(program.dialogs.errors(), QStringList());
         QCOMPARE(program.dialogs.unexpected(), QStringList());
         QCOMPARE(af1(db), danach);
         QCOMPARE(program.dialogs.questions(), fragen);
         QCOMPARE(program.dialogs.messages(), meldung.isEmpty() ? QStringList{} : QStringList{meldung});
-        QCOMPARE(gezeigteTitel(), gezeigt);
-        QCOMPARE(aktuellerTitel(), aktuellDanach);
+        QCOMPARE(shownTitles(), gezeigt);
+        QCOMPARE(archiveCurrent(), aktuellDanach);
     }
 
     // With no tag in any row, clearing all rows says so and asks nothing.
@@ -441,8 +410,8 @@ private slots:
         testarchiv(program.databasePath());
         QVERIFY(program.openArchive());
         ansicht(muster);
-        teil<QLabel>("Lb_Rec_alle")->setText("x");
-        ::antworten(program.dialogs, antworten);
+        archiveControl<QLabel>("Lb_Rec_alle")->setText("x");
+        answerInTurn(program.dialogs, antworten);
 
         QCOMPARE(Form_Playlist_Fundus->Warnung_Meldung_Alles_selektiert(), ergebnis);
 
@@ -450,8 +419,8 @@ private slots:
         QCOMPARE(program.dialogs.questions(), fragen);
         QCOMPARE(program.dialogs.messages(), meldungen);
         QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), gezeigt);
-        QCOMPARE(teil<QLabel>("Lb_Rec_alle")->text(), QString("6"));
-        QCOMPARE(teil<QLabel>("Lb_Rec_aktuell")->text(), QString::number(gezeigt));
+        QCOMPARE(archiveControl<QLabel>("Lb_Rec_alle")->text(), QString("6"));
+        QCOMPARE(archiveControl<QLabel>("Lb_Rec_aktuell")->text(), QString::number(gezeigt));
     }
 
     // The id list of the shown rows: the fixed entry, then the ids in view order; the last row current.
@@ -464,7 +433,7 @@ private slots:
         ansicht("%d%", "Bernd");
         const QStringList ids = column(db, "SELECT PLId FROM PL_Tab WHERE ATitel IN ('Bernd','Dora','Frida') ORDER BY ATitel");
         QCOMPARE(Form_Playlist_Fundus->DS_Group_von_Fundus_Liste_bilden_als_String(), "99999998999," + ids.join(','));
-        QCOMPARE(aktuellerTitel(), QString("Frida"));
+        QCOMPARE(archiveCurrent(), QString("Frida"));
         QVERIFY(!Form_Playlist_Fundus->ZQuery1->controlsDisabled());
         ansicht("-");
         QCOMPARE(Form_Playlist_Fundus->DS_Group_von_Fundus_Liste_bilden_als_String(), QString("99999998999"));
@@ -503,7 +472,7 @@ private slots:
 
         QCOMPARE(af1(db), danach);
         QCOMPARE(Form_Playlist_Fundus->ZQuery1->sql(), sql);
-        QCOMPARE(gezeigteTitel().size(), listen.size());
+        QCOMPARE(shownTitles().size(), listen.size());
         QVERIFY(program.dialogs.shown().isEmpty());
     }
 
@@ -577,7 +546,7 @@ private slots:
         testarchiv(db);
         QVERIFY(program.openArchive());
         ansicht(muster, aktuell);
-        ::antworten(program.dialogs, antworten);
+        answerInTurn(program.dialogs, antworten);
         const QString id = Form_Playlist_Fundus->ZQuery1->field("PLId");
 
         Form_Playlist_Fundus->KuerzelString_Tausch_in_Funduszeile(merkzeile, id, modus);
@@ -586,9 +555,9 @@ private slots:
         QCOMPARE(program.dialogs.errors(), QStringList());
         QCOMPARE(af1(db), danach);
         QCOMPARE(program.dialogs.questions().size(), fragen);
-        QCOMPARE(gezeigteTitel(), gezeigt);
+        QCOMPARE(shownTitles(), gezeigt);
         if (modus == 0)
-            QCOMPARE(aktuellerTitel(), aktuell);
+            QCOMPARE(archiveCurrent(), aktuell);
     }
 
     // A row's tag list into the memo line; a row without tags leaves it and says nothing.
@@ -597,7 +566,7 @@ private slots:
         ProgramFixture program;
         testarchiv(program.databasePath());
         QVERIFY(program.openArchive());
-        auto* merk = teil<QLineEdit>("Ed_Laste_Select");
+        auto* merk = archiveControl<QLineEdit>("Ed_Laste_Select");
         merk->setText("alt");
         ansicht("", "Emil");
         Form_Playlist_Fundus->Selektionsfeldinhalt_in_Merkzeile();
@@ -636,14 +605,14 @@ private slots:
                                        "AND NEW.AF1 IS NOT OLD.AF1 BEGIN SELECT RAISE(ABORT, 'Dora bleibt wie sie ist'); END"),
                  0);
         ansicht("%d%", "Bernd");
-        teil<QLineEdit>("Ed_sel_5")->setText("d");
+        archiveControl<QLineEdit>("Ed_sel_5")->setText("d");
         program.dialogs.answerYes();
         if (aktion == "add")
-            teil<QPushButton>("BT_Eingabe_in_Selektion")->click();
+            archiveControl<QPushButton>("BT_Eingabe_in_Selektion")->click();
         else if (aktion == "delete")
-            teil<QMenu>("Popup_Sel_Feld_loeschen")->findChild<QAction*>("MN_SelEintrag_loe_nur_Selektion")->trigger();
+            archiveControl<QMenu>("Popup_Sel_Feld_loeschen")->findChild<QAction*>("MN_SelEintrag_loe_nur_Selektion")->trigger();
         else
-            teil<QMenu>("Popup_Sel_Feld_loeschen")->findChild<QAction*>("MN_SelFeld_loe_Selektion")->trigger();
+            archiveControl<QMenu>("Popup_Sel_Feld_loeschen")->findChild<QAction*>("MN_SelFeld_loe_Selektion")->trigger();
 
         QCOMPARE(program.dialogs.errors().size(), 1);
         QVERIFY2(program.dialogs.errors().at(0).contains("Dora bleibt wie sie ist"), qPrintable(program.dialogs.errors().at(0)));
@@ -661,7 +630,7 @@ private slots:
         testsupport::exec(db, "DROP TRIGGER kaputt");
         program.dialogs.clear();
         ansicht("%", "Emil");
-        teil<QPushButton>("BT_Eingabe_in_Zeile")->click();
+        archiveControl<QPushButton>("BT_Eingabe_in_Zeile")->click();
         QCOMPARE(program.dialogs.errors(), QStringList());
         QCOMPARE(af1(db)[4], QString("|d|"));
     }

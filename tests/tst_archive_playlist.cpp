@@ -6,6 +6,7 @@
 #include "editor/playlist_zeilen.h"
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
 
@@ -17,7 +18,9 @@
 #include <QTableView>
 #include <QtTest>
 
-using testsupport::insertRow;
+using testsupport::answerInTurn;
+using testsupport::archiveControl;
+using testsupport::archiveRow;
 using testsupport::ProgramFixture;
 
 namespace {
@@ -25,9 +28,7 @@ namespace {
 qint64 zeile(const QString& db, const QString& titel, const QString& pfad, const QString& reg, const QString& open,
              const QString& af1)
 {
-    return insertRow(db, "PL_Tab",
-                     {{"ATitel", titel}, {"APfad", pfad}, {"AReg", reg}, {"AOpen", open}, {"AF1", af1}, {"AF2", ""},
-                      {"AF3", ""}, {"AF4", "240101_1000"}, {"AF5", ""}});
+    return archiveRow(db, titel, {{"APfad", pfad}, {"AReg", reg}, {"AOpen", open}, {"AF1", af1}});
 }
 
 // Four rows; by title: Ballade, Song, Titel "x" 100%, Zugabe.
@@ -51,8 +52,7 @@ const QMap<QString, QString> Playlistzeilen{
 QStringList playliste(const QString& db)
 {
     QStringList r;
-    for (const QStringList& z : testsupport::rows(
-             db, "SELECT BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN FROM PL1 ORDER BY PL1_Id"))
+    for (const QStringList& z : testsupport::playlistRows(db))
         r << z.join('|');
     return r;
 }
@@ -64,15 +64,6 @@ QStringList erwartet(const QStringList& titel, int ab)
     for (const QString& t : titel)
         r << playlist::String_5_Zeichen(QString::number(++ab)) + "|" + Playlistzeilen.value(t);
     return r;
-}
-
-template <typename T>
-T* teil(const char* name)
-{
-    T* w = Form_Playlist_Fundus->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qFatal("no component %s", name);
-    return w;
 }
 
 bool indikatorRot()
@@ -124,10 +115,10 @@ private slots:
         FKey2->DBGrid1->setCurrentIndex(FKey2->DBGrid1->model()->index(0, 4));
         FKey2->ZQuery2->first();
 
-        auto* grid = teil<QTableView>("DBGrid_Fundus");
+        auto* grid = archiveControl<QTableView>("DBGrid_Fundus");
         if (weg == "button") {
             Form_Playlist_Fundus->ZQuery1->locate("ATitel", titel);
-            teil<QPushButton>("Bt_Nur_eine_Zeile_an_PL")->click();
+            archiveControl<QPushButton>("Bt_Nur_eine_Zeile_an_PL")->click();
         } else {
             const QModelIndexList treffer =
                 grid->model()->match(grid->model()->index(0, 1), Qt::DisplayRole, titel, 1, Qt::MatchExactly);
@@ -157,7 +148,7 @@ private slots:
         QVERIFY(program.openArchive());
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus("gibt es nicht");
         FKey2->Gesichert_markieren();
-        teil<QPushButton>("Bt_Nur_eine_Zeile_an_PL")->click();
+        archiveControl<QPushButton>("Bt_Nur_eine_Zeile_an_PL")->click();
         QVERIFY(playliste(db).isEmpty());
         QVERIFY(!indikatorRot());
         QVERIFY(program.dialogs.shown().isEmpty());
@@ -202,10 +193,9 @@ private slots:
         FKey2->Lb_Zaehler_Fortschritt->setText("x");
         if (!muster.isEmpty())
             Form_Playlist_Fundus->Suchen_in_Titel_Fundus(muster);
-        for (QChar c : antworten)
-            c == 'j' ? program.dialogs.answerYes() : program.dialogs.answerNo();
+        answerInTurn(program.dialogs, antworten);
 
-        teil<QPushButton>("Bt_Alle_Sel_an_PL1")->click();
+        archiveControl<QPushButton>("Bt_Alle_Sel_an_PL1")->click();
 
         QCOMPARE(program.dialogs.unexpected(), QStringList());
         QCOMPARE(program.dialogs.errors(), QStringList());
@@ -262,7 +252,7 @@ private slots:
         QObject::connect(FKey2->ProgressBar1, &QProgressBar::valueChanged, [&gesehen](int v) { gesehen << v; });
         program.dialogs.answerYes();
         program.dialogs.answerYes();
-        teil<QPushButton>("Bt_Alle_Sel_an_PL1")->click();
+        archiveControl<QPushButton>("Bt_Alle_Sel_an_PL1")->click();
         QCOMPARE(program.dialogs.errors(), QStringList());
         QCOMPARE(FKey2->ProgressBar1->maximum(), maximum);
         QCOMPARE(gesehen, werte);
@@ -286,7 +276,7 @@ private slots:
         FKey2->Gesichert_markieren();
         program.dialogs.answerYes();
         program.dialogs.answerYes();
-        teil<QPushButton>("Bt_Alle_Sel_an_PL1")->click();
+        archiveControl<QPushButton>("Bt_Alle_Sel_an_PL1")->click();
 
         QCOMPARE(program.dialogs.errors().size(), 1);
         QVERIFY(program.dialogs.errors().at(0).contains("kein Platz in der Playliste"));
@@ -322,13 +312,13 @@ private slots:
         Form_Playlist_Fundus->ZQuery1->last();
         const QString vorher = QDateTime::currentDateTime().toString("yyMMdd_hhmm");
 
-        teil<QPushButton>("Bt_Export")->click();
+        archiveControl<QPushButton>("Bt_Export")->click();
 
         const QString nachher = QDateTime::currentDateTime().toString("yyMMdd_hhmm");
         QCOMPARE(program.dialogs.errors(), QStringList());
         QCOMPARE(program.dialogs.messages(),
                  QStringList{"Ihre aktuelle Selektion Ihres Fundus ist im Textformat im Ordner \"Kadenzo_Fundus\" gesichert"});
-        const QStringList dateien = QDir(program.path("Kadenzo_Fundus")).entryList({"Fundus_in_Textform_*"}, QDir::Files);
+        const QStringList dateien = program.archiveFolderFiles("Fundus_in_Textform_*");
         QCOMPARE(dateien.size(), 1);
         QVERIFY2(dateien.first() == "Fundus_in_Textform_" + vorher + ".txt"
                      || dateien.first() == "Fundus_in_Textform_" + nachher + ".txt",
@@ -337,8 +327,8 @@ private slots:
         QCOMPARE(Form_Playlist_Fundus->ZQuery1->recNo(), inhalt.isEmpty() ? -1 : 0);
         QVERIFY(!Form_Playlist_Fundus->ZQuery1->controlsDisabled());
         // A second export replaces the file of the same minute, or adds the next minute's.
-        teil<QPushButton>("Bt_Export")->click();
-        QVERIFY(QDir(program.path("Kadenzo_Fundus")).entryList({"Fundus_in_Textform_*"}, QDir::Files).size() <= 2);
+        archiveControl<QPushButton>("Bt_Export")->click();
+        QVERIFY(program.archiveFolderFiles("Fundus_in_Textform_*").size() <= 2);
     }
 
     // An export that cannot be written says so, shows no success and leaves no file.
@@ -350,14 +340,14 @@ private slots:
         const QString ordner = Key2::Fundusordner;
         Key2::Fundusordner = program.path("fehlt/");
         Form_Playlist_Fundus->ZQuery1->last();
-        teil<QPushButton>("Bt_Export")->click();
+        archiveControl<QPushButton>("Bt_Export")->click();
         Key2::Fundusordner = ordner;
 
         QCOMPARE(program.dialogs.errors().size(), 1);
         QVERIFY2(program.dialogs.errors().at(0).contains("Fundus_in_Textform_"), qPrintable(program.dialogs.errors().at(0)));
         QVERIFY(program.dialogs.messages().isEmpty());
         QVERIFY(!QDir(program.path("fehlt")).exists());
-        QVERIFY(QDir(program.path("Kadenzo_Fundus")).entryList({"Fundus_in_Textform_*"}, QDir::Files).isEmpty());
+        QVERIFY(program.archiveFolderFiles("Fundus_in_Textform_*").isEmpty());
         QCOMPARE(Form_Playlist_Fundus->ZQuery1->recNo(), 0);
         QVERIFY(!Form_Playlist_Fundus->ZQuery1->controlsDisabled());
     }

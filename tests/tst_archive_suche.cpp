@@ -6,6 +6,7 @@
 #include "editor/Key2.h"
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
 
@@ -17,18 +18,20 @@
 #include <QTableView>
 #include <QtTest>
 
+using testsupport::archiveControl;
+using testsupport::archiveRow;
 using testsupport::column;
-using testsupport::insertRow;
 using testsupport::ProgramFixture;
+using testsupport::sendFocus;
+using testsupport::sendKeyClick;
+using testsupport::shownTitles;
 
 namespace {
 
 qint64 zeile(const QString& db, const QString& titel, const QString& pfad, const QString& af4,
              const QString& af1 = "", const QString& af3 = "")
 {
-    return insertRow(db, "PL_Tab",
-                     {{"ATitel", titel}, {"APfad", pfad}, {"AReg", "0"}, {"AOpen", "OFF"}, {"AF1", af1}, {"AF2", ""},
-                      {"AF3", af3}, {"AF4", af4}, {"AF5", ""}});
+    return archiveRow(db, titel, {{"APfad", pfad}, {"AF1", af1}, {"AF3", af3}, {"AF4", af4}});
 }
 
 // The small test archive: umlauts in both cases, "%", "_" and double quotes in
@@ -47,25 +50,6 @@ void testarchiv(const QString& db)
     zeile(db, "Aaa Kopie", "I:/Regs/Pop/Liebe.RGT", "230101_1000");
 }
 
-QStringList gezeigteTitel()
-{
-    platform::Dataset* q = Form_Playlist_Fundus->ZQuery1;
-    QStringList titel;
-    const int spalte = q->fieldIndex("ATitel");
-    for (int r = 0; r < q->recordCount(); ++r)
-        titel << q->valueAt(r, spalte).toString();
-    return titel;
-}
-
-template <typename T>
-T* teil(const char* name)
-{
-    T* w = Form_Playlist_Fundus->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qFatal("no component %s", name);
-    return w;
-}
-
 const QStringList AlleNachTitel{"100% Liebe", "Aaa Kopie", "Liebe ist alles", "LIEBESLIED", "MeinXLied",
                                 "Mein_Lied",  "Sag \"Ja\"", "Zebra",         "Ännchen von Tharau", "ännchen klein"};
 
@@ -82,14 +66,6 @@ QStringList ohne(const QStringList& alle, const QStringList& weg)
         if (!weg.contains(t))
             r << t;
     return r;
-}
-
-void sendeTaste(QWidget* w, int key)
-{
-    QKeyEvent druck(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &druck);
-    QKeyEvent los(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &los);
 }
 
 } // namespace
@@ -169,33 +145,30 @@ private slots:
         ProgramFixture program;
         testarchiv(program.databasePath());
         QVERIFY(program.openArchive());
-        auto* such = teil<QLineEdit>("Ed_Such");
-        auto* loeschen = teil<QPushButton>("Bt_Del_DS_selektiert");
+        auto* such = archiveControl<QLineEdit>("Ed_Such");
+        auto* loeschen = archiveControl<QPushButton>("Bt_Del_DS_selektiert");
         such->setText(text);
-        teil<QCheckBox>("CB_Wort_suchen")->setChecked(nicht);
+        archiveControl<QCheckBox>("CB_Wort_suchen")->setChecked(nicht);
         loeschen->setEnabled(!loeschenAn);
-        teil<QLabel>("Lb_Rec_alle")->setText("x");
+        archiveControl<QLabel>("Lb_Rec_alle")->setText("x");
 
         if (aktion.startsWith("Bt_")) {
-            teil<QPushButton>(qPrintable(aktion))->click();
+            archiveControl<QPushButton>(qPrintable(aktion))->click();
         } else if (aktion.startsWith("Lb") || aktion.startsWith("LB")) {
-            QTest::mouseClick(teil<QLabel>(qPrintable(aktion)), Qt::LeftButton);
+            QTest::mouseClick(archiveControl<QLabel>(qPrintable(aktion)), Qt::LeftButton);
         } else if (aktion == "Enter") {
-            sendeTaste(such, Qt::Key_Return);
+            sendKeyClick(such, Qt::Key_Return);
         } else if (aktion == "Taste e") {
             QTest::keyClick(such, Qt::Key_E, Qt::NoModifier);
         } else if (aktion == "Taste Rechts") {
-            sendeTaste(such, Qt::Key_Right);
+            sendKeyClick(such, Qt::Key_Right);
         } else if (aktion == "Fokus") {
             // The archive window coming back to the front does not enter the field.
-            QFocusEvent zurueck(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-            QApplication::sendEvent(such, &zurueck);
-            QCOMPARE(gezeigteTitel(), AlleNachTitel);
-            QFocusEvent hinein(QEvent::FocusIn, Qt::TabFocusReason);
-            QApplication::sendEvent(such, &hinein);
+            sendFocus(such, QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+            QCOMPARE(shownTitles(), AlleNachTitel);
+            sendFocus(such, QEvent::FocusIn, Qt::TabFocusReason);
             QCOMPARE(platform::color(such), platform::clFocusColor);
-            QFocusEvent hinaus(QEvent::FocusOut, Qt::MouseFocusReason);
-            QApplication::sendEvent(such, &hinaus);
+            sendFocus(such, QEvent::FocusOut, Qt::MouseFocusReason);
             QCOMPARE(platform::color(such), platform::clEditColor);
         } else if (aktion == "Doppelklick") {
             QTest::mouseDClick(such, Qt::LeftButton);
@@ -205,13 +178,13 @@ private slots:
         }
 
         QCOMPARE(program.dialogs.errors(), QStringList());
-        QCOMPARE(gezeigteTitel(), titel);
+        QCOMPARE(shownTitles(), titel);
         QCOMPARE(loeschen->isEnabled(), loeschenAn);
-        QCOMPARE(teil<QCheckBox>("CB_Wort_suchen")->isChecked(), nichtDanach);
-        QCOMPARE(teil<QLabel>("Lb_Rec_aktuell")->text(), QString::number(titel.size()));
+        QCOMPARE(archiveControl<QCheckBox>("CB_Wort_suchen")->isChecked(), nichtDanach);
+        QCOMPARE(archiveControl<QLabel>("Lb_Rec_aktuell")->text(), QString::number(titel.size()));
         // Only the sorts (all rows) set the count of all rows.
         const bool sortiert = aktion.contains("alle_zeigen") || aktion.contains("Fundus") || aktion == "Doppelklick";
-        QCOMPARE(teil<QLabel>("Lb_Rec_alle")->text(), sortiert ? QString("10") : QString("x"));
+        QCOMPARE(archiveControl<QLabel>("Lb_Rec_alle")->text(), sortiert ? QString("10") : QString("x"));
         QCOMPARE(Form_Playlist_Fundus->ZQuery1->recNo(), titel.isEmpty() ? -1 : 0);
         QVERIFY(program.dialogs.messages().isEmpty());
     }
@@ -233,7 +206,7 @@ private slots:
         const QString db = program.databasePath();
         testarchiv(db);
         QVERIFY(program.openArchive());
-        teil<QPushButton>(qPrintable(knopf))->click();
+        archiveControl<QPushButton>(qPrintable(knopf))->click();
         QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab WHERE AF3 = 'k'"), QStringList{QString::number(markiert)});
         QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab WHERE AF3 IS NULL"), QStringList{"0"});
     }
@@ -258,11 +231,11 @@ private slots:
         ProgramFixture program;
         testarchiv(program.databasePath());
         QVERIFY(program.openArchive());
-        auto* loeschen = teil<QPushButton>("Bt_Del_DS_selektiert");
-        teil<QCheckBox>("CB_Wort_suchen")->setChecked(true);
+        auto* loeschen = archiveControl<QPushButton>("Bt_Del_DS_selektiert");
+        archiveControl<QCheckBox>("CB_Wort_suchen")->setChecked(true);
         loeschen->setEnabled(true);
         Form_Playlist_Fundus->Suchen_in_AF1_Fundus(wort);
-        QCOMPARE(gezeigteTitel(), titel);
+        QCOMPARE(shownTitles(), titel);
         QVERIFY(loeschen->isEnabled()); // left as it was
     }
 
@@ -331,7 +304,7 @@ private slots:
 
         QCOMPARE(q->sql(), sql);
         QCOMPARE(q->recNo(), erwartet);
-        auto* grid = teil<QTableView>("DBGrid_Fundus");
+        auto* grid = archiveControl<QTableView>("DBGrid_Fundus");
         QCOMPARE(grid->currentIndex().row(), erwartet);
         if (suche.isEmpty() && nummer >= 0) {
             QCOMPARE(q->field("PLId"), QString::number(ids[nummer]));
@@ -364,12 +337,12 @@ private slots:
         testarchiv(program.databasePath());
         QVERIFY(program.openArchive());
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus("Lie%");
-        QCOMPARE(gezeigteTitel().size(), 2);
+        QCOMPARE(shownTitles().size(), 2);
         Form_Playlist_Fundus->ZuZeileTextspringen_Fundus_Titel(titel);
-        QCOMPARE(gezeigteTitel(), AlleNachTitel);
+        QCOMPARE(shownTitles(), AlleNachTitel);
         QCOMPARE(Form_Playlist_Fundus->ZQuery1->recNo(), erwartet);
-        QCOMPARE(teil<QTableView>("DBGrid_Fundus")->currentIndex().row(), erwartet);
-        QVERIFY(!teil<QPushButton>("Bt_Del_DS_selektiert")->isEnabled());
+        QCOMPARE(archiveControl<QTableView>("DBGrid_Fundus")->currentIndex().row(), erwartet);
+        QVERIFY(!archiveControl<QPushButton>("Bt_Del_DS_selektiert")->isEnabled());
         QVERIFY(!Form_Playlist_Fundus->ZQuery1->controlsDisabled());
     }
 
@@ -380,9 +353,9 @@ private slots:
         QVERIFY(program.openArchive());
         for (const char* knopf : {"Bt_alle_zeigen_Titel", "Bt_alle_zeigen_Pfad", "Bt_alle_zeigen_Datum", "Bt_Such_in_Titel",
                                   "Bt_Such_in_Pfad"}) {
-            teil<QPushButton>(knopf)->click();
+            archiveControl<QPushButton>(knopf)->click();
             QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), 0);
-            QCOMPARE(teil<QLabel>("Lb_Rec_alle")->text(), QString("0"));
+            QCOMPARE(archiveControl<QLabel>("Lb_Rec_alle")->text(), QString("0"));
         }
         const QString sql = Form_Playlist_Fundus->ZQuery1->sql();
         Form_Playlist_Fundus->ZuZeileTextspringen_Fundus_ID("1");

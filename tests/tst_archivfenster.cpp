@@ -11,6 +11,7 @@
 #include "platform/database.h"
 #include "platform/desktop.h"
 #include "platform/navigator.h"
+#include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
 #include "tests/tagfenster_testhilfe.h"
@@ -27,9 +28,15 @@
 #include <QToolButton>
 #include <QtTest>
 
+using testsupport::answerInTurn;
+using testsupport::archiveCurrent;
+using testsupport::archiveRow;
 using testsupport::column;
-using testsupport::insertRow;
 using testsupport::ProgramFixture;
+using testsupport::sendFocus;
+using testsupport::sendKey;
+using testsupport::sendKeyClick;
+using testsupport::shownTitles;
 
 namespace {
 
@@ -38,26 +45,10 @@ TForm_Playlist_Fundus* F()
     return Form_Playlist_Fundus;
 }
 
-qint64 zeile(const QString& db, const QString& titel, const QString& af1, const QString& pfad = QString())
-{
-    return insertRow(db, "PL_Tab",
-                     {{"ATitel", titel}, {"APfad", pfad.isEmpty() ? "I:/Regs/" + titel + ".RGT" : pfad}, {"AReg", "0"},
-                      {"AOpen", "OFF"}, {"AF1", af1}, {"AF2", ""}, {"AF3", ""}, {"AF4", "240101_1000"}, {"AF5", ""}});
-}
-
-QStringList gezeigteTitel()
-{
-    platform::Dataset* q = F()->ZQuery1;
-    QStringList titel;
-    const int spalte = q->fieldIndex("ATitel");
-    for (int r = 0; r < q->recordCount(); ++r)
-        titel << q->valueAt(r, spalte).toString();
-    return titel;
-}
-
+// The current row's title; none before the first showing and after the closing.
 QString aktuellerTitel()
 {
-    return F()->ZQuery1->recNo() < 0 ? QString() : F()->ZQuery1->field("ATitel");
+    return F()->ZQuery1->recNo() < 0 ? QString() : archiveCurrent();
 }
 
 bool zeigeTitel(const QString& titel)
@@ -70,7 +61,7 @@ QMap<QString, QString> zustand(ProgramFixture& program)
 {
     QMap<QString, QString> z;
     const QString db = program.databasePath();
-    z["Ansicht"] = gezeigteTitel().join(',');
+    z["Ansicht"] = shownTitles().join(',');
     z["Zeile"] = aktuellerTitel();
     z["AF1"] = column(db, "SELECT ATitel || '=' || AF1 FROM PL_Tab ORDER BY PLId").join(';');
     z["Merkzeile"] = F()->Ed_Laste_Select->text();
@@ -85,7 +76,7 @@ QMap<QString, QString> zustand(ProgramFixture& program)
     z["Fokus"] = F()->focusWidget() ? F()->focusWidget()->objectName() : QString();
     z["Gemerkt"] = unit_Playlist_Fundus::Gemerkte_Selektion;
     z["Export"] = QString::number(
-        QDir(program.path("Kadenzo_Fundus")).entryList({"Fundus_in_Textform_*"}, QDir::Files).size());
+        program.archiveFolderFiles("Fundus_in_Textform_*").size());
     z["Meldungen"] = program.dialogs.messages().join(" | ");
     z["Fragen"] = QString::number(program.dialogs.questions().size());
     return z;
@@ -110,10 +101,7 @@ void tippen(QWidget* w, const QString& text)
             key = Qt::Key_Tab;
         else if (c == '\r')
             key = Qt::Key_Return;
-        QKeyEvent druck(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &druck);
-        QKeyEvent los(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &los);
+        sendKeyClick(w, key, QString(c));
     }
 }
 
@@ -222,10 +210,10 @@ private slots:
 
         ProgramFixture program;
         const QString db = program.databasePath();
-        zeile(db, "Gamma", "|pop|beat|");
-        zeile(db, "Alpha", "|rock|");
-        zeile(db, "Delta", "");
-        zeile(db, "Beta", "");
+        archiveRow(db, "Gamma", {{"AF1", "|pop|beat|"}});
+        archiveRow(db, "Alpha", {{"AF1", "|rock|"}});
+        archiveRow(db, "Delta");
+        archiveRow(db, "Beta");
         QVERIFY(program.openArchive());
         Form_Playlist_Fundus->ZConnection1->exec(
             "INSERT INTO PL1 (BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN) VALUES "
@@ -239,8 +227,7 @@ private slots:
         F()->Ed_Such->setFocus();
         platform::setHintsEnabled(true);
         const auto vorher = zustand(program);
-        for (const QString& a : antworten)
-            a == "yes" ? program.dialogs.answerYes() : program.dialogs.answerNo();
+        answerInTurn(program.dialogs, antworten);
 
         int k = key;
         F()->FormKeyDown(F()->DBGrid_Fundus, k, Qt::KeyboardModifiers(mods));
@@ -278,8 +265,8 @@ private slots:
     {
         ProgramFixture program;
         const QString db = program.databasePath();
-        zeile(db, "Beta", "");
-        zeile(db, "Alpha", "|a|");
+        archiveRow(db, "Beta");
+        archiveRow(db, "Alpha", {{"AF1", "|a|"}});
         QVERIFY(program.openArchive());
         F()->DB_Alle_zeigen_Sort_Titel(2);
         QLineEdit* such = F()->Ed_Such;
@@ -289,7 +276,7 @@ private slots:
         // Presses only: a released key makes the word search search.
         QTest::keyPress(such, Qt::Key_Home);
         QCOMPARE(such->cursorPosition(), 3);
-        QCOMPARE(gezeigteTitel(), (QStringList{"Alpha", "Beta"}));
+        QCOMPARE(shownTitles(), (QStringList{"Alpha", "Beta"}));
 
         QTest::keyPress(such, Qt::Key_Left);
         QCOMPARE(such->cursorPosition(), 2);
@@ -297,10 +284,10 @@ private slots:
         // Ctrl+F4 pressed in the tag field and in the grid.
         F()->DB_Alle_zeigen_Sort_Titel(2);
         QTest::keyClick(F()->Ed_sel_5, Qt::Key_F4, Qt::ControlModifier);
-        QCOMPARE(gezeigteTitel(), QStringList{"Alpha"});
+        QCOMPARE(shownTitles(), QStringList{"Alpha"});
         F()->DB_Alle_zeigen_Sort_Titel(2);
         QTest::keyClick(F()->DBGrid_Fundus, Qt::Key_F4, Qt::ControlModifier);
-        QCOMPARE(gezeigteTitel(), QStringList{"Alpha"});
+        QCOMPARE(shownTitles(), QStringList{"Alpha"});
         QVERIFY(program.dialogs.unexpected().isEmpty());
     }
 
@@ -312,7 +299,7 @@ private slots:
         ProgramFixture program;
         const QString db = program.databasePath();
         for (const char* t : {"Anna", "Bert", "Carl", "Dora", "Gustav"})
-            zeile(db, t, "");
+            archiveRow(db, t);
         QVERIFY(program.openArchive());
         QTableView* grid = F()->DBGrid_Fundus;
         F()->Timer_Fundus_Change->stop();
@@ -342,9 +329,9 @@ private slots:
     {
         ProgramFixture program;
         const QString db = program.databasePath();
-        zeile(db, "Anna", "|alt|");
-        zeile(db, "Bert", "");
-        zeile(db, "Carl", "");
+        archiveRow(db, "Anna", {{"AF1", "|alt|"}});
+        archiveRow(db, "Bert");
+        archiveRow(db, "Carl");
         QVERIFY(program.openArchive());
         QTableView* grid = F()->DBGrid_Fundus;
         F()->Ed_sel_5->setText("neu");
@@ -365,8 +352,8 @@ private slots:
     {
         ProgramFixture program;
         const QString db = program.databasePath();
-        zeile(db, "Beta", "|b|");
-        zeile(db, "Alpha", "");
+        archiveRow(db, "Beta", {{"AF1", "|b|"}});
+        archiveRow(db, "Alpha");
         QVERIFY(program.openArchive());
         QTableView* grid = F()->DBGrid_Fundus;
 
@@ -390,7 +377,7 @@ private slots:
         F()->Timer_Fundus_Change->stop();
         const QPoint zelle = grid->visualRect(grid->model()->index(0, 1)).center();
         QTest::mouseClick(grid->viewport(), Qt::MiddleButton, {}, zelle);
-        QCOMPARE(gezeigteTitel(), (QStringList{"Alpha", "Beta"}));
+        QCOMPARE(shownTitles(), (QStringList{"Alpha", "Beta"}));
         QVERIFY(!F_TagManip->isVisible());
         QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, zelle);
         QVERIFY(F_TagManip->isVisible());
@@ -431,14 +418,11 @@ private slots:
         QVERIFY(program.openArchive());
         QLineEdit* ed = F()->Ed_sel_5;
         QCOMPARE(ed->toolTip(), globl::Kuerzel_Eingabe_Hinweis);
-        QFocusEvent hinein(QEvent::FocusIn, Qt::TabFocusReason);
-        QApplication::sendEvent(ed, &hinein);
+        sendFocus(ed, QEvent::FocusIn, Qt::TabFocusReason);
         QCOMPARE(platform::color(ed), 14013949);
-        QFocusEvent weg(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(ed, &weg);
+        sendFocus(ed, QEvent::FocusOut, Qt::ActiveWindowFocusReason);
         QCOMPARE(platform::color(ed), 14013949);
-        QFocusEvent hinaus(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(ed, &hinaus);
+        sendFocus(ed, QEvent::FocusOut, Qt::TabFocusReason);
         QCOMPARE(platform::color(ed), 14611422);
 
         ed->setText("rock");
@@ -446,8 +430,7 @@ private slots:
         QCOMPARE(ed->text(), QString());
 
         F()->Ed_Such->setFocus();
-        QKeyEvent los(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
-        QApplication::sendEvent(ed, &los);
+        sendKey(ed, QEvent::KeyRelease, Qt::Key_X, "x");
         QCOMPARE(F()->focusWidget(), ed);
 
         QLineEdit* merk = F()->Ed_Laste_Select;
@@ -484,7 +467,7 @@ private slots:
         QFETCH(QList<int>, breiten);
 
         ProgramFixture program;
-        zeile(program.databasePath(), "Lied", "|a|");
+        archiveRow(program.databasePath(), "Lied", {{"AF1", "|a|"}});
         QVERIFY(program.openArchive());
         QTableView* grid = F()->DBGrid_Fundus;
         // Start from another preset, scrolled sideways, the focus elsewhere.
@@ -511,7 +494,7 @@ private slots:
     void gridLook()
     {
         ProgramFixture program;
-        zeile(program.databasePath(), "Lied", "|a|");
+        archiveRow(program.databasePath(), "Lied", {{"AF1", "|a|"}});
         QVERIFY(program.openArchive());
         QTableView* grid = F()->DBGrid_Fundus;
         QCOMPARE(grid->rowHeight(0), 20);
@@ -561,9 +544,9 @@ private slots:
     {
         ProgramFixture program;
         const QString db = program.databasePath();
-        zeile(db, "Anna", "|x|");
-        zeile(db, "Bert", "");
-        zeile(db, "Carl", "|x|");
+        archiveRow(db, "Anna", {{"AF1", "|x|"}});
+        archiveRow(db, "Bert");
+        archiveRow(db, "Carl", {{"AF1", "|x|"}});
         QVERIFY(program.openArchive());
         auto* nav = F()->DBNavigator5;
         QCOMPARE(nav->dataset(), F()->ZQuery1);
@@ -597,7 +580,7 @@ private slots:
         knopf(N::Last)->click();
         knopf(N::Delete)->click();
         QCOMPARE(column(db, "SELECT ATitel FROM PL_Tab ORDER BY PLId"), (QStringList{"Anna", "Bert"}));
-        QCOMPARE(gezeigteTitel(), QStringList{"Anna"});
+        QCOMPARE(shownTitles(), QStringList{"Anna"});
         QCOMPARE(aktuellerTitel(), QString("Anna"));
         QCOMPARE(F()->Lb_Rec_aktuell->text(), QString("1"));
         QCOMPARE(F()->Lb_Rec_alle->text(), QString("2"));
@@ -642,8 +625,8 @@ private slots:
         ProgramFixture program;
         const QString db = program.databasePath();
         const QString datei = testsupport::writeFile(program.path("Regs/Eins.RGT"), tagtest::rgt("pop rock"));
-        zeile(db, "Eins", "|pop|rock|", datei);
-        zeile(db, "Zwei", "|ä|", program.path("Regs/fehlt.RGT"));
+        archiveRow(db, "Eins", {{"AF1", "|pop|rock|"}, {"APfad", datei}});
+        archiveRow(db, "Zwei", {{"AF1", "|ä|"}, {"APfad", program.path("Regs/fehlt.RGT")}});
         QVERIFY(program.openArchive());
         QTimer* timer = F()->Timer_Fundus_Change;
         QTRY_VERIFY(!timer->isActive());
@@ -680,7 +663,7 @@ private slots:
         ProgramFixture program;
         const QString db = program.databasePath();
         for (int i = 0; i < 6; ++i)
-            zeile(db, QString("Lied %1").arg(i), "");
+            archiveRow(db, QString("Lied %1").arg(i));
         QVERIFY(program.openArchive());
         QTimer* timer = F()->Timer_Fundus_Change;
         QTRY_VERIFY(!timer->isActive());

@@ -9,6 +9,7 @@
 #include "archive/unit_form2.h"
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
 
@@ -19,47 +20,29 @@
 #include <QPushButton>
 #include <QtTest>
 
-using testsupport::column;
-using testsupport::insertRow;
+using testsupport::archiveControl;
+using testsupport::archiveRow;
+using testsupport::clickAtCharacter;
+using testsupport::markedTitles;
 using testsupport::ProgramFixture;
+using testsupport::sendFocus;
+using testsupport::shownTitles;
 
 namespace {
 
 const QString KeineTreffer = QStringLiteral("Zu Ihrer Suche passen keine Datensätze!");
 
-void zeile(const QString& db, const QString& titel, const QString& af1)
-{
-    insertRow(db, "PL_Tab",
-              {{"ATitel", titel}, {"APfad", "I:/Regs/" + titel + ".RGT"}, {"AReg", "0"}, {"AOpen", "OFF"}, {"AF1", af1},
-               {"AF2", ""}, {"AF3", ""}, {"AF4", "240101_1000"}, {"AF5", ""}});
-}
-
 void testarchiv(const QString& db)
 {
-    zeile(db, "Jazz", "|jazz|");
-    zeile(db, "Jazzrock", "|jazz|rock|");
-    zeile(db, "Ohne", "");
-    zeile(db, "Pop live", "|live|pop|");
-    zeile(db, "Rock 1", "|rock|");
-    zeile(db, "Rockpop", "|rockpop|");
+    archiveRow(db, "Jazz", {{"AF1", "|jazz|"}});
+    archiveRow(db, "Jazzrock", {{"AF1", "|jazz|rock|"}});
+    archiveRow(db, "Ohne");
+    archiveRow(db, "Pop live", {{"AF1", "|live|pop|"}});
+    archiveRow(db, "Rock 1", {{"AF1", "|rock|"}});
+    archiveRow(db, "Rockpop", {{"AF1", "|rockpop|"}});
 }
 
 const QStringList Alle{"Jazz", "Jazzrock", "Ohne", "Pop live", "Rock 1", "Rockpop"};
-
-QStringList gezeigteTitel()
-{
-    platform::Dataset* q = Form_Playlist_Fundus->ZQuery1;
-    QStringList titel;
-    const int spalte = q->fieldIndex("ATitel");
-    for (int r = 0; r < q->recordCount(); ++r)
-        titel << q->valueAt(r, spalte).toString();
-    return titel;
-}
-
-QStringList markiert(const QString& db, const QString& spalte)
-{
-    return column(db, "SELECT ATitel FROM PL_Tab WHERE " + spalte + " = 'k' ORDER BY UPPER(ATitel)");
-}
 
 // Starts the program with the test archive and shows the window by the archive's button.
 bool oeffnen(ProgramFixture& program)
@@ -67,7 +50,7 @@ bool oeffnen(ProgramFixture& program)
     testarchiv(program.databasePath());
     if (!program.openArchive())
         return false;
-    Form_Playlist_Fundus->findChild<QPushButton*>("Bt_visible")->click();
+    archiveControl<QPushButton>("Bt_visible")->click();
     return Form2->isVisible();
 }
 
@@ -77,9 +60,7 @@ void waehleKuerzel(const QString& kuerzel)
     QPlainTextEdit* memo = Form_ALLE_Kuerzel_und_Tags->Mm_Alle_TAGS;
     const int position = memo->toPlainText().indexOf(kuerzel) + 1;
     QVERIFY(position > 0);
-    QTextCursor c(memo->document());
-    c.setPosition(position);
-    QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, memo->cursorRect(c).center());
+    clickAtCharacter(memo, position);
 }
 
 } // namespace
@@ -122,13 +103,13 @@ private slots:
 
         QCOMPARE(program.dialogs.errors(), QStringList());
         if (!markierung.isEmpty())
-            QCOMPARE(markiert(program.databasePath(), markierung), titel);
+            QCOMPARE(markedTitles(program.databasePath(), markierung), titel);
         if (titel.isEmpty()) {
             QCOMPARE(program.dialogs.messages(), QStringList{KeineTreffer});
-            QCOMPARE(gezeigteTitel(), Alle);
+            QCOMPARE(shownTitles(), Alle);
         } else {
-            QCOMPARE(gezeigteTitel(), titel);
-            QVERIFY(Form_Playlist_Fundus->findChild<QPushButton*>("Bt_Del_DS_selektiert")->isEnabled());
+            QCOMPARE(shownTitles(), titel);
+            QVERIFY(archiveControl<QPushButton>("Bt_Del_DS_selektiert")->isEnabled());
         }
     }
 
@@ -141,13 +122,13 @@ private slots:
             program.dialogs.clear();
             Form2->findChild<QPushButton*>(knopf)->click();
             QCOMPARE(program.dialogs.messages(), QStringList{KeineTreffer});
-            QCOMPARE(gezeigteTitel(), Alle);
+            QCOMPARE(shownTitles(), Alle);
         }
         // An empty S field does nothing.
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus("J%");
         Form2->Bt_s_1->click();
         Form2->Bt_s_3b->click();
-        QCOMPARE(gezeigteTitel(), (QStringList{"Jazz", "Jazzrock"}));
+        QCOMPARE(shownTitles(), (QStringList{"Jazz", "Jazzrock"}));
     }
 
     // The free selection: a typed first word, then picks with the chosen operator, evaluated left to
@@ -164,17 +145,17 @@ private slots:
         QTest::mouseClick(Form2->Ed_sel_4, Qt::LeftButton);
         QCOMPARE(globl::Ziel_Feld, 4);
         QTest::keyClicks(Form2->Ed_sel_4, "roc");
-        QCOMPARE(gezeigteTitel(), (QStringList{"Jazzrock", "Rock 1", "Rockpop"}));
+        QCOMPARE(shownTitles(), (QStringList{"Jazzrock", "Rock 1", "Rockpop"}));
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(Form2->Ed_sel_4, Qt::Key_Backspace);
-        QCOMPARE(gezeigteTitel(), Alle);
+        QCOMPARE(shownTitles(), Alle);
 
         Form2->Bt_Free_start->click(); // empty field: nothing
         QVERIFY(Form2->Bt_Free_start->isEnabled());
         QTest::keyClicks(Form2->Ed_sel_4, "rock");
         Form2->Bt_Free_start->click();
-        QCOMPARE(markiert(db, "AF2"), (QStringList{"Jazzrock", "Rock 1", "Rockpop"}));
-        QCOMPARE(gezeigteTitel(), (QStringList{"Jazzrock", "Rock 1", "Rockpop"}));
+        QCOMPARE(markedTitles(db, "AF2"), (QStringList{"Jazzrock", "Rock 1", "Rockpop"}));
+        QCOMPARE(shownTitles(), (QStringList{"Jazzrock", "Rock 1", "Rockpop"}));
         QCOMPARE(Form2->Lb_free_sel_Fenster->text(), QString("rock"));
         QCOMPARE(Form2->Ed_sel_4->text(), QString());
         QVERIFY(!Form2->Ed_sel_4->isEnabled());
@@ -197,29 +178,29 @@ private slots:
         waehleKuerzel("|live|");
         QCOMPARE(Form2->Ed_sel_1->text(), QString());
         QCOMPARE(Form2->Lb_free_sel_Fenster->text(), QString("rock ODER |pop| UND |live|"));
-        QCOMPARE(markiert(db, "AF2"), QStringList{"Pop live"});
+        QCOMPARE(markedTitles(db, "AF2"), QStringList{"Pop live"});
 
         // Hidden and shown again: the same operator goes on.
         Form2->Bt_Ende_Fenster->click();
         QVERIFY(!Form2->isVisible());
-        Form_Playlist_Fundus->findChild<QPushButton*>("Bt_visible")->click();
+        archiveControl<QPushButton>("Bt_visible")->click();
         QVERIFY(Form2->isVisible());
         Form2->Bt_Feld1_Oder1->click();
         waehleKuerzel("|jazz|");
-        QCOMPARE(markiert(db, "AF2"), (QStringList{"Jazz", "Jazzrock", "Pop live"}));
+        QCOMPARE(markedTitles(db, "AF2"), (QStringList{"Jazz", "Jazzrock", "Pop live"}));
         Form2->Bt_Feld1_Nicht1->click();
         waehleKuerzel("|rock|");
-        QCOMPARE(markiert(db, "AF2"), (QStringList{"Jazz", "Pop live"}));
+        QCOMPARE(markedTitles(db, "AF2"), (QStringList{"Jazz", "Pop live"}));
         QCOMPARE(Form2->Lb_free_sel_Fenster->text(), QString("rock ODER |pop| UND |live| ODER |jazz| NICHT |rock|"));
 
         Form_Playlist_Fundus->DB_Alle_zeigen_Sort_Titel(1);
         Form2->Bt_zeig_free_sel_Fenster->click();
-        QCOMPARE(gezeigteTitel(), (QStringList{"Jazz", "Pop live"}));
+        QCOMPARE(shownTitles(), (QStringList{"Jazz", "Pop live"}));
 
         // The reset: no mark, all rows, the start ready again, the list placed left of the window.
         Form2->Bt_init_free_sel_Fenster->click();
-        QCOMPARE(markiert(db, "AF2"), QStringList());
-        QCOMPARE(gezeigteTitel(), Alle);
+        QCOMPARE(markedTitles(db, "AF2"), QStringList());
+        QCOMPARE(shownTitles(), Alle);
         QCOMPARE(unit_form2::Free_Sel_Operator, 0);
         QCOMPARE(Form2->Lb_free_sel_Fenster->text(), QString("*"));
         QVERIFY(Form2->Ed_sel_4->isEnabled() && Form2->Bt_Free_start->isEnabled());
@@ -230,13 +211,13 @@ private slots:
         QTest::mouseClick(Form2->Ed_sel_2, Qt::LeftButton);
         waehleKuerzel("|live|");
         QCOMPARE(Form2->Ed_sel_2->text(), QString("|live|"));
-        QCOMPARE(markiert(db, "AF2"), QStringList());
+        QCOMPARE(markedTitles(db, "AF2"), QStringList());
 
         // Showing the free selection when it is empty: the message and all rows.
         program.dialogs.clear();
         Form2->Bt_zeig_free_sel_Fenster->click();
         QCOMPARE(program.dialogs.messages(), QStringList{KeineTreffer});
-        QCOMPARE(gezeigteTitel(), Alle);
+        QCOMPARE(shownTitles(), Alle);
         QCOMPARE(program.dialogs.errors(), QStringList());
     }
 
@@ -250,11 +231,9 @@ private slots:
             feld->setText("abc");
             QTest::mouseDClick(feld, Qt::LeftButton);
             QCOMPARE(feld->text(), QString());
-            QFocusEvent hinein(QEvent::FocusIn, Qt::TabFocusReason);
-            QApplication::sendEvent(feld, &hinein);
+            sendFocus(feld, QEvent::FocusIn);
             QCOMPARE(platform::color(feld), platform::clFocusColor);
-            QFocusEvent hinaus(QEvent::FocusOut, Qt::TabFocusReason);
-            QApplication::sendEvent(feld, &hinaus);
+            sendFocus(feld, QEvent::FocusOut);
             QCOMPARE(platform::color(feld), platform::clEditColor);
         }
         QVERIFY(!globl::Kuerzel_Eingabe_Hinweis.isEmpty());
@@ -285,12 +264,12 @@ private slots:
         ProgramFixture program;
         QVERIFY(oeffnen(program));
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus("J%");
-        QCOMPARE(gezeigteTitel().size(), 2);
+        QCOMPARE(shownTitles().size(), 2);
         Form2->Ed_sel_1->setText("abc");
         Form2->Ed_sel_1->setCursorPosition(3);
         QTest::keyClick(Form2->Ed_sel_1, Qt::Key_Home);
         QCOMPARE(Form2->Ed_sel_1->cursorPosition(), 3);
-        QCOMPARE(gezeigteTitel(), Alle);
+        QCOMPARE(shownTitles(), Alle);
         QTest::keyClick(Form2->Ed_sel_1, Qt::Key_D);
         QCOMPARE(Form2->Ed_sel_1->text(), QString("abcd"));
         QCOMPARE(program.dialogs.errors(), QStringList());

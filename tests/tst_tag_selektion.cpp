@@ -6,6 +6,7 @@
 // quotes and column names are text.
 #include "archive/unit_Playlist_Fundus.h"
 #include "platform/database.h"
+#include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
 
@@ -13,9 +14,12 @@
 #include <QPushButton>
 #include <QtTest>
 
+using testsupport::archiveControl;
+using testsupport::archiveRow;
 using testsupport::column;
-using testsupport::insertRow;
+using testsupport::markedTitles;
 using testsupport::ProgramFixture;
+using testsupport::shownTitles;
 
 namespace {
 
@@ -23,9 +27,7 @@ const QString KeineTreffer = QStringLiteral("Zu Ihrer Suche passen keine Datens�
 
 void zeile(const QString& db, const QString& titel, const QString& af1, const QString& af2 = "", const QString& af3 = "")
 {
-    insertRow(db, "PL_Tab",
-              {{"ATitel", titel}, {"APfad", "I:/Regs/" + titel + ".RGT"}, {"AReg", "0"}, {"AOpen", "OFF"}, {"AF1", af1},
-               {"AF2", af2}, {"AF3", af3}, {"AF4", "240101_1000"}, {"AF5", ""}});
+    archiveRow(db, titel, {{"AF1", af1}, {"AF2", af2}, {"AF3", af3}});
 }
 
 // Tags inside longer tags, wildcard signs, double quotes, a column's name and
@@ -50,25 +52,9 @@ void testarchiv(const QString& db)
 const QStringList Alle{"Axb",    "Hundert", "Jazz",        "Ohne",  "Pop live",   "Rock 1",
                        "Rockpop", "Spalte", "Unterstrich", "Zitat", "Äpfel groß", "äpfel klein"};
 
-QStringList gezeigteTitel()
-{
-    platform::Dataset* q = Form_Playlist_Fundus->ZQuery1;
-    QStringList titel;
-    const int spalte = q->fieldIndex("ATitel");
-    for (int r = 0; r < q->recordCount(); ++r)
-        titel << q->valueAt(r, spalte).toString();
-    return titel;
-}
-
-// Titles of the rows whose marker column is "k", in title order.
-QStringList markiert(const QString& db, const QString& spalte)
-{
-    return column(db, "SELECT ATitel FROM PL_Tab WHERE " + spalte + " = 'k' ORDER BY UPPER(ATitel)");
-}
-
 QPushButton* loeschknopf()
 {
-    return Form_Playlist_Fundus->findChild<QPushButton*>("Bt_Del_DS_selektiert");
+    return archiveControl<QPushButton>("Bt_Del_DS_selektiert");
 }
 
 } // namespace
@@ -114,12 +100,12 @@ private slots:
 
         if (nicht == 0) {
             Form_Playlist_Fundus->Ed_sel_5->setText(wort);
-            Form_Playlist_Fundus->findChild<QPushButton*>("Bt_Schnellsuche")->click();
+            archiveControl<QPushButton>("Bt_Schnellsuche")->click();
             QCOMPARE(Form_Playlist_Fundus->Ed_sel_5->text(), QString());
         } else {
             Form_Playlist_Fundus->AF1_Schnellsuche(wort, nicht);
         }
-        QCOMPARE(gezeigteTitel(), titel);
+        QCOMPARE(shownTitles(), titel);
         QVERIFY(loeschknopf()->isEnabled());
         QCOMPARE(Form_Playlist_Fundus->ZQuery1->recNo(), titel.isEmpty() ? -1 : 0);
         QCOMPARE(program.dialogs.messages(), QStringList()); // no message, also without a match
@@ -135,10 +121,10 @@ private slots:
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus("R%");
         loeschknopf()->setEnabled(false);
         const QString sql = Form_Playlist_Fundus->ZQuery1->sql();
-        Form_Playlist_Fundus->findChild<QPushButton*>("Bt_Schnellsuche")->click();
+        archiveControl<QPushButton>("Bt_Schnellsuche")->click();
         Form_Playlist_Fundus->AF1_Schnellsuche("", 1);
         QCOMPARE(Form_Playlist_Fundus->ZQuery1->sql(), sql);
-        QCOMPARE(gezeigteTitel(), (QStringList{"Rock 1", "Rockpop"}));
+        QCOMPARE(shownTitles(), (QStringList{"Rock 1", "Rockpop"}));
         QVERIFY(!loeschknopf()->isEnabled());
     }
 
@@ -194,14 +180,14 @@ private slots:
         (f->*ops.value(art))(a, b, c);
 
         QCOMPARE(program.dialogs.errors(), QStringList());
-        QCOMPARE(markiert(db, "AF3"), titel);
+        QCOMPARE(markedTitles(db, "AF3"), titel);
         if (titel.isEmpty()) {
             QCOMPARE(program.dialogs.messages(), QStringList{KeineTreffer});
-            QCOMPARE(gezeigteTitel(), Alle);
+            QCOMPARE(shownTitles(), Alle);
             QVERIFY(!loeschknopf()->isEnabled());
         } else {
             QCOMPARE(program.dialogs.messages(), QStringList());
-            QCOMPARE(gezeigteTitel(), titel);
+            QCOMPARE(shownTitles(), titel);
             QVERIFY(loeschknopf()->isEnabled());
         }
         QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab WHERE AF2 <> ''"), QStringList{"0"});
@@ -245,9 +231,9 @@ private slots:
                 Form_Playlist_Fundus->Ins_Selfeld_AF2_eintragen_NICHT(wort);
         }
         QCOMPARE(program.dialogs.errors(), QStringList());
-        QCOMPARE(markiert(db, "AF2"), titel);
+        QCOMPARE(markedTitles(db, "AF2"), titel);
         QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab WHERE AF2 NOT IN ('', 'k')"), QStringList{"0"});
-        QCOMPARE(gezeigteTitel(), titel.isEmpty() ? Alle : titel);
+        QCOMPARE(shownTitles(), titel.isEmpty() ? Alle : titel);
         QCOMPARE(loeschknopf()->isEnabled(), !titel.isEmpty());
         if (titel.isEmpty())
             QCOMPARE(program.dialogs.messages().last(), KeineTreffer);
@@ -266,29 +252,29 @@ private slots:
         TForm_Playlist_Fundus* f = Form_Playlist_Fundus;
 
         f->Nach_Selfeld_AFx_suchen("AF2");
-        QCOMPARE(gezeigteTitel(), (QStringList{"A beide", "B frei"}));
+        QCOMPARE(shownTitles(), (QStringList{"A beide", "B frei"}));
         QVERIFY(loeschknopf()->isEnabled());
         f->Zeilen_ohne_Selektionseintrag();
-        QCOMPARE(gezeigteTitel(), QStringList{"C logisch"});
+        QCOMPARE(shownTitles(), QStringList{"C logisch"});
         QVERIFY(loeschknopf()->isEnabled());
         f->Nach_Selfeld_AFx_suchen("AF3");
-        QCOMPARE(gezeigteTitel(), (QStringList{"A beide", "C logisch"}));
+        QCOMPARE(shownTitles(), (QStringList{"A beide", "C logisch"}));
         loeschknopf()->setEnabled(false);
         f->Zeilen_mit_Selektionseintrag();
-        QCOMPARE(gezeigteTitel(), (QStringList{"A beide", "B frei"}));
+        QCOMPARE(shownTitles(), (QStringList{"A beide", "B frei"}));
         QVERIFY(!loeschknopf()->isEnabled());
         QCOMPARE(program.dialogs.messages(), QStringList());
 
         f->AF3_Loeschmarker_k_loeschen();
-        QCOMPARE(markiert(db, "AF3"), QStringList());
-        QCOMPARE(markiert(db, "AF2"), (QStringList{"A beide", "B frei"}));
+        QCOMPARE(markedTitles(db, "AF3"), QStringList());
+        QCOMPARE(markedTitles(db, "AF2"), (QStringList{"A beide", "B frei"}));
         f->AF2_Feld_loeschen();
-        QCOMPARE(markiert(db, "AF2"), QStringList());
-        QCOMPARE(gezeigteTitel(), (QStringList{"A beide", "B frei"})); // refreshed in place
+        QCOMPARE(markedTitles(db, "AF2"), QStringList());
+        QCOMPARE(shownTitles(), (QStringList{"A beide", "B frei"})); // refreshed in place
 
         f->Nach_Selfeld_AFx_suchen("AF2");
         QCOMPARE(program.dialogs.messages(), QStringList{KeineTreffer});
-        QCOMPARE(gezeigteTitel(), (QStringList{"A beide", "B frei", "C logisch"}));
+        QCOMPARE(shownTitles(), (QStringList{"A beide", "B frei", "C logisch"}));
         QVERIFY(!loeschknopf()->isEnabled());
         QCOMPARE(program.dialogs.errors(), QStringList());
     }

@@ -18,6 +18,9 @@
 
 using tagtest::Archiv;
 using tagtest::teil;
+using testsupport::sendFocus;
+using testsupport::sendKey;
+using testsupport::textColor;
 
 namespace {
 
@@ -37,11 +40,6 @@ int rahmenUnten()
 {
     return platform::color(teil<QWidget>("Pn_Tags_unten_Umrandung"));
 }
-QColor schrift(QWidget* w)
-{
-    return w->palette().color(QPalette::WindowText);
-}
-
 const QString KeineTags = QStringLiteral("Hier sind keine Tag-Einträge im Registration-File (= \".RGT-File\") hinterlegt");
 const QString NichtErreichbar = QStringLiteral("Das zugehörige Registration-File (= \".RGT-File\") ist aktuell nicht erreichbar");
 
@@ -121,8 +119,8 @@ private slots:
         QCOMPARE(unten()->toPlainText(), memoUnten);
         QCOMPARE(rahmenOben(), platform::clLime);
         QCOMPARE(rahmenUnten(), untenRahmen);
-        QCOMPARE(schrift(Form_Playlist_Fundus->Lb_Select_Kuerzel), platform::toQColor(labelFarbe));
-        QCOMPARE(schrift(Form_Playlist_Fundus->Lb_Select_Tags), platform::toQColor(labelFarbe));
+        QCOMPARE(textColor(Form_Playlist_Fundus->Lb_Select_Kuerzel), platform::toQColor(labelFarbe));
+        QCOMPARE(textColor(Form_Playlist_Fundus->Lb_Select_Tags), platform::toQColor(labelFarbe));
         QCOMPARE(platform::color(teil<QWidget>("Pn_Tag_Kuerzel_Farbe_Vergleich")), labelFarbe);
         QCOMPARE(Form_Playlist_Fundus->Lb_Select_Kuerzel->text(), af1);
         QCOMPARE(teil<QWidget>("Pn_Kein_Tag_oder_Pfad")->isVisibleTo(F_TagManip), !hinweis.isEmpty());
@@ -441,19 +439,16 @@ private slots:
         eingabe->setFocus();
         QTest::keyClicks(eingabe, "Pop;Rock,");
         for (const QString zeichen : {QString(QChar(0x20AC)), QString("ä")}) {
-            QKeyEvent taste(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, zeichen);
-            QApplication::sendEvent(eingabe, &taste);
+            sendKey(eingabe, QEvent::KeyPress, Qt::Key_unknown, zeichen);
         }
         QTest::keyClick(eingabe, Qt::Key_Return);
         QCOMPARE(eingabe->text(), QString("Pop|Rock|ä"));
         QTest::keyClick(eingabe, Qt::Key_Backspace);
         QCOMPARE(eingabe->text(), QString("Pop|Rock|"));
 
-        QFocusEvent hinein(QEvent::FocusIn, Qt::TabFocusReason);
-        QApplication::sendEvent(eingabe, &hinein);
+        sendFocus(eingabe, QEvent::FocusIn);
         QCOMPARE(platform::color(eingabe), platform::clFocusColor);
-        QFocusEvent hinaus(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(eingabe, &hinaus);
+        sendFocus(eingabe, QEvent::FocusOut);
         QCOMPARE(platform::color(eingabe), platform::clEditColor);
 
         QTest::mouseDClick(eingabe, Qt::LeftButton);

@@ -91,7 +91,7 @@ struct Usb {
     void laufwerk(const QString& text) { Form_USB->CB_LW_Buchstabe->setCurrentText(text); }
     void aufStick(bool an) { Form_USB->CB_auf_USB_Stick->setChecked(an); }
     QString stickWurzel() const { return QDir(stick.path()).absolutePath() + "/"; }
-    QString probleme() const { return (program.dialogs.unexpected() + program.dialogs.errors()).join("\n"); }
+    QString probleme() const { return program.problems(); }
 };
 
 // A keyboard copy with a registration, a style and two playlists in different folders.

@@ -71,6 +71,16 @@ QString ProgramFixture::folder() const
     return QDir(m_dir.path()).absolutePath() + QLatin1Char('/');
 }
 
+QStringList ProgramFixture::archiveFolderFiles(const QString& pattern) const
+{
+    return QDir(path(QStringLiteral("Kadenzo_Fundus"))).entryList({pattern}, QDir::Files);
+}
+
+QString ProgramFixture::problems() const
+{
+    return (dialogs.unexpected() + dialogs.errors()).join(QLatin1Char('\n'));
+}
+
 QString writeFile(const QString& path, const QByteArray& data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

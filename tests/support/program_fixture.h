@@ -5,6 +5,7 @@
 #include "platform/scripted_dialogs.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -31,6 +32,11 @@ public:
     QString folder() const; // the program folder, ending with the separator
     QString path(const QString& relative) const { return folder() + relative; }
     QString databasePath() const { return path(QStringLiteral("Kadenzo_Fundus/PL_2.sqlite")); }
+    // Files of the archive folder whose names match the pattern (backups, exports).
+    QStringList archiveFolderFiles(const QString& pattern) const;
+
+    // Problems the dialog layer met: dialogs without an answer, error boxes; one a line.
+    QString problems() const;
 
     platform::ScriptedDialogs dialogs;
     platform::RecordingDesktop desktop;
