@@ -8,6 +8,7 @@
 #include "platform/database.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
+#include "tests/support/ui.h"
 
 #include <QtTest>
 
@@ -75,14 +76,15 @@ struct Programm {
         return werte;
     }
     static QString aktuell(const QString& feld = "BTITEL") { return FKey2->ZQuery2->field(feld); }
+    // Makes grid row r current, the way a click does.
+    static void zeileWaehlen(int r) { FKey2->DBGrid1->setCurrentIndex(FKey2->DataSource2->index(r, 2)); }
 
     static int anzeige() { return platform::color(FKey2->Pn_Warnung); }
-    static QColor schrift(QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
     // Problems the dialog layer met: dialogs without an answer, error boxes.
     QString probleme() const
     {
-        return (program.dialogs.unexpected() + program.dialogs.errors()).join("\n");
+        return program.problems();
     }
 };
 

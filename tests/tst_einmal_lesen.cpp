@@ -10,6 +10,7 @@
 
 using playlisttest::Programm;
 using playlisttest::tsv;
+using testsupport::textColor;
 
 namespace {
 
@@ -72,7 +73,7 @@ class TstEinmalLesen : public QObject {
         if (!p.probleme().isEmpty())
             return {-1, -1};
         anzahl = p.anzahl();
-        farbe = Programm::schrift(FKey2->Lb_Record_Text);
+        farbe = textColor(FKey2->Lb_Record_Text);
         return {int(lesungen.count()), int(rasterneu.count())};
     }
 

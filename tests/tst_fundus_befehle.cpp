@@ -5,6 +5,7 @@
 #include "archive/globl.h"
 #include "archive/unit_form2.h"
 #include "tests/playlist_testhilfe.h"
+#include "tests/support/archive.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,8 +19,11 @@
 #include <QTableView>
 
 using playlisttest::Programm;
+using testsupport::archiveCurrent;
+using testsupport::archiveRow;
 using testsupport::column;
 using testsupport::rows;
+using testsupport::shownTitles;
 
 namespace {
 
@@ -29,12 +33,10 @@ struct Zeile {
     QString titel, laufw, pfad, regbk, datei, reg, open;
 };
 
-qint64 archivzeile(const QString& db, const QString& titel, const QString& pfad, const QString& af1 = "",
-                   const QString& reg = "0", const QString& open = "OFF")
+// A row whose key column AF5 is not filled yet.
+qint64 archivzeile(const QString& db, const QString& titel, const QString& pfad, const QString& af1 = "")
 {
-    return testsupport::insertRow(db, "PL_Tab",
-                                  {{"ATitel", titel}, {"APfad", pfad}, {"AReg", reg}, {"AOpen", open}, {"AF1", af1},
-                                   {"AF2", ""}, {"AF3", ""}, {"AF4", "240101_1000"}});
+    return archiveRow(db, titel, {{"APfad", pfad}, {"AF1", af1}, {"AF5", QVariant()}});
 }
 
 // A started program with the archive open and these playlist rows, shown by sort number;
@@ -62,26 +64,6 @@ QList<QStringList> archiv(Programm& p, const QString& spalten = kArchivSpalten)
 int archivAnzahl(Programm& p)
 {
     return column(p.program.databasePath(), "SELECT COUNT(*) FROM PL_Tab").value(0).toInt();
-}
-
-QStringList gezeigteTitel()
-{
-    platform::Dataset* q = Form_Playlist_Fundus->ZQuery1;
-    QStringList titel;
-    const int spalte = q->fieldIndex("ATitel");
-    for (int r = 0; r < q->recordCount(); ++r)
-        titel << q->valueAt(r, spalte).toString();
-    return titel;
-}
-
-QString archivAktuell(const QString& feld = "ATitel")
-{
-    return Form_Playlist_Fundus->ZQuery1->field(feld);
-}
-
-void playlistZeileWaehlen(int r)
-{
-    FKey2->DBGrid1->setCurrentIndex(FKey2->DataSource2->index(r, 2));
 }
 
 QAction* eintrag(const char* name)
@@ -158,9 +140,9 @@ private slots:
         QCOMPARE(archiv(p), danach);
         QCOMPARE(p.program.dialogs.messages(), meldungen);
         QVERIFY2(p.program.dialogs.unexpected().isEmpty() && p.program.dialogs.errors().isEmpty(), qPrintable(p.probleme()));
-        QCOMPARE(archivAktuell(), aktuell);
+        QCOMPARE(archiveCurrent(), aktuell);
         if (danach.size() == 2)
-            QCOMPARE(archivAktuell("PLId"), column(p.program.databasePath(), "SELECT MAX(PLId) FROM PL_Tab").at(0));
+            QCOMPARE(archiveCurrent("PLId"), column(p.program.databasePath(), "SELECT MAX(PLId) FROM PL_Tab").at(0));
         // Every row carries its fresh key, the new one its time of insert; the playlist counts as changed.
         for (const QStringList& z : archiv(p, "AF5, ATitel, APfad, AReg, AOpen"))
             QCOMPARE(z.at(0), "AF5_PL_Tab_" + z.mid(1).join(""));
@@ -255,7 +237,7 @@ private slots:
                                 {"Neu", "I:/", "", "Rock/", "Neu.RGT", "2", "TEXT"}}));
         Form_Playlist_Fundus->Ed_sel_5->setText(kuerzel);
         Form_Playlist_Fundus->Pn_Hilfe_Fundus->show();
-        playlistZeileWaehlen(2);
+        Programm::zeileWaehlen(2);
         if (ja)
             p.program.dialogs.answerYes();
         else
@@ -323,7 +305,7 @@ private slots:
                  (QList<QStringList>{{"Alpha", "AF5_PL_Tab_AlphaI:/A/Alpha.RGT0OFF"},
                                      {"Beta", "AF5_PL_Tab_BetaI:/A/Beta.RGT0OFF"}}));
         QVERIFY(!FKey2->ZQuery2->controlsDisabled() && !Form_Playlist_Fundus->ZQuery1->controlsDisabled());
-        QCOMPARE(gezeigteTitel(), (QStringList{"Alpha", "Beta"}));
+        QCOMPARE(shownTitles(), (QStringList{"Alpha", "Beta"}));
         // The connection is not left inside a transaction: a later copy goes through.
         testsupport::exec(db, "DROP TRIGGER nein");
         p.program.dialogs.clear();
@@ -347,7 +329,7 @@ private slots:
 
         // Nothing remembered yet: no row.
         eintrag("MN_gemerkte_Selektion_zeigen_F10")->trigger();
-        QCOMPARE(gezeigteTitel(), QStringList{});
+        QCOMPARE(shownTitles(), QStringList{});
 
         fundus->Suchen_in_AF1_Fundus("x");
         fundus->ZQuery1->last();
@@ -355,7 +337,7 @@ private slots:
         QCOMPARE(unit_Playlist_Fundus::Gemerkte_Selektion, "99999998999," + a + "," + b);
         QCOMPARE(p.program.dialogs.messages(), QStringList{kGemerkt});
         // The view stays, its first row current.
-        QCOMPARE(gezeigteTitel(), (QStringList{"Anton", "Berta"}));
+        QCOMPARE(shownTitles(), (QStringList{"Anton", "Berta"}));
         QCOMPARE(fundus->ZQuery1->recNo(), 0);
 
         eintrag("Mn_Sel__merken_F9")->trigger(); // the same view again
@@ -366,15 +348,15 @@ private slots:
         QVERIFY(unit_Playlist_Fundus::Gemerkte_Selektion.endsWith(",99999998999"));
 
         eintrag("MN_gemerkte_Selektion_zeigen_F10")->trigger();
-        QCOMPARE(gezeigteTitel(), (QStringList{"Anton", "Berta", "Cäsar"}));
+        QCOMPARE(shownTitles(), (QStringList{"Anton", "Berta", "Cäsar"}));
 
         p.program.dialogs.clear();
         eintrag("MN_gemerkte_Selektion_loeschen_F11")->trigger();
         QCOMPARE(p.program.dialogs.messages(), QStringList{kVergessen});
         QVERIFY(unit_Playlist_Fundus::Gemerkte_Selektion.isEmpty());
-        QCOMPARE(gezeigteTitel(), (QStringList{"Anton", "Berta", "Cäsar"})); // the view stays
+        QCOMPARE(shownTitles(), (QStringList{"Anton", "Berta", "Cäsar"})); // the view stays
         eintrag("MN_gemerkte_Selektion_zeigen_F10")->trigger();
-        QCOMPARE(gezeigteTitel(), QStringList{});
+        QCOMPARE(shownTitles(), QStringList{});
         QCOMPARE(archivAnzahl(p), 4);
         QVERIFY2(p.program.dialogs.unexpected().isEmpty() && p.program.dialogs.errors().isEmpty(), qPrintable(p.probleme()));
     }
@@ -392,7 +374,7 @@ private slots:
         auto* hinweis = FKey2->Lb_DS_noch_nicht_im_Fundus;
         QVERIFY(hinweis->isHidden());
 
-        playlistZeileWaehlen(1);
+        Programm::zeileWaehlen(1);
         QTest::keyRelease(FKey2->DBGrid1, Qt::Key_Down);
         QVERIFY(!hinweis->isHidden());
 
@@ -401,7 +383,7 @@ private slots:
         QTest::mouseClick(FKey2->DBGrid1->viewport(), Qt::RightButton, {}, mitte);
         QCOMPARE(Programm::aktuell(), QString("Anderer Titel"));
         QVERIFY(hinweis->isHidden());
-        QCOMPARE(archivAktuell(), QString("Im Fundus"));
+        QCOMPARE(archiveCurrent(), QString("Im Fundus"));
         QCOMPARE(Form_Playlist_Fundus->DBGrid_Fundus->currentIndex().column(), 1);
 
         // An empty playlist: the notice goes, the archive shows all rows from the first.
@@ -410,8 +392,8 @@ private slots:
         Form_Playlist_Fundus->ZQuery1->last();
         QTest::keyRelease(FKey2->DBGrid1, Qt::Key_A);
         QVERIFY(hinweis->isHidden());
-        QCOMPARE(archivAktuell(), QString("Im Fundus"));
-        QCOMPARE(gezeigteTitel(), (QStringList{"Im Fundus", "Zebra"}));
+        QCOMPARE(archiveCurrent(), QString("Im Fundus"));
+        QCOMPARE(shownTitles(), (QStringList{"Im Fundus", "Zebra"}));
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
     }
 
@@ -525,10 +507,10 @@ private slots:
 
         fundus->Suchen_in_AF1_Fundus("t");
         eintrag("MN_Pos_alles_zeigen")->trigger();
-        QCOMPARE(gezeigteTitel(), (QStringList{"Mit", "Ohne"}));
+        QCOMPARE(shownTitles(), (QStringList{"Mit", "Ohne"}));
 
         eintrag("MN_Alle_mit_Fundus_Anzeigen")->trigger();
-        QCOMPARE(gezeigteTitel(), QStringList{"Mit"});
+        QCOMPARE(shownTitles(), QStringList{"Mit"});
 
         globl::Sprache = "de";
         eintrag("MN_HAndbuch_F1")->trigger();
@@ -545,7 +527,7 @@ private slots:
         // Items without an action.
         for (const char* name : {"MN_SelKuerzel_in_Fundus_F4", "MN_SelKuerzel_in_Selektion_F5", "MN_DS_Anzeige"})
             eintrag(name)->trigger();
-        QCOMPARE(gezeigteTitel(), QStringList{"Mit"});
+        QCOMPARE(shownTitles(), QStringList{"Mit"});
         QCOMPARE(unveraendert(), archivVorher);
         QVERIFY(p.program.dialogs.shown().isEmpty());
     }
@@ -588,7 +570,7 @@ private slots:
         testsupport::exec(db, "UPDATE PL_Tab SET AF1 = '' WHERE ATitel = 'Ohne'");
         testsupport::exec(db, "UPDATE PL_Tab SET AF1 = '|b|a|' WHERE ATitel = 'Mit'");
         eintrag("MN_Leeren_Fundus_Anzeigen")->trigger();
-        QCOMPARE(gezeigteTitel(), QStringList{"Ohne"});
+        QCOMPARE(shownTitles(), QStringList{"Ohne"});
         eintrag("Mn_Check_Kuerzel")->trigger();
         QCOMPARE(archiv(p, "AF1").at(0).at(0), QString("|a|b|"));
 
@@ -596,7 +578,7 @@ private slots:
         fundus->DB_Alle_zeigen_Sort_Titel(1);
         eintrag("Mn_Export_Fundus")->trigger();
         const QStringList export_ =
-            QDir(p.program.path("Kadenzo_Fundus")).entryList({"Fundus_in_Textform_*.txt"}, QDir::Files);
+            p.program.archiveFolderFiles("Fundus_in_Textform_*.txt");
         QCOMPARE(export_.size(), 1);
 
         // F12: the focus to the tag field, after the reminder.
@@ -629,7 +611,7 @@ private slots:
         // Home shows all rows by title again; a letter is typed as usual.
         Form_Playlist_Fundus->Suchen_in_AF1_Fundus("x");
         QTest::keyClick(FKey2->Ed_Titel_n, Qt::Key_Home);
-        QCOMPARE(gezeigteTitel(), (QStringList{"Anton", "Berta", "Neu"}));
+        QCOMPARE(shownTitles(), (QStringList{"Anton", "Berta", "Neu"}));
         QTest::keyClick(FKey2->Ed_Titel_n, Qt::Key_Z);
         QCOMPARE(FKey2->Ed_Titel_n->text(), QString("Neuz"));
         // Ctrl+F12 switches the tooltips from the main window too.

@@ -6,6 +6,7 @@
 
 using playlisttest::Programm;
 using playlisttest::tsv;
+using testsupport::textColor;
 
 class TstPlaylistLaden : public QObject {
     Q_OBJECT
@@ -39,7 +40,7 @@ private slots:
         QVERIFY(Form_Playlist_Fundus->isVisible());
         QVERIFY(!FKey2->Pn_Dateiwahl_n->isVisible());
         QVERIFY(FKey2->Lb_Record_zaehler->isVisible());
-        QCOMPARE(Programm::schrift(FKey2->Lb_Record_zaehler), platform::toQColor(platform::clBlue));
+        QCOMPARE(textColor(FKey2->Lb_Record_zaehler), platform::toQColor(platform::clBlue));
         // The dialog started in the standard folder.
         QCOMPARE(QDir::fromNativeSeparators(p.program.dialogs.shown().first().caption), p.standard());
     }

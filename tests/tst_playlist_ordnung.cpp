@@ -7,6 +7,7 @@
 
 using playlisttest::Programm;
 using playlisttest::tsv;
+using testsupport::textColor;
 
 namespace {
 
@@ -88,7 +89,7 @@ private slots:
         QCOMPARE(FKey2->ZQuery2->sql(), QString("SELECT * FROM PL1\nORDER BY UPPER(BSORT) \nASC"));
         QCOMPARE(Key2::Sortierzaehler, 5);
         QCOMPARE(Programm::anzeige(), platform::clRed);
-        QCOMPARE(Programm::schrift(FKey2->Lb_Zaehler_Fortschritt), platform::toQColor(platform::clBlue));
+        QCOMPARE(textColor(FKey2->Lb_Zaehler_Fortschritt), platform::toQColor(platform::clBlue));
         QVERIFY(p.probleme().isEmpty());
     }
 
@@ -282,23 +283,23 @@ private slots:
         QCOMPARE(p.anzahl(), 2500);
         const QColor blau = platform::toQColor(platform::clBlue);
         const QColor rot = platform::toQColor(platform::clRed);
-        QCOMPARE(Programm::schrift(FKey2->Lb_Record_zaehler), blau);
-        QCOMPARE(Programm::schrift(FKey2->Lb_Record_Text), blau);
+        QCOMPARE(textColor(FKey2->Lb_Record_zaehler), blau);
+        QCOMPARE(textColor(FKey2->Lb_Record_Text), blau);
 
         // Rows added: the text label marks the size; a load leaves the number itself blue.
         p.laden(p.schreiben(p.standard("zwei.tsv"), tsv({"Eine mehr\tI:/R/P/x.RGT\t0\tOFF", "Noch eine\tI:/R/P/y.RGT\t0\tOFF"})));
         QCOMPARE(p.anzahl(), 2502);
-        QCOMPARE(Programm::schrift(FKey2->Lb_Record_Text), rot);
-        QCOMPARE(Programm::schrift(FKey2->Lb_Record_zaehler), blau);
+        QCOMPARE(textColor(FKey2->Lb_Record_Text), rot);
+        QCOMPARE(textColor(FKey2->Lb_Record_zaehler), blau);
 
         FKey2->Bt_Zeile_loeschen->click();
         QCOMPARE(p.anzahl(), 2501);
-        QCOMPARE(Programm::schrift(FKey2->Lb_Record_zaehler), rot);
-        QCOMPARE(Programm::schrift(FKey2->Lb_Record_Text), rot);
+        QCOMPARE(textColor(FKey2->Lb_Record_zaehler), rot);
+        QCOMPARE(textColor(FKey2->Lb_Record_Text), rot);
 
         FKey2->Bt_Zeile_loeschen->click();
-        QCOMPARE(Programm::schrift(FKey2->Lb_Record_zaehler), blau);
-        QCOMPARE(Programm::schrift(FKey2->Lb_Record_Text), blau);
+        QCOMPARE(textColor(FKey2->Lb_Record_zaehler), blau);
+        QCOMPARE(textColor(FKey2->Lb_Record_Text), blau);
         QVERIFY(p.probleme().isEmpty());
     }
 
@@ -330,7 +331,7 @@ private slots:
         QCOMPARE(p.pl1("XX3").value(0), schluessel);
         QCOMPARE(Programm::aktuell(), QString("Bond Theme"));
         QCOMPARE(FKey2->Lb_Zaehler_Fortschritt->text(), QString("4"));
-        QCOMPARE(Programm::schrift(FKey2->Lb_Record_zaehler), platform::toQColor(platform::clBlue));
+        QCOMPARE(textColor(FKey2->Lb_Record_zaehler), platform::toQColor(platform::clBlue));
         QVERIFY(p.probleme().isEmpty());
     }
 };

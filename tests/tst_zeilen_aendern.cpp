@@ -64,12 +64,6 @@ void fuellen(const QStringList& werte)
         setzen(f.at(i), werte.at(i));
 }
 
-// Makes grid row r current, the way a click does.
-void zeileWaehlen(int r)
-{
-    FKey2->DBGrid1->setCurrentIndex(FKey2->DataSource2->index(r, 2));
-}
-
 QString id(int r)
 {
     const platform::Dataset* q = FKey2->ZQuery2;
@@ -114,12 +108,12 @@ private slots:
         QCOMPARE(FKey2->Lb_gesamter_Pfad->text(), QString("I:/Regs/REGIST/Erster.RGT"));
         QCOMPARE(FKey2->Lb_Record_zaehler->text(), QString("3"));
 
-        zeileWaehlen(2);
+        Programm::zeileWaehlen(2);
         QCOMPARE(feldtexte(), (QStringList{"Dritter", "C:/", "Andere/", "Pfad/", "Dritter.RGT", "9", "LYRICS"}));
         QCOMPARE(FKey2->Lb_gesamter_Pfad->text(), QString("C:/Andere/Pfad/Dritter.RGT"));
         // What the user typed goes when another row becomes current.
         FKey2->Ed_Titel_n->setText("getippt");
-        zeileWaehlen(1);
+        Programm::zeileWaehlen(1);
         QCOMPARE(feldtexte(), (QStringList{"Zweiter", "I:/", "", "REGIST/", "Zweiter.RGT", "3", "SCORE"}));
         QCOMPARE(FKey2->Lb_gesamter_Pfad->text(), QString("I:/REGIST/Zweiter.RGT"));
 
@@ -202,7 +196,7 @@ private slots:
         Programm p;
         QVERIFY(dreiZeilen(p));
         const QList<QStringList> vorher = p.pl1(kSpalten);
-        zeileWaehlen(1);
+        Programm::zeileWaehlen(1);
         const QString zweite = id(1);
 
         fuellen(eingabe);
@@ -254,7 +248,7 @@ private slots:
         FKey2->Ed_Titel_n->setText(n("ö", 51));
         QCOMPARE(FKey2->Ed_Titel_n->palette().color(QPalette::Text), rot);
         // Also when a row's title is shown.
-        zeileWaehlen(2);
+        Programm::zeileWaehlen(2);
         QCOMPARE(FKey2->Ed_Titel_n->palette().color(QPalette::Text), schwarz);
     }
 
@@ -315,7 +309,7 @@ private slots:
         QFETCH(QString, gespeichert);
         Programm p;
         QVERIFY(dreiZeilen(p));
-        zeileWaehlen(1);
+        Programm::zeileWaehlen(1);
         setzen(FKey2->findChild<QWidget*>(feld), eingabe);
         FKey2->findChild<QPushButton*>(knopf)->click();
 
@@ -375,7 +369,7 @@ private slots:
             testsupport::exec(p.program.databasePath(), "UPDATE PL1 SET " + spalte + " = :w WHERE PL1_Id = :id",
                               {{"w", vorher.at(i)}, {"id", ids.at(i)}});
         FKey2->ZQuery2->refresh();
-        zeileWaehlen(2);
+        Programm::zeileWaehlen(2);
         const QList<QStringList> andere = p.pl1("XX3, BSORT");
 
         FKey2->Ed_zu_aendern->setText(von);
@@ -402,7 +396,7 @@ private slots:
     {
         Programm p;
         QVERIFY(dreiZeilen(p));
-        zeileWaehlen(0);
+        Programm::zeileWaehlen(0);
         const auto einfuegen = [](QWidget* feld, const QString& text) {
             QApplication::clipboard()->setText(text);
             auto* edit = qobject_cast<QLineEdit*>(feld);
