@@ -8,6 +8,7 @@
 #include "platform/textfile.h"
 #include "tests/playlist_testhilfe.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/files.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include <cstring>
 
 using playlisttest::Programm;
+using testsupport::entriesIn;
 using testsupport::FileSizeLimit;
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -36,11 +38,6 @@ QByteArray muster(qsizetype groesse, char a)
     for (qsizetype i = 0; i < groesse; ++i)
         b[i] = char(a + (i % 23));
     return b;
-}
-
-QStringList inhalt(const QString& ordner)
-{
-    return QDir(ordner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 } // namespace
@@ -114,9 +111,9 @@ void TstDateienSicher::writerOnFullDisk()
     QVERIFY2(!meldung.contains(QLatin1String("Unknown error")), qPrintable(meldung));
     if (vorhanden) {
         QCOMPARE(readFile(ziel), alt);
-        QCOMPARE(inhalt(dir.path()), QStringList{QStringLiteral("Liste.tsv")});
+        QCOMPARE(entriesIn(dir.path()), QStringList{QStringLiteral("Liste.tsv")});
     } else {
-        QCOMPARE(inhalt(dir.path()), QStringList());
+        QCOMPARE(entriesIn(dir.path()), QStringList());
     }
     // Without the limit the same write goes through.
     QVERIFY(platform::tryWriteFile(ziel, neu));
@@ -137,7 +134,7 @@ void TstDateienSicher::copyOnFullDisk()
     }
     QVERIFY2(grund.contains(grundVoll()) && grund.contains(QLatin1String("PL_2.sqlite")), qPrintable(grund));
     QCOMPARE(readFile(ziel), muster(3000, 'o'));
-    QCOMPARE(inhalt(dir.path()), (QStringList{QStringLiteral("PL_2.sqlite"), QStringLiteral("neu.sqlite")}));
+    QCOMPARE(entriesIn(dir.path()), (QStringList{QStringLiteral("PL_2.sqlite"), QStringLiteral("neu.sqlite")}));
     QVERIFY(platform::copyFile(quelle, ziel, &grund));
     QVERIFY(grund.isEmpty());
     QCOMPARE(readFile(ziel), muster(50000, 'n'));
@@ -189,7 +186,7 @@ void TstDateienSicher::tagFieldOnFullDisk()
     }
     QVERIFY2(fehler.contains(grundVoll()) && fehler.contains(QStringLiteral("unverändert")), qPrintable(fehler));
     QCOMPARE(readFile(datei), rgt);
-    QCOMPARE(inhalt(dir.path()), QStringList{QStringLiteral("Song.RGT")});
+    QCOMPARE(entriesIn(dir.path()), QStringList{QStringLiteral("Song.RGT")});
     // The read still allows the write once there is room again.
     QVERIFY(globl::RGT_Tags_schreiben(datei, QStringLiteral("|neu|"), &fehler));
     QCOMPARE(globl::RGT_Tags_lesen(datei), QStringLiteral("|neu|"));
@@ -238,7 +235,7 @@ void TstDateienSicher::playlistSaveOnFullDisk()
     QVERIFY2(fehler.contains(grundVoll()) && fehler.contains(QLatin1String("Liste.tsv")), qPrintable(fehler));
     for (const QString& n : namen)
         QVERIFY2(readFile(p.standard(n)) == vorher[n], qPrintable(n));
-    QCOMPARE(inhalt(p.standard()), namen);
+    QCOMPARE(entriesIn(p.standard()), namen);
     QCOMPARE(Programm::anzeige(), platform::clRed);
 }
 

@@ -1,6 +1,7 @@
 // The folder mirror: the target made equal to the source, its counts, and its
 // safety rules (refused targets, links, no deleting after a failed copy).
 #include "platform/mirror.h"
+#include "tests/support/files.h"
 #include "tests/support/program_fixture.h"
 
 #include <QDateTime>
@@ -10,31 +11,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using testsupport::folderTree;
 using testsupport::readFile;
 using testsupport::writeFile;
 
 namespace {
-
-// Everything below a folder, links not followed: files with their bytes, folders as "name/",
-// links as "name@" with what they point at.
-QMap<QString, QByteArray> baum(const QString& wurzel, const QString& rel = {})
-{
-    QMap<QString, QByteArray> inhalt;
-    const QFileInfoList eintraege = QDir(rel.isEmpty() ? wurzel : wurzel + "/" + rel)
-                                        .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo& e : eintraege) {
-        const QString r = rel.isEmpty() ? e.fileName() : rel + "/" + e.fileName();
-        if (e.isSymbolicLink()) {
-            inhalt.insert(r + "@", e.symLinkTarget().toUtf8());
-        } else if (e.isDir()) {
-            inhalt.insert(r + "/", {});
-            inhalt.insert(baum(wurzel, r));
-        } else {
-            inhalt.insert(r, readFile(e.filePath()));
-        }
-    }
-    return inhalt;
-}
 
 void alt_machen(const QString& datei, int sekunden)
 {
@@ -80,7 +61,7 @@ private slots:
         const platform::MirrorResult r =
             platform::mirrorFolder(q, z, [&](int fertig, int gesamt) { fortschritt.append({fertig, gesamt}); });
         QVERIFY2(r.complete(), qPrintable(r.refused + r.notCopied.join(",") + r.notDeleted.join(",")));
-        QCOMPARE(baum(z), baum(q));
+        QCOMPARE(folderTree(z), folderTree(q));
         QCOMPARE(r.copied, 2);    // the changed and the new file
         QCOMPARE(r.unchanged, 1); // the alike file
         QCOMPARE(r.deleted, 4);   // Alt.RGT; the folders Weg and Tief with x.sty
@@ -94,7 +75,7 @@ private slots:
         QCOMPARE(zweiter.copied, 0);
         QCOMPARE(zweiter.unchanged, 3);
         QCOMPARE(zweiter.deleted, 0);
-        QCOMPARE(baum(z), baum(q));
+        QCOMPARE(folderTree(z), folderTree(q));
     }
 
     void refusedTargetsChangeNothing_data()
@@ -121,13 +102,13 @@ private slots:
         writeFile(dir.filePath("Stick/Datei"), "a file");
         writeFile(dir.filePath("Aussen/bleibt.txt"), "outside");
         QVERIFY(QFile::link(dir.filePath("Aussen"), dir.filePath("Stick/Link")));
-        const auto vorher = baum(dir.path());
+        const auto vorher = folderTree(dir.path());
 
         const QString zielpfad = ziel == "<root>" ? QDir::rootPath() : ziel.isEmpty() ? QString() : dir.filePath(ziel);
         const platform::MirrorResult r = platform::mirrorFolder(dir.filePath(quelle), zielpfad);
         QVERIFY(!r.refused.isEmpty());
         QCOMPARE(r.copied + r.deleted, 0);
-        QCOMPARE(baum(dir.path()), vorher);
+        QCOMPARE(folderTree(dir.path()), vorher);
     }
 
     // A link in the backup is not followed: its target is not copied, and since the backup is then
@@ -195,8 +176,8 @@ private slots:
         QFile::remove(z + "/Regs/Pop");
         const platform::MirrorResult r2 = platform::mirrorFolder(q, z);
         QVERIFY(r2.complete());
-        QCOMPARE(baum(z), baum(q));
-        QCOMPARE(baum(dir.filePath("Aussen")),
+        QCOMPARE(folderTree(z), folderTree(q));
+        QCOMPARE(folderTree(dir.filePath("Aussen")),
                  (QMap<QString, QByteArray>{{"Song.RGT", "outside"}, {"x.txt", "outside too"}}));
     }
 

@@ -4,6 +4,7 @@
 #include "archive/globl.h"
 #include "archive/unit_Playlist_Fundus_ordnerbaum.h"
 #include "editor/Key2.h"
+#include "tests/support/files.h"
 #include "tests/support/program_fixture.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using testsupport::folderTree;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -63,27 +65,10 @@ QStringList entstehen(const QString& basis, const QStringList& pfade)
     return l;
 }
 
-// Everything below a folder: folders as "name/", files with their bytes.
-QMap<QString, QByteArray> inhalt(const QString& wurzel, const QString& rel = {})
-{
-    QMap<QString, QByteArray> m;
-    for (const QFileInfo& e : QDir(rel.isEmpty() ? wurzel : wurzel + "/" + rel)
-                                  .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString r = rel.isEmpty() ? e.fileName() : rel + "/" + e.fileName();
-        if (e.isDir()) {
-            m.insert(r + "/", {});
-            m.insert(inhalt(wurzel, r));
-        } else {
-            m.insert(r, readFile(e.filePath()));
-        }
-    }
-    return m;
-}
-
 QStringList ordnerIn(const QString& wurzel)
 {
     QStringList l;
-    for (const QString& name : inhalt(wurzel).keys())
+    for (const QString& name : folderTree(wurzel).keys())
         if (name.endsWith('/'))
             l << name.chopped(1);
     l.sort();
@@ -114,9 +99,9 @@ private slots:
         unit_Playlist_Fundus::Dateistruktur_erstellen_Stage2(basis);
         QCOMPARE(ordnerIn(dir.path()), sortiert(vollerBaum()));
         // Built twice: no error, nothing changes.
-        const auto einmal = inhalt(dir.path());
+        const auto einmal = folderTree(dir.path());
         unit_Playlist_Fundus::Dateistruktur_erstellen_Stage2(basis);
-        QCOMPARE(inhalt(dir.path()), einmal);
+        QCOMPARE(folderTree(dir.path()), einmal);
     }
 
     void registerHasZeroAndTheLettersInOrder()
@@ -134,10 +119,10 @@ private slots:
         writeFile(basis + "Z_MySongs/A/Anton.mid", "midi");
         writeFile(basis + "Z_MyTexts/notiz.txt", "text");
         writeFile(basis + "Z_MyStyles_orig/Jazz", "a file named like a folder");
-        const auto vorher = inhalt(dir.path());
+        const auto vorher = folderTree(dir.path());
 
         unit_Playlist_Fundus::Dateistruktur_erstellen_Stage2(basis);
-        const auto nachher = inhalt(dir.path());
+        const auto nachher = folderTree(dir.path());
         for (auto it = vorher.cbegin(); it != vorher.cend(); ++it)
             QCOMPARE(nachher.value(it.key(), "<fehlt>"), it.value());
         QStringList erwartet = vollerBaum();

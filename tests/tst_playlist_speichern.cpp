@@ -1,6 +1,7 @@
 // Saving playlists: the save panel, the three targets, the files and listings
 // written, round trips, and saves that cannot be written.
 #include "tests/playlist_testhilfe.h"
+#include "tests/support/files.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -9,6 +10,7 @@
 
 using playlisttest::Programm;
 using playlisttest::tsv;
+using testsupport::entriesIn;
 
 namespace {
 
@@ -31,11 +33,6 @@ QStringList zeilenVon(const QByteArray& bytes)
 QString stempelMuster()
 {
     return QStringLiteral("\\d{8}_\\d{4}");
-}
-
-QStringList dateienIn(const QString& ordner)
-{
-    return QDir(ordner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 } // namespace
@@ -229,7 +226,7 @@ private slots:
                              + "\r\n\r\nMöchten Sie das Verzeichnis einsehen?"});
         QCOMPARE(p.program.desktop.opened, QStringList{Key2::Standard_Playlistordner});
         QVERIFY(!FKey2->Pn_Playlist_speichern_n->isVisible());
-        QCOMPARE(dateienIn(p.standard()), (QStringList{"Rock.tsv", "Rock_tsv_kurz.txt", "Rock_tsv_lang.txt"}));
+        QCOMPARE(entriesIn(p.standard()), (QStringList{"Rock.tsv", "Rock_tsv_kurz.txt", "Rock_tsv_lang.txt"}));
         QCOMPARE(FKey2->Ed_Neuer_Name_n->text(), QString("Rock.tsv"));
 
         const QByteArray lang = testsupport::readFile(p.standard("Rock_tsv_lang.txt"));
@@ -269,8 +266,8 @@ private slots:
         QCOMPARE(p.program.dialogs.questions().size(), 1);
         QVERIFY(p.program.dialogs.questions().first().contains(Key2::Playlist_Ordner + "Neu.tsv"));
         QVERIFY(p.program.desktop.opened.isEmpty());
-        QCOMPARE(dateienIn(eigen), (QStringList{"Neu.tsv", "Rock.tsv"}));
-        QCOMPARE(dateienIn(p.standard()), (QStringList{"Neu.tsv", "Neu_tsv_kurz.txt", "Neu_tsv_lang.txt"}));
+        QCOMPARE(entriesIn(eigen), (QStringList{"Neu.tsv", "Rock.tsv"}));
+        QCOMPARE(entriesIn(p.standard()), (QStringList{"Neu.tsv", "Neu_tsv_kurz.txt", "Neu_tsv_lang.txt"}));
         QCOMPARE(testsupport::readFile(eigen + "Neu.tsv"), testsupport::readFile(p.standard("Neu.tsv")));
     }
 
@@ -284,7 +281,7 @@ private slots:
         FKey2->BT_Wahlspeicherort->click();
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
         QVERIFY(p.program.dialogs.questions().isEmpty());
-        QCOMPARE(dateienIn(p.standard()), (QStringList{"Ohne.tsv", "Ohne_tsv_kurz.txt", "Ohne_tsv_lang.txt"}));
+        QCOMPARE(entriesIn(p.standard()), (QStringList{"Ohne.tsv", "Ohne_tsv_kurz.txt", "Ohne_tsv_lang.txt"}));
         QVERIFY(!QFileInfo::exists(QDir::current().filePath("Ohne.tsv")));
     }
 
@@ -303,8 +300,8 @@ private slots:
         QCOMPARE(QDir::fromNativeSeparators(p.program.dialogs.messages().at(1)),
                  "Gespeichert wird Ihre Playliste nun hier:\r\n\r\n" + wahl + "/Neu.tsv");
         QVERIFY(p.program.dialogs.questions().isEmpty());
-        QCOMPARE(dateienIn(wahl), (QStringList{"Neu.tsv", "Neu_tsv_kurz.txt", "Neu_tsv_lang.txt"}));
-        QCOMPARE(dateienIn(p.standard()), (QStringList{"Neu.tsv", "Neu_tsv_kurz.txt", "Neu_tsv_lang.txt"}));
+        QCOMPARE(entriesIn(wahl), (QStringList{"Neu.tsv", "Neu_tsv_kurz.txt", "Neu_tsv_lang.txt"}));
+        QCOMPARE(entriesIn(p.standard()), (QStringList{"Neu.tsv", "Neu_tsv_kurz.txt", "Neu_tsv_lang.txt"}));
         // The next dialog starts in the parent of the chosen folder.
         QCOMPARE(QDir::fromNativeSeparators(Key2::Wahlspeicherort), p.program.path("Wahl/"));
 
@@ -353,7 +350,7 @@ private slots:
         QCOMPARE(Programm::anzeige(), platform::clRed);
         // The playlist is whole, the short listing after it was not written, no temporary file is left.
         QCOMPARE(testsupport::readFile(p.standard("Weg.tsv")), tsv({"A\tI:/P/A.RGT\t0\tOFF"}));
-        QCOMPARE(dateienIn(p.standard()), (QStringList{"Weg.tsv", "Weg_tsv_lang.txt"}));
+        QCOMPARE(entriesIn(p.standard()), (QStringList{"Weg.tsv", "Weg_tsv_lang.txt"}));
         QVERIFY(p.program.dialogs.questions().isEmpty());
     }
 

@@ -4,6 +4,7 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
 #include "editor/unit_usb.h"
+#include "tests/support/files.h"
 #include "tests/support/program_fixture.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using testsupport::folderTree;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -41,23 +43,6 @@ QString konvertiert(int dateien, int zeilen)
     return "Die konvertierten Playlist-Dateinamen enthalten den Textzusatz:  \".._usb.tsv\"\r\n\r\n"
            "Bearbeitete PlayList-Dateien: "
         + QString::number(dateien) + "\r\nBearbeitete PlayList-Zeilen   : " + QString::number(zeilen);
-}
-
-// Everything below a folder: folders as "name/", files with their bytes.
-QMap<QString, QByteArray> inhalt(const QString& wurzel, const QString& rel = {})
-{
-    QMap<QString, QByteArray> m;
-    for (const QFileInfo& e : QDir(rel.isEmpty() ? wurzel : wurzel + "/" + rel)
-                                  .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString r = rel.isEmpty() ? e.fileName() : rel + "/" + e.fileName();
-        if (e.isDir()) {
-            m.insert(r + "/", {});
-            m.insert(inhalt(wurzel, r));
-        } else {
-            m.insert(r, readFile(e.filePath()));
-        }
-    }
-    return m;
 }
 
 // The two time stamps a command started now can take (the tests run well within a minute).
@@ -157,8 +142,8 @@ private slots:
         QVERIFY(u.starten());
         keyboard_fuellen(u);
         writeFile(u.stickWurzel() + "MyKeyb/alt.txt", "stays");
-        const auto stickVorher = inhalt(u.stick.path());
-        const auto kopieVorher = inhalt(u.program.path("Copy_Keyboard_USB"));
+        const auto stickVorher = folderTree(u.stick.path());
+        const auto kopieVorher = folderTree(u.program.path("Copy_Keyboard_USB"));
         if (stickGewaehlt)
             u.laufwerk(u.stickWurzel());
 
@@ -174,7 +159,7 @@ private slots:
         const QString s = u.sicherungen() + "/" + u.sicherungsordner()[0];
         QVERIFY(QRegularExpression("^MyKeyb_USB_\\d{8}_\\d{4}$").match(u.sicherungsordner()[0]).hasMatch());
         QCOMPARE(QDir(s).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"MyKeyb"});
-        const auto gesichert = inhalt(s + "/MyKeyb");
+        const auto gesichert = folderTree(s + "/MyKeyb");
         QCOMPARE(gesichert.value("Regs/Pop/Song.RGT"), QByteArray("RGT song"));
         QCOMPARE(gesichert.value("Styles/x.sty"), QByteArray("style"));
         QCOMPARE(gesichert.value("Listen/A_usb.tsv"), A_usb);
@@ -190,8 +175,8 @@ private slots:
         QVERIFY(gesichert.contains("Z_MyStyles_orig/Classic&Events/"));
         QVERIFY(gesichert.contains("Zz_Sonst/"));
 
-        QCOMPARE(inhalt(u.program.path("Copy_Keyboard_USB")), kopieVorher);
-        QCOMPARE(inhalt(u.stick.path()), stickVorher);
+        QCOMPARE(folderTree(u.program.path("Copy_Keyboard_USB")), kopieVorher);
+        QCOMPARE(folderTree(u.stick.path()), stickVorher);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
@@ -217,7 +202,7 @@ private slots:
                  (QStringList{kopiert(4), konvertiert(2, 5), StickLaeuft, StickFertig}));
 
         const QString s = u.sicherungen() + "/" + u.sicherungsordner().value(0);
-        QCOMPARE(inhalt(u.stickWurzel() + "MyKeyb"), inhalt(s + "/MyKeyb"));
+        QCOMPARE(folderTree(u.stickWurzel() + "MyKeyb"), folderTree(s + "/MyKeyb"));
         QCOMPARE(readFile(u.stickWurzel() + "Anderes/bleibt.txt"), QByteArray("beside MyKeyb"));
         QCOMPARE(FKey2->ProgressBar1->value(), 0);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -229,7 +214,7 @@ private slots:
         QVERIFY(u.starten());
         keyboard_fuellen(u);
         writeFile(u.stickWurzel() + "MyKeyb/alt.txt", "only on the stick");
-        const auto stickVorher = inhalt(u.stick.path());
+        const auto stickVorher = folderTree(u.stick.path());
         u.aufStick(true);
         u.laufwerk(u.stickWurzel());
         u.program.dialogs.answerNo();
@@ -237,7 +222,7 @@ private slots:
         QCOMPARE(u.program.dialogs.questions().size(), 1);
         QVERIFY(u.program.dialogs.messages().isEmpty());
         QVERIFY(u.sicherungsordner().isEmpty());
-        QCOMPARE(inhalt(u.stick.path()), stickVorher);
+        QCOMPARE(folderTree(u.stick.path()), stickVorher);
     }
 
     // Box ticked and "/": no drive letter, so no mirror.
@@ -278,7 +263,7 @@ private slots:
 
         const QString s = u.sicherungMit("MyKeyb/Regs/Pop/Song.RGT");
         QVERIFY(!s.isEmpty());
-        const auto gesichert = inhalt(s + "/MyKeyb");
+        const auto gesichert = folderTree(s + "/MyKeyb");
         QCOMPARE(gesichert.value("Listen/A.tsv"), readFile(u.program.path("Copy_Keyboard_USB/Listen/A.tsv")));
         QCOMPARE(gesichert.value("Sub/Tief/B_usb.tsv"), B_usb);
     }
@@ -306,7 +291,7 @@ private slots:
         QCOMPARE(u.program.dialogs.messages(), QStringList{"Übertragene Dateien: 2"});
         const QString s = u.sicherungMit("Mykeyb/Styles/x.sty");
         QVERIFY(!s.isEmpty());
-        QCOMPARE(inhalt(s), (QMap<QString, QByteArray>{{"Mykeyb/", {}},
+        QCOMPARE(folderTree(s), (QMap<QString, QByteArray>{{"Mykeyb/", {}},
                                                        {"Mykeyb/Regs/", {}},
                                                        {"Mykeyb/Regs/Song.RGT", "RGT"},
                                                        {"Mykeyb/Styles/", {}},

@@ -1,0 +1,18 @@
+#pragma once
+// Looks into folders the program wrote: a whole tree with the bytes of its
+// files, and the names in one folder.
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// Everything below a folder, links not followed: files with their bytes, folders
+// as "name/", links as "name@" with what they point at; paths relative to root.
+QMap<QString, QByteArray> folderTree(const QString& root);
+
+// The names in a folder (files and folders, hidden ones too), by name.
+QStringList entriesIn(const QString& folder);
+
+} // namespace testsupport
