@@ -2,6 +2,7 @@
 // datasets with their current row, transactions, and the grid model.
 #include "platform/database.h"
 #include "platform/errors.h"
+#include "tests/support/scratch_database.h"
 #include "tests/support/testdb.h"
 
 #include <QElapsedTimer>
@@ -12,7 +13,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -33,10 +33,9 @@ class TestDatabase : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_count = 0;
+    std::unique_ptr<testsupport::ScratchDatabase> m_scratch; // a fresh one for every test
     QString m_file;
-    std::unique_ptr<Connection> m_db;
+    Connection* m_db = nullptr;
 
     qint64 addRow(const QString& title, const QVariant& af1 = QString::fromUtf8(""))
     {
@@ -56,12 +55,15 @@ private:
 private slots:
     void init()
     {
-        m_file = testsupport::makeDatabase(m_dir.filePath(QStringLiteral("db%1.sqlite").arg(++m_count)));
-        m_db = std::make_unique<Connection>();
-        m_db->setDatabase(m_file);
-        m_db->open();
+        m_scratch = std::make_unique<testsupport::ScratchDatabase>();
+        m_file = m_scratch->file;
+        m_db = &m_scratch->connection;
     }
-    void cleanup() { m_db.reset(); }
+    void cleanup()
+    {
+        m_db = nullptr;
+        m_scratch.reset();
+    }
 
     // ------------------------------------------------------------ values
 
@@ -84,7 +86,7 @@ private slots:
         QCOMPARE(testsupport::rows(m_file, "SELECT ATitel, typeof(ATitel) FROM PL_Tab WHERE APfad = 'p'"),
                  (QList<QStringList>{{value, "text"}}));
 
-        Dataset ds(m_db.get());
+        Dataset ds(m_db);
         ds.setSql("SELECT * FROM PL_Tab WHERE ATitel = :ATit");
         ds.setParam("ATit", value);
         ds.open();
@@ -101,7 +103,7 @@ private slots:
     void nullReadsAsEmptyAndUnknownFieldThrows()
     {
         addRow("A", QVariant());
-        Dataset ds(m_db.get());
+        Dataset ds(m_db);
         ds.setSql(AllByTitle);
         ds.open();
         QCOMPARE(ds.field("AF1"), QString());
@@ -137,7 +139,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QStringList, names);
         QCOMPARE(Dataset::markerNames(sql), names);
-        Dataset ds(m_db.get());
+        Dataset ds(m_db);
         ds.setSql(sql);
         QCOMPARE(ds.paramNames(), names);
         for (const QString& n : names)
@@ -148,7 +150,7 @@ private slots:
     {
         addRow("Liebe");
         addRow("Sonne");
-        Dataset ds(m_db.get());
+        Dataset ds(m_db);
         ds.setSql("SELECT * FROM PL_Tab WHERE ATitel like :ATit OR APfad like :ATit ORDER BY ATitel");
         ds.setParam(":ATit", "%Sonne%");
         ds.open();
@@ -176,7 +178,7 @@ private slots:
     {
         for (const QString t : {"A", "B", "C"})
             addRow(t);
-        Dataset ds(m_db.get());
+        Dataset ds(m_db);
         ds.setSql(AllByTitle);
         ds.open();
         QCOMPARE(ds.recNo(), 0);
@@ -238,7 +240,7 @@ private slots:
         QFETCH(QString, expected);
         for (const QString t : {"B", "C", "D"})
             addRow(t);
-        Dataset ds(m_db.get());
+        Dataset ds(m_db);
         ds.setSql(AllByTitle);
         if (withKey)
             ds.setUpdateTable("PL_Tab", "PLId");
@@ -258,7 +260,7 @@ private slots:
         addRow("Liebe ");
         addRow("Liebe");
         const qint64 lower = addRow("liebe");
-        Dataset ds(m_db.get());
+        Dataset ds(m_db);
         ds.setSql("SELECT * FROM PL_Tab ORDER BY PLId");
         ds.open();
         QVERIFY(ds.locate("ATitel", "Liebe"));
@@ -277,14 +279,14 @@ private slots:
         const qint64 a = addRow("A");
         const qint64 b = addRow("B");
         addRow("C");
-        Dataset ds(m_db.get());
+        Dataset ds(m_db);
         ds.setSql(AllByTitle);
         ds.open();
         QVERIFY(errorOf([&] { ds.updateCurrent({{"AF1", "x"}}); }).contains("update table"));
         ds.setUpdateTable("PL_Tab", "PLId");
 
         QSignalSpy rowSpy(&ds, &Dataset::rowChanged);
-        QSignalSpy changedSpy(m_db.get(), &Connection::changed);
+        QSignalSpy changedSpy(m_db, &Connection::changed);
         ds.setRecNo(1);
         ds.updateCurrent({{"AF1", "|x|"}, {"ATitel", "ATitel"}});
         QCOMPARE(testsupport::rows(m_file, "SELECT PLId, ATitel, AF1 FROM PL_Tab ORDER BY PLId"),
@@ -326,7 +328,7 @@ private slots:
                  (QStringList{"PLId", "ATitel", "APfad", "AReg", "AOpen", "AF1", "AF2", "AF3", "AF4", "AF5"}));
         QVERIFY(m_db->columns("Fehlt").isEmpty());
 
-        QSignalSpy changedSpy(m_db.get(), &Connection::changed);
+        QSignalSpy changedSpy(m_db, &Connection::changed);
         for (const QString t : {"A", "B", "C"})
             m_db->exec("INSERT INTO PL_Tab (ATitel, AF1) VALUES (:t, '')", {{"t", t}});
         QCOMPARE(changedSpy.count(), 3);
@@ -336,11 +338,11 @@ private slots:
         QCOMPARE(changedSpy.count(), 4); // reading changes nothing
 
         // Closing the connection closes its datasets; a closed connection runs nothing.
-        Dataset ds(m_db.get());
+        Dataset ds(m_db);
         ds.setSql(AllByTitle);
         ds.open();
         Dataset late(nullptr); // given its connection after creation
-        late.setConnection(m_db.get());
+        late.setConnection(m_db);
         late.setSql(AllByTitle);
         late.open();
         m_db->close();
@@ -366,7 +368,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, fault);
-        const QString file = m_dir.filePath(kind + ".sqlite");
+        const QString file = m_scratch->dir.filePath(kind + ".sqlite");
         QSqlDatabase locker;
         if (kind == "text") {
             QFile f(file);
@@ -410,7 +412,7 @@ private slots:
     void transactionKeepsWorkBeforeFailure()
     {
         const QString insert = "INSERT INTO PL_Tab (ATitel) VALUES (:t)";
-        QSignalSpy changedSpy(m_db.get(), &Connection::changed);
+        QSignalSpy changedSpy(m_db, &Connection::changed);
         const QString text = errorOf([&] {
             Transaction t(*m_db);
             m_db->exec(insert, {{"t", "A"}});
@@ -448,7 +450,7 @@ private slots:
             QCOMPARE(m_db->exec(insert, {{"t", t}, {"f", "x"}}), 1);
         QCOMPARE(m_db->exec(update, {{"t", "A"}, {"f", "a"}}), 1);
         QCOMPARE(m_db->exec(update, {{"t", "Fehlt"}, {"f", "a"}}), 0);
-        Dataset ds(m_db.get());
+        Dataset ds(m_db);
         for (const QString t : {"C", "D"}) {
             ds.setSql(insert);
             ds.setParam("t", t);
@@ -478,7 +480,7 @@ private slots:
         for (const QString t : {"A", "B", "C"})
             addRow(t);
         testsupport::exec(m_file, "UPDATE PL_Tab SET AReg = '5'");
-        Dataset ds(m_db.get());
+        Dataset ds(m_db);
         ds.setSql(AllByTitle);
         ds.setUpdateTable("PL_Tab", "PLId");
         ds.open();

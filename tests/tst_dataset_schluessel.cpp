@@ -3,12 +3,12 @@
 // texts that begin with a byte-order mark.
 #include "platform/database.h"
 #include "platform/errors.h"
+#include "tests/support/scratch_database.h"
 #include "tests/support/testdb.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -52,10 +52,9 @@ class TestDatasetKeys : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_count = 0;
+    std::unique_ptr<testsupport::ScratchDatabase> m_scratch; // a fresh one for every test
     QString m_file;
-    std::unique_ptr<Connection> m_db;
+    Connection* m_db = nullptr;
 
     // Titles repeat (rows that sort alike), some tag fields are NULL.
     void fill()
@@ -88,12 +87,15 @@ private:
 private slots:
     void init()
     {
-        m_file = testsupport::makeDatabase(m_dir.filePath(QStringLiteral("db%1.sqlite").arg(++m_count)));
-        m_db = std::make_unique<Connection>();
-        m_db->setDatabase(m_file);
-        m_db->open();
+        m_scratch = std::make_unique<testsupport::ScratchDatabase>();
+        m_file = m_scratch->file;
+        m_db = &m_scratch->connection;
     }
-    void cleanup() { m_db.reset(); }
+    void cleanup()
+    {
+        m_db = nullptr;
+        m_scratch.reset();
+    }
 
     void keysGiveTheRowsOfTheWholeRead_data()
     {
@@ -119,7 +121,7 @@ private slots:
         QFETCH(QVariantMap, params);
         QFETCH(bool, keysOnly);
         fill();
-        Dataset keyed(m_db.get()), whole(m_db.get());
+        Dataset keyed(m_db), whole(m_db);
         openBoth(keyed, whole, sql, params);
         QCOMPARE(keyed.keysOnly(), keysOnly);
         QVERIFY(!whole.keysOnly());
@@ -143,7 +145,7 @@ private slots:
     void keysNavigateLocateRefreshAndDeleteLikeTheWholeRead()
     {
         fill();
-        Dataset keyed(m_db.get()), whole(m_db.get());
+        Dataset keyed(m_db), whole(m_db);
         openBoth(keyed, whole, "SELECT * FROM PL_Tab ORDER BY UPPER(ATitel)");
         whole.setUpdateTable("PL_Tab", "PLId"); // writes by key; still read whole
         QVERIFY(keyed.keysOnly() && !whole.keysOnly());
@@ -207,7 +209,7 @@ private slots:
     void gridShowsTheRowsScrolledTo()
     {
         fill();
-        Dataset keyed(m_db.get()), whole(m_db.get());
+        Dataset keyed(m_db), whole(m_db);
         openBoth(keyed, whole, "SELECT * FROM PL_Tab ORDER BY UPPER(ATitel)");
         DatasetModel model(&keyed, {{"PLId", "Id"}, {"ATitel", "Titel", 200}, {"APfad", "Pfad", 200}});
         QTableView view;
@@ -231,7 +233,7 @@ private slots:
     {
         for (const QString t : {"B", "C"})
             m_db->exec("INSERT INTO PL_Tab (ATitel) VALUES (:t)", {{"t", t}});
-        Dataset ds(m_db.get());
+        Dataset ds(m_db);
         ds.setSql("SELECT * FROM PL_Tab ORDER BY ATitel");
         ds.setUpdateTable("PL_Tab", "PLId");
         ds.open();
@@ -321,7 +323,7 @@ private slots:
         QFETCH(QString, text);
         const QString hex = QString::fromLatin1(text.toUtf8().toHex().toUpper());
         m_db->exec("INSERT INTO PL_Tab (ATitel, APfad) VALUES (:t, 'eingefuegt')", {{"t", text}});
-        Dataset keyed(m_db.get()), whole(m_db.get());
+        Dataset keyed(m_db), whole(m_db);
         openBoth(keyed, whole, "SELECT * FROM PL_Tab WHERE ATitel = :t", {{"t", text}});
         QCOMPARE(keyed.recordCount(), 1);
         QCOMPARE(keyed.field("ATitel"), text);

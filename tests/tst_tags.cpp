@@ -3,10 +3,10 @@
 #include "archive/globl_rgt.h"
 #include "archive/globl_tags.h"
 #include "platform/database.h"
+#include "tests/support/scratch_database.h"
 #include "tests/support/testdb.h"
 
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace globl;
@@ -40,12 +40,7 @@ private slots:
     void mergeWithNoOrOneRowWritesNothing();
 
 private:
-    struct Db {
-        QTemporaryDir dir;
-        QString file;
-        platform::Connection connection;
-    };
-    void openDb(Db& db);
+    using Db = testsupport::ScratchDatabase;
     qint64 addRow(platform::Connection& c, const QVariant& pfad, const QVariant& af1);
     // The tag column of a row as the database file holds it (read through a connection of its own).
     static QString af1Of(const Db& db, qint64 id);
@@ -252,14 +247,6 @@ void TstTags::aufLaengeKuerzenLongList()
     QVERIFY(list.startsWith(cut));
 }
 
-void TstTags::openDb(Db& db)
-{
-    QVERIFY(db.dir.isValid());
-    db.file = testsupport::makeDatabase(db.dir.filePath(QStringLiteral("PL_2.sqlite")));
-    db.connection.setDatabase(db.file);
-    db.connection.open();
-}
-
 qint64 TstTags::addRow(platform::Connection& c, const QVariant& pfad, const QVariant& af1)
 {
     c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AF1) VALUES ('t', :pfad, :af1)"),
@@ -277,7 +264,7 @@ QString TstTags::af1Of(const Db& db, qint64 id)
 void TstTags::af1TrennzeichenBereinigen()
 {
     Db db;
-    openDb(db);
+    QVERIFY(db.dir.isValid());
     if (QTest::currentTestFailed())
         return;
     platform::Connection& c = db.connection;
@@ -313,7 +300,7 @@ void TstTags::af1TrennzeichenBereinigen()
 void TstTags::mergeByPath()
 {
     Db db;
-    openDb(db);
+    QVERIFY(db.dir.isValid());
     if (QTest::currentTestFailed())
         return;
     platform::Connection& c = db.connection;
@@ -374,7 +361,7 @@ void TstTags::mergeWithNoOrOneRowWritesNothing()
 {
     QFETCH(int, rows);
     Db db;
-    openDb(db);
+    QVERIFY(db.dir.isValid());
     if (QTest::currentTestFailed())
         return;
     platform::Connection& c = db.connection;
