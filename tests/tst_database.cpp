@@ -29,14 +29,10 @@ namespace {
 const QString AllByTitle = QStringLiteral("SELECT * FROM PL_Tab ORDER BY UPPER(ATitel)");
 }
 
-class TestDatabase : public QObject {
+class TestDatabase : public testsupport::ScratchDatabaseTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testsupport::ScratchDatabase> m_scratch; // a fresh one for every test
-    QString m_file;
-    Connection* m_db = nullptr;
-
     qint64 addRow(const QString& title, const QVariant& af1 = QString::fromUtf8(""))
     {
         return testsupport::insertRow(m_file, QStringLiteral("PL_Tab"),
@@ -53,18 +49,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        m_scratch = std::make_unique<testsupport::ScratchDatabase>();
-        m_file = m_scratch->file;
-        m_db = &m_scratch->connection;
-    }
-    void cleanup()
-    {
-        m_db = nullptr;
-        m_scratch.reset();
-    }
-
     // ------------------------------------------------------------ values
 
     void valuesAreStoredAndFoundAsTyped_data()

@@ -48,14 +48,10 @@ QStringList current(const Dataset& ds)
 
 } // namespace
 
-class TestDatasetKeys : public QObject {
+class TestDatasetKeys : public testsupport::ScratchDatabaseTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testsupport::ScratchDatabase> m_scratch; // a fresh one for every test
-    QString m_file;
-    Connection* m_db = nullptr;
-
     // Titles repeat (rows that sort alike), some tag fields are NULL.
     void fill()
     {
@@ -85,18 +81,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        m_scratch = std::make_unique<testsupport::ScratchDatabase>();
-        m_file = m_scratch->file;
-        m_db = &m_scratch->connection;
-    }
-    void cleanup()
-    {
-        m_db = nullptr;
-        m_scratch.reset();
-    }
-
     void keysGiveTheRowsOfTheWholeRead_data()
     {
         QTest::addColumn<QString>("sql");

@@ -11,3 +11,20 @@ ScratchDatabase::ScratchDatabase() : file(makeDatabase(dir.filePath(QStringLiter
 }
 
 } // namespace testsupport
+
+namespace testsupport {
+
+void ScratchDatabaseTest::init()
+{
+    m_scratch = std::make_unique<ScratchDatabase>();
+    m_file = m_scratch->file;
+    m_db = &m_scratch->connection;
+}
+
+void ScratchDatabaseTest::cleanup()
+{
+    m_db = nullptr;
+    m_scratch.reset();
+}
+
+} // namespace testsupport

@@ -4,8 +4,11 @@
 // that cannot be made fails the running test.
 #include "platform/database.h"
 
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <memory>
 
 namespace testsupport {
 
@@ -15,6 +18,21 @@ struct ScratchDatabase {
     QTemporaryDir dir;
     QString file; // "PL_2.sqlite" in dir
     platform::Connection connection;
+};
+
+// A test class whose every test function gets a scratch database of its own:
+// m_file, and the connection m_db open on it.
+class ScratchDatabaseTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<ScratchDatabase> m_scratch;
+    QString m_file;
+    platform::Connection* m_db = nullptr;
+
+private slots:
+    void init();
+    void cleanup();
 };
 
 } // namespace testsupport
