@@ -63,15 +63,21 @@ QStringList mit(QList<QPair<int, QString>> aenderungen, QStringList liste = Vorh
 const QString AnnaCarla = "|a|c|x|";
 
 // The view: "" all rows by title, "-" no row, else the rows whose title is like the pattern.
-// aktuell: the title of the row to make current.
-void ansicht(const QString& muster, const QString& aktuell = QString())
+// aktuell: the title of the row to make current; false when that row is not shown.
+bool ansicht(const QString& muster, const QString& aktuell = QString())
 {
     if (muster == "-")
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus("gibt es nicht");
     else if (!muster.isEmpty())
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus(muster);
-    if (!aktuell.isEmpty())
-        QVERIFY(Form_Playlist_Fundus->ZQuery1->locate("ATitel", aktuell));
+    return aktuell.isEmpty() || Form_Playlist_Fundus->ZQuery1->locate("ATitel", aktuell);
+}
+
+// Starts the program over the test archive and opens its window with the view (see ansicht).
+bool oeffnen(ProgramFixture& program, const QString& muster = QString(), const QString& aktuell = QString())
+{
+    testarchiv(program.databasePath());
+    return program.openArchive() && ansicht(muster, aktuell);
 }
 
 const QString KeineSelektion =
@@ -176,9 +182,7 @@ private slots:
 
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
-        ansicht(muster, aktuell);
+        QVERIFY(oeffnen(program, muster, aktuell));
         archiveControl<QLineEdit>("Ed_sel_5")->setText(text);
         answerInTurn(program.dialogs, antworten);
 
@@ -249,9 +253,7 @@ private slots:
 
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
-        ansicht(muster, aktuell);
+        QVERIFY(oeffnen(program, muster, aktuell));
         const QStringList vorherGezeigt = shownTitles();
         archiveControl<QLineEdit>("Ed_sel_5")->setText(text);
 
@@ -274,8 +276,7 @@ private slots:
     {
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
+        QVERIFY(oeffnen(program));
         auto* menue = archiveControl<QMenu>("Popup_Sel_Feld_loeschen");
         archiveControl<QPushButton>("Bt_loe")->click();
         QVERIFY(menue->isVisible());
@@ -347,9 +348,7 @@ private slots:
 
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
-        ansicht(muster, aktuell);
+        QVERIFY(oeffnen(program, muster, aktuell));
         answerInTurn(program.dialogs, antworten);
 
         archiveControl<QMenu>("Popup_Sel_Feld_loeschen")->findChild<QAction*>(eintrag)->trigger();
@@ -407,9 +406,7 @@ private slots:
         QFETCH(int, gezeigt);
 
         ProgramFixture program;
-        testarchiv(program.databasePath());
-        QVERIFY(program.openArchive());
-        ansicht(muster);
+        QVERIFY(oeffnen(program, muster));
         archiveControl<QLabel>("Lb_Rec_alle")->setText("x");
         answerInTurn(program.dialogs, antworten);
 
@@ -428,14 +425,12 @@ private slots:
     {
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
-        ansicht("%d%", "Bernd");
+        QVERIFY(oeffnen(program, "%d%", "Bernd"));
         const QStringList ids = column(db, "SELECT PLId FROM PL_Tab WHERE ATitel IN ('Bernd','Dora','Frida') ORDER BY ATitel");
         QCOMPARE(Form_Playlist_Fundus->DS_Group_von_Fundus_Liste_bilden_als_String(), "99999998999," + ids.join(','));
         QCOMPARE(archiveCurrent(), QString("Frida"));
         QVERIFY(!Form_Playlist_Fundus->ZQuery1->controlsDisabled());
-        ansicht("-");
+        QVERIFY(ansicht("-"));
         QCOMPARE(Form_Playlist_Fundus->DS_Group_von_Fundus_Liste_bilden_als_String(), QString("99999998999"));
     }
 
@@ -543,9 +538,7 @@ private slots:
 
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
-        ansicht(muster, aktuell);
+        QVERIFY(oeffnen(program, muster, aktuell));
         answerInTurn(program.dialogs, antworten);
         const QString id = Form_Playlist_Fundus->ZQuery1->field("PLId");
 
@@ -564,15 +557,14 @@ private slots:
     void intoMemoLine()
     {
         ProgramFixture program;
-        testarchiv(program.databasePath());
-        QVERIFY(program.openArchive());
+        QVERIFY(oeffnen(program));
         auto* merk = archiveControl<QLineEdit>("Ed_Laste_Select");
         merk->setText("alt");
-        ansicht("", "Emil");
+        QVERIFY(ansicht("", "Emil"));
         Form_Playlist_Fundus->Selektionsfeldinhalt_in_Merkzeile();
         QCOMPARE(merk->text(), QString("alt"));
         QVERIFY(program.dialogs.shown().isEmpty());
-        ansicht("", "Frida");
+        QVERIFY(ansicht("", "Frida"));
         Form_Playlist_Fundus->Selektionsfeldinhalt_in_Merkzeile();
         QCOMPARE(merk->text(), Vorher[5]);
         QCOMPARE(program.dialogs.messages(),
@@ -598,13 +590,12 @@ private slots:
         QFETCH(QString, aktion);
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
+        QVERIFY(oeffnen(program));
         // Any change of a tag list of Dora's fails.
         QCOMPARE(testsupport::exec(db, "CREATE TRIGGER kaputt BEFORE UPDATE OF AF1 ON PL_Tab WHEN OLD.ATitel = 'Dora' "
                                        "AND NEW.AF1 IS NOT OLD.AF1 BEGIN SELECT RAISE(ABORT, 'Dora bleibt wie sie ist'); END"),
                  0);
-        ansicht("%d%", "Bernd");
+        QVERIFY(ansicht("%d%", "Bernd"));
         archiveControl<QLineEdit>("Ed_sel_5")->setText("d");
         program.dialogs.answerYes();
         if (aktion == "add")
@@ -629,7 +620,7 @@ private slots:
         // The program goes on: the next edit works.
         testsupport::exec(db, "DROP TRIGGER kaputt");
         program.dialogs.clear();
-        ansicht("%", "Emil");
+        QVERIFY(ansicht("%", "Emil"));
         archiveControl<QPushButton>("BT_Eingabe_in_Zeile")->click();
         QCOMPARE(program.dialogs.errors(), QStringList());
         QCOMPARE(af1(db)[4], QString("|d|"));

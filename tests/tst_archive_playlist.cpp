@@ -40,6 +40,22 @@ void testarchiv(const QString& db)
     zeile(db, "Titel \"x\" 100%", "I:/Regs/Pop/Quote.RGT", "1", "TEXT", "|\"q\"|");
 }
 
+// Starts the program over the test archive with its window open.
+bool oeffnen(ProgramFixture& program)
+{
+    testarchiv(program.databasePath());
+    return program.openArchive();
+}
+
+// The archive row of this title into the playlist by the routine behind its button; false when the row is not shown.
+bool anPlaylist(const QString& titel)
+{
+    if (!Form_Playlist_Fundus->ZQuery1->locate("ATitel", titel))
+        return false;
+    Form_Playlist_Fundus->EINE_Zeile_in_das_Hauptfeld();
+    return true;
+}
+
 // Each playlist row without its key: title, drive, folder path, bank folder, file name, registration, viewer.
 const QMap<QString, QString> Playlistzeilen{
     {"Song", "Song|I:/|Regs/|Pop/|Song.RGT|3|SCORE"},
@@ -101,13 +117,10 @@ private slots:
         QFETCH(QString, weg);
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
+        QVERIFY(oeffnen(program));
         // Two rows in the playlist already.
-        Form_Playlist_Fundus->ZQuery1->locate("ATitel", "Song");
-        Form_Playlist_Fundus->EINE_Zeile_in_das_Hauptfeld();
-        Form_Playlist_Fundus->ZQuery1->locate("ATitel", "Ballade");
-        Form_Playlist_Fundus->EINE_Zeile_in_das_Hauptfeld();
+        QVERIFY(anPlaylist("Song"));
+        QVERIFY(anPlaylist("Ballade"));
         const QStringList vorher = playliste(db);
         const int zaehler = Key2::Sortierzaehler;
         FKey2->Gesichert_markieren();
@@ -144,8 +157,7 @@ private slots:
     {
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
+        QVERIFY(oeffnen(program));
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus("gibt es nicht");
         FKey2->Gesichert_markieren();
         archiveControl<QPushButton>("Bt_Nur_eine_Zeile_an_PL")->click();
@@ -182,11 +194,9 @@ private slots:
         QFETCH(QString, meldung);
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
+        QVERIFY(oeffnen(program));
         // Song is in the playlist already: handed over again, the new row goes.
-        Form_Playlist_Fundus->ZQuery1->locate("ATitel", "Song");
-        Form_Playlist_Fundus->EINE_Zeile_in_das_Hauptfeld();
+        QVERIFY(anPlaylist("Song"));
         const QStringList vorher = playliste(db);
         const int zaehler = Key2::Sortierzaehler;
         FKey2->Gesichert_markieren();
@@ -268,8 +278,7 @@ private slots:
     {
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
+        QVERIFY(oeffnen(program));
         QCOMPARE(testsupport::exec(db, "CREATE TRIGGER kaputt BEFORE INSERT ON PL1 WHEN NEW.BTITEL = 'Titel \"x\" 100%' "
                                        "BEGIN SELECT RAISE(ABORT, 'kein Platz in der Playliste'); END"),
                  0);
@@ -305,8 +314,7 @@ private slots:
         QFETCH(QString, bedingung);
         QFETCH(QByteArray, inhalt);
         ProgramFixture program;
-        testarchiv(program.databasePath());
-        QVERIFY(program.openArchive());
+        QVERIFY(oeffnen(program));
         Form_Playlist_Fundus->ZQuery1->setSql("SELECT * FROM PL_Tab WHERE " + bedingung + " ORDER BY UPPER(ATitel)");
         Form_Playlist_Fundus->ZQuery1->open();
         Form_Playlist_Fundus->ZQuery1->last();
@@ -335,8 +343,7 @@ private slots:
     void exportFails()
     {
         ProgramFixture program;
-        testarchiv(program.databasePath());
-        QVERIFY(program.openArchive());
+        QVERIFY(oeffnen(program));
         const QString ordner = Key2::Fundusordner;
         Key2::Fundusordner = program.path("fehlt/");
         Form_Playlist_Fundus->ZQuery1->last();
