@@ -6,6 +6,7 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
 #include "platform/database.h"
+#include "tests/support/files.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
 
@@ -24,8 +25,10 @@
 
 using testsupport::column;
 using testsupport::insertRow;
+using testsupport::keyboardPath;
 using testsupport::ProgramFixture;
 using testsupport::rows;
+using testsupport::writeRegistrationStub;
 
 namespace {
 
@@ -41,18 +44,6 @@ QString zaehlmeldung(int genommen, int bereits, int neu, int gesamt)
         .arg(bereits)
         .arg(neu)
         .arg(gesamt);
-}
-
-// The path as the archive stores it: forward slashes, "I:" before a leading "/".
-QString gespeichert(const QString& datei)
-{
-    QString p = QDir::fromNativeSeparators(datei);
-    return p.startsWith('/') ? "I:" + p : p;
-}
-
-void datei(const QString& pfad)
-{
-    testsupport::writeFile(pfad, QByteArray("RGT\0\0\0\x0E", 7));
 }
 
 // Answers the subfolder question and the folder dialog, then presses the import button.
@@ -116,20 +107,20 @@ private slots:
         QFETCH(bool, unterordner);
         QTemporaryDir baum;
         const QString w = QDir(baum.path()).absolutePath();
-        datei(w + "/07 Song Title.RGT");
-        datei(w + "/Zwei.rgt");
-        datei(w + "/Mixed.Rgt");
-        datei(w + "/liesmich.txt");
-        datei(w + "/Sub/Song.S910.RGT");
-        datei(w + "/Sub/Deep/12. Ave Maria (live).RGT");
-        datei(w + "/Ordner.RGT/innen.RGT"); // a folder named like a registration file
+        writeRegistrationStub(w + "/07 Song Title.RGT");
+        writeRegistrationStub(w + "/Zwei.rgt");
+        writeRegistrationStub(w + "/Mixed.Rgt");
+        writeRegistrationStub(w + "/liesmich.txt");
+        writeRegistrationStub(w + "/Sub/Song.S910.RGT");
+        writeRegistrationStub(w + "/Sub/Deep/12. Ave Maria (live).RGT");
+        writeRegistrationStub(w + "/Ordner.RGT/innen.RGT"); // a folder named like a registration file
         QDir().mkpath(w + "/.RGT");
 
         ProgramFixture program;
         const QString db = program.databasePath();
         // An old row equal to one of the files (with tags of its own) and one that is not.
         const qint64 alt = insertRow(db, "PL_Tab",
-                                     {{"ATitel", "Zwei"}, {"APfad", gespeichert(w + "/Zwei.rgt")}, {"AReg", "0"},
+                                     {{"ATitel", "Zwei"}, {"APfad", keyboardPath(w + "/Zwei.rgt")}, {"AReg", "0"},
                                       {"AOpen", "OFF"}, {"AF1", "|meine|"}, {"AF2", ""}, {"AF3", ""}, {"AF4", "200101_0000"}});
         insertRow(db, "PL_Tab", {{"ATitel", "Anders"}, {"APfad", "I:/Anders.RGT"}, {"AReg", "1"}, {"AOpen", "OFF"},
                                  {"AF1", ""}, {"AF2", ""}, {"AF3", ""}, {"AF4", "200101_0000"}});
@@ -164,13 +155,13 @@ private slots:
                                   "WHERE AF1 = '|OrigRGT|' ORDER BY APfad");
         QCOMPARE(neu.size(), n - 1);
         for (const QStringList& z : neu) {
-            QVERIFY(z[1].startsWith(gespeichert(w) + "/"));
+            QVERIFY(z[1].startsWith(keyboardPath(w) + "/"));
             QCOMPARE(z.mid(2, 4), (QStringList{"0", "OFF", "|OrigRGT|", ""}));
             QCOMPARE(z[6], QString("k"));
             QVERIFY2(z[7] == vorher || z[7] == nachher, qPrintable(z[7]));
             QCOMPARE(z[8], "AF5_PL_Tab_" + z[0] + z[1] + "0OFF");
         }
-        QCOMPARE(neu.first().mid(0, 2), (QStringList{"Song Title", gespeichert(w + "/07 Song Title.RGT")}));
+        QCOMPARE(neu.first().mid(0, 2), (QStringList{"Song Title", keyboardPath(w + "/07 Song Title.RGT")}));
         QCOMPARE(column(db, "SELECT PLId || AF1 FROM PL_Tab WHERE ATitel = 'Zwei'"), QStringList{QString::number(alt) + "|meine|"});
         if (unterordner) {
             QCOMPARE(column(db, "SELECT ATitel FROM PL_Tab WHERE APfad LIKE '%/Sub/%' ORDER BY ATitel"),
@@ -190,7 +181,7 @@ private slots:
         QTemporaryDir baum;
         const QString w = QDir(baum.path()).absolutePath();
         for (int i = 0; i < 5; ++i)
-            datei(QString("%1/F%2/Lied %2.RGT").arg(w).arg(i));
+            writeRegistrationStub(QString("%1/F%2/Lied %2.RGT").arg(w).arg(i));
         ProgramFixture program;
         const QString db = program.databasePath();
         QVERIFY(program.openArchive());
@@ -216,7 +207,7 @@ private slots:
     {
         QFETCH(bool, abbrechen);
         QTemporaryDir baum;
-        datei(baum.path() + "/liesmich.txt");
+        writeRegistrationStub(baum.path() + "/liesmich.txt");
         ProgramFixture program;
         const QString db = program.databasePath();
         for (int i = 0; i < 2; ++i)
@@ -239,7 +230,7 @@ private slots:
     {
         QTemporaryDir baum;
         for (int i = 0; i < 61; ++i)
-            datei(QString("%1/Lied %2.RGT").arg(baum.path()).arg(i, 2, 10, QChar('0')));
+            writeRegistrationStub(QString("%1/Lied %2.RGT").arg(baum.path()).arg(i, 2, 10, QChar('0')));
         ProgramFixture program;
         QVERIFY(program.openArchive());
         // Each move of the bar, with the counter as it stands then (the counter follows the bar).
@@ -265,7 +256,7 @@ private slots:
     {
         QTemporaryDir baum;
         for (const char* name : {"A.RGT", "B.RGT", "C Kaputt.RGT", "D.RGT"})
-            datei(baum.path() + "/" + name);
+            writeRegistrationStub(baum.path() + "/" + name);
         ProgramFixture program;
         const QString db = program.databasePath();
         QVERIFY(testsupport::exec(db, "CREATE TRIGGER kaputt BEFORE INSERT ON PL_Tab WHEN NEW.ATitel = 'C Kaputt' "
@@ -298,9 +289,9 @@ private slots:
         int gut = 0;
         for (int d = 0; d < 100; ++d) {
             for (int i = 0; i < (d == 0 ? 99 : 100); ++i, ++gut)
-                datei(QString("%1/d%2/Song %3.RGT").arg(w).arg(d, 3, 10, QChar('0')).arg(gut, 5, 10, QChar('0')));
+                writeRegistrationStub(QString("%1/d%2/Song %3.RGT").arg(w).arg(d, 3, 10, QChar('0')).arg(gut, 5, 10, QChar('0')));
         }
-        datei(w + "/d000/Ordner.RGT/innen.RGT");
+        writeRegistrationStub(w + "/d000/Ordner.RGT/innen.RGT");
         ++gut;
         QDir().mkpath(w + "/d001/Leer.RGT");
         int schlecht = 0;
@@ -347,8 +338,8 @@ private slots:
     {
         QTemporaryDir baum;
         const QString w = QDir(baum.path()).absolutePath();
-        datei(w + "/A.RGT");
-        datei(w + "/Zu/B.RGT");
+        writeRegistrationStub(w + "/A.RGT");
+        writeRegistrationStub(w + "/Zu/B.RGT");
         QFile::setPermissions(w + "/Zu", QFileDevice::Permissions());
         const auto zurueck = qScopeGuard([&] {
             QFile::setPermissions(w + "/Zu", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

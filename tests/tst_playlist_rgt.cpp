@@ -3,6 +3,7 @@
 // choices, and odd trees (many files, names that are no UTF-8).
 #include "editor/playlist_zeilen.h"
 #include "tests/playlist_testhilfe.h"
+#include "tests/support/files.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,20 +13,10 @@
 
 using playlisttest::Programm;
 using playlisttest::tsv;
+using testsupport::keyboardPath;
+using testsupport::writeRegistrationStub;
 
 namespace {
-
-// A registration file of a few bytes; only its name matters here.
-QString rgt(const QString& pfad)
-{
-    return testsupport::writeFile(pfad, QByteArray("RGT\0\0\0", 6));
-}
-
-// The keyboard form of a folder below the test's program folder: "I:" in front of its absolute path.
-QString tastatur(const QString& ordner)
-{
-    return "I:" + QDir::fromNativeSeparators(ordner);
-}
 
 QStringList zeilen(const QString& text)
 {
@@ -45,7 +36,7 @@ class TstPlaylistRgt : public QObject {
         const QString pop = p.program.path("Regs/Pop/");
         for (const char* datei : {"A.RGT", "b.rgt", "Song.S910.RGT", "Don't.RGT", "notes.txt", "E.RGT.bak",
                                   "Sub/C.Rgt", "Sub/Deep/D.RGT", "Sub/Deep/readme.md"})
-            rgt(pop + QString::fromUtf8(datei));
+            writeRegistrationStub(pop + QString::fromUtf8(datei));
         QDir().mkpath(pop + "Folder.RGT");
         return pop;
     }
@@ -150,7 +141,7 @@ private slots:
         FKey2->Bt_rgt_einladen->click();
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
         const QString lw = "I:/";
-        const QString pfad = tastatur(p.program.path("Regs/")).mid(3);
+        const QString pfad = keyboardPath(p.program.path("Regs/")).mid(3);
         QCOMPARE(p.pl1("BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX3"),
                  (QList<QStringList>{
                      {"00001", "A", lw, pfad, "Pop/", "A.RGT", "0", "OFF", ""},
@@ -179,8 +170,8 @@ private slots:
         Programm p;
         QVERIFY(p.starten());
         const QString ordner = p.program.path("Regs/Odd/");
-        rgt(ordner + "Tab\tName.RGT");
-        rgt(ordner + "Zeilen\numbruch.RGT");
+        writeRegistrationStub(ordner + "Tab\tName.RGT");
+        writeRegistrationStub(ordner + "Zeilen\numbruch.RGT");
         suchen(p, 1, ordner.chopped(1));
         FKey2->Bt_rgt_einladen->click();
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
@@ -203,7 +194,7 @@ private slots:
 
         FKey2->Bt_rgt_einladen->click();
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
-        const QString regs = tastatur(p.program.path("Regs/")).mid(3);
+        const QString regs = keyboardPath(p.program.path("Regs/")).mid(3);
         QCOMPARE(p.pl1("BTITEL, BPFAD, BRegBk, BFileName"),
                  (QList<QStringList>{
                      {"A", regs, "Pop/", "A.RGT"},
@@ -286,14 +277,14 @@ private slots:
         int erwartet = 0;
         for (int a = 0; a < 30; ++a)
             for (int b = 0; b < 100; ++b, ++erwartet)
-                rgt(wurzel + QString("Ordner%1/Bank%2/Titel %3.%4").arg(a / 3).arg(a).arg(b).arg(b % 2 ? "rgt" : "RGT"));
+                writeRegistrationStub(wurzel + QString("Ordner%1/Bank%2/Titel %3.%4").arg(a / 3).arg(a).arg(b).arg(b % 2 ? "rgt" : "RGT"));
         // A name whose bytes are no UTF-8 (written around Qt, which cannot make such a name).
         const QByteArray kaputt = QFile::encodeName(wurzel + "Ordner0/") + "Lied \xFF\xFE.RGT";
         std::ofstream(kaputt.constData()) << "x";
         QVERIFY(std::ifstream(kaputt.constData()).good());
         // A folder without read permission (the test may run with rights that read it all the same).
         QDir().mkpath(wurzel + "Gesperrt");
-        rgt(wurzel + "Gesperrt/G.RGT");
+        writeRegistrationStub(wurzel + "Gesperrt/G.RGT");
         QFile(wurzel + "Gesperrt").setPermissions(QFileDevice::Permissions());
         const auto aufheben = qScopeGuard([&] {
             QFile(wurzel + "Gesperrt").setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -48,6 +48,14 @@ class TstPlaylistSpeichern : public QObject {
             FKey2->Ed_Neuer_Name_n->setText(name);
     }
 
+    // Saves under the name into the standard folder and declines to open the folder.
+    static void speichernUnter(Programm& p, const QString& name)
+    {
+        panel(name);
+        p.program.dialogs.answerNo();
+        FKey2->Bt_Standardspeicherort->click();
+    }
+
     // Rows straight into PL1 (a playlist without a file of its own), then the grid.
     static void zeilenEinfuegen(Programm& p, int anzahl)
     {
@@ -68,9 +76,7 @@ private slots:
         p.laden(p.schreiben(p.program.path("Listen/Rund.tsv"), original));
         QCOMPARE(p.anzahl(), 5);
 
-        panel("Kopie");
-        p.program.dialogs.answerNo(); // do not open the folder
-        FKey2->Bt_Standardspeicherort->click();
+        speichernUnter(p, "Kopie");
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
         QCOMPARE(testsupport::readFile(p.standard("Kopie.tsv")), original);
 
@@ -79,18 +85,14 @@ private slots:
         FKey2->Bt_sort_PLI_vergibt_Nr_der_reihe_nach->click();
         QVERIFY(FKey2->ZQuery2->locate("BTITEL", "Unten"));
         FKey2->Bt_Sortierung_nach_oben->click();
-        panel("Kopie2");
-        p.program.dialogs.answerNo();
-        FKey2->Bt_Standardspeicherort->click();
+        speichernUnter(p, "Kopie2");
         QCOMPARE(testsupport::readFile(p.standard("Kopie2.tsv")),
                  tsv({kRundreise[4], kRundreise[3], kRundreise[0], kRundreise[1], kRundreise[2]}));
 
         // Read back, the saved file gives the same rows again.
         FKey2->Bt_PL_Liste_leeren->click();
         p.laden(p.standard("Kopie2.tsv"));
-        panel("Kopie3");
-        p.program.dialogs.answerNo();
-        FKey2->Bt_Standardspeicherort->click();
+        speichernUnter(p, "Kopie3");
         QCOMPARE(testsupport::readFile(p.standard("Kopie3.tsv")), testsupport::readFile(p.standard("Kopie2.tsv")));
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
     }
@@ -104,9 +106,7 @@ private slots:
             + "Koenig\tI:/Regs/K\xF6nig/Lied \xE9t\xE9.RGT\t0\tOFF\r\nZwei\tI:/Z.RGT\t1\tOFF\r\n";
         p.laden(p.schreiben(p.program.path("Listen/Latin.tsv"), original));
         QCOMPARE(p.anzahl(), 2);
-        panel("Latin_Kopie");
-        p.program.dialogs.answerNo();
-        FKey2->Bt_Standardspeicherort->click();
+        speichernUnter(p, "Latin_Kopie");
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
         QCOMPARE(testsupport::readFile(p.standard("Latin_Kopie.tsv")), original);
     }
@@ -117,9 +117,7 @@ private slots:
         QVERIFY(p.starten());
         p.laden(p.schreiben(p.standard("Rund.tsv"), tsv(kRundreise)));
         FKey2->BtSort_a_nach_Titel->click();
-        panel("Titel");
-        p.program.dialogs.answerNo();
-        FKey2->Bt_Standardspeicherort->click();
+        speichernUnter(p, "Titel");
         QCOMPARE(testsupport::readFile(p.standard("Titel.tsv")),
                  tsv({kRundreise[4], kRundreise[0], kRundreise[3], kRundreise[1], kRundreise[2]}));
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));

@@ -40,4 +40,15 @@ QStringList entriesIn(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
+QString writeRegistrationStub(const QString& path)
+{
+    return writeFile(path, QByteArray("RGT\0\0\0\x0E", 7));
+}
+
+QString keyboardPath(const QString& path)
+{
+    const QString p = QDir::fromNativeSeparators(path);
+    return p.startsWith(QLatin1Char('/')) ? QStringLiteral("I:") + p : p;
+}
+
 } // namespace testsupport

@@ -15,4 +15,11 @@ QMap<QString, QByteArray> folderTree(const QString& root);
 // The names in a folder (files and folders, hidden ones too), by name.
 QStringList entriesIn(const QString& folder);
 
+// A registration file whose content is not read, only its name: the head up to its
+// type byte 0x0E. Makes the folders; returns the path.
+QString writeRegistrationStub(const QString& path);
+
+// A path as the program stores it for the keyboard: forward slashes, "I:" before a leading "/".
+QString keyboardPath(const QString& path);
+
 } // namespace testsupport
