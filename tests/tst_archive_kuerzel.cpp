@@ -76,8 +76,7 @@ bool ansicht(const QString& muster, const QString& aktuell = QString())
 // Starts the program over the test archive and opens its window with the view (see ansicht).
 bool oeffnen(ProgramFixture& program, const QString& muster = QString(), const QString& aktuell = QString())
 {
-    testarchiv(program.databasePath());
-    return program.openArchive() && ansicht(muster, aktuell);
+    return program.openArchive(testarchiv) && ansicht(muster, aktuell);
 }
 
 const QString KeineSelektion =

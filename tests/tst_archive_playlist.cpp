@@ -40,13 +40,6 @@ void testarchiv(const QString& db)
     zeile(db, "Titel \"x\" 100%", "I:/Regs/Pop/Quote.RGT", "1", "TEXT", "|\"q\"|");
 }
 
-// Starts the program over the test archive with its window open.
-bool oeffnen(ProgramFixture& program)
-{
-    testarchiv(program.databasePath());
-    return program.openArchive();
-}
-
 // The archive row of this title into the playlist by the routine behind its button; false when the row is not shown.
 bool anPlaylist(const QString& titel)
 {
@@ -117,7 +110,7 @@ private slots:
         QFETCH(QString, weg);
         ProgramFixture program;
         const QString db = program.databasePath();
-        QVERIFY(oeffnen(program));
+        QVERIFY(program.openArchive(testarchiv));
         // Two rows in the playlist already.
         QVERIFY(anPlaylist("Song"));
         QVERIFY(anPlaylist("Ballade"));
@@ -157,7 +150,7 @@ private slots:
     {
         ProgramFixture program;
         const QString db = program.databasePath();
-        QVERIFY(oeffnen(program));
+        QVERIFY(program.openArchive(testarchiv));
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus("gibt es nicht");
         FKey2->Gesichert_markieren();
         archiveControl<QPushButton>("Bt_Nur_eine_Zeile_an_PL")->click();
@@ -194,7 +187,7 @@ private slots:
         QFETCH(QString, meldung);
         ProgramFixture program;
         const QString db = program.databasePath();
-        QVERIFY(oeffnen(program));
+        QVERIFY(program.openArchive(testarchiv));
         // Song is in the playlist already: handed over again, the new row goes.
         QVERIFY(anPlaylist("Song"));
         const QStringList vorher = playliste(db);
@@ -278,7 +271,7 @@ private slots:
     {
         ProgramFixture program;
         const QString db = program.databasePath();
-        QVERIFY(oeffnen(program));
+        QVERIFY(program.openArchive(testarchiv));
         QCOMPARE(testsupport::exec(db, "CREATE TRIGGER kaputt BEFORE INSERT ON PL1 WHEN NEW.BTITEL = 'Titel \"x\" 100%' "
                                        "BEGIN SELECT RAISE(ABORT, 'kein Platz in der Playliste'); END"),
                  0);
@@ -314,7 +307,7 @@ private slots:
         QFETCH(QString, bedingung);
         QFETCH(QByteArray, inhalt);
         ProgramFixture program;
-        QVERIFY(oeffnen(program));
+        QVERIFY(program.openArchive(testarchiv));
         Form_Playlist_Fundus->ZQuery1->setSql("SELECT * FROM PL_Tab WHERE " + bedingung + " ORDER BY UPPER(ATitel)");
         Form_Playlist_Fundus->ZQuery1->open();
         Form_Playlist_Fundus->ZQuery1->last();
@@ -343,7 +336,7 @@ private slots:
     void exportFails()
     {
         ProgramFixture program;
-        QVERIFY(oeffnen(program));
+        QVERIFY(program.openArchive(testarchiv));
         const QString ordner = Key2::Fundusordner;
         Key2::Fundusordner = program.path("fehlt/");
         Form_Playlist_Fundus->ZQuery1->last();

@@ -143,8 +143,7 @@ private slots:
         QFETCH(bool, nichtDanach);
 
         ProgramFixture program;
-        testarchiv(program.databasePath());
-        QVERIFY(program.openArchive());
+        QVERIFY(program.openArchive(testarchiv));
         auto* such = archiveControl<QLineEdit>("Ed_Such");
         auto* loeschen = archiveControl<QPushButton>("Bt_Del_DS_selektiert");
         such->setText(text);
@@ -204,8 +203,7 @@ private slots:
         QFETCH(int, markiert);
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
+        QVERIFY(program.openArchive(testarchiv));
         archiveControl<QPushButton>(qPrintable(knopf))->click();
         QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab WHERE AF3 = 'k'"), QStringList{QString::number(markiert)});
         QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab WHERE AF3 IS NULL"), QStringList{"0"});
@@ -229,8 +227,7 @@ private slots:
         QFETCH(QString, wort);
         QFETCH(QStringList, titel);
         ProgramFixture program;
-        testarchiv(program.databasePath());
-        QVERIFY(program.openArchive());
+        QVERIFY(program.openArchive(testarchiv));
         auto* loeschen = archiveControl<QPushButton>("Bt_Del_DS_selektiert");
         archiveControl<QCheckBox>("CB_Wort_suchen")->setChecked(true);
         loeschen->setEnabled(true);
@@ -256,8 +253,7 @@ private slots:
         QFETCH(QString, pfad);
         QFETCH(QString, titel);
         ProgramFixture program;
-        testarchiv(program.databasePath());
-        QVERIFY(program.openArchive());
+        QVERIFY(program.openArchive(testarchiv));
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus("%e%");
         Form_Playlist_Fundus->ZQuery1->setRecNo(2);
         const QString sql = Form_Playlist_Fundus->ZQuery1->sql();
@@ -334,8 +330,7 @@ private slots:
         QFETCH(QString, titel);
         QFETCH(int, erwartet);
         ProgramFixture program;
-        testarchiv(program.databasePath());
-        QVERIFY(program.openArchive());
+        QVERIFY(program.openArchive(testarchiv));
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus("Lie%");
         QCOMPARE(shownTitles().size(), 2);
         Form_Playlist_Fundus->ZuZeileTextspringen_Fundus_Titel(titel);

@@ -47,8 +47,7 @@ const QStringList Alle{"Jazz", "Jazzrock", "Ohne", "Pop live", "Rock 1", "Rockpo
 // Starts the program with the test archive and shows the window by the archive's button.
 bool oeffnen(ProgramFixture& program)
 {
-    testarchiv(program.databasePath());
-    if (!program.openArchive())
+    if (!program.openArchive(testarchiv))
         return false;
     archiveControl<QPushButton>("Bt_visible")->click();
     return Form2->isVisible();

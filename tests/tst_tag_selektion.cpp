@@ -94,8 +94,7 @@ private slots:
         QFETCH(int, nicht);
         QFETCH(QStringList, titel);
         ProgramFixture program;
-        testarchiv(program.databasePath());
-        QVERIFY(program.openArchive());
+        QVERIFY(program.openArchive(testarchiv));
         QVERIFY(!loeschknopf()->isEnabled());
 
         if (nicht == 0) {
@@ -116,8 +115,7 @@ private slots:
     void quickSearchEmptyWord()
     {
         ProgramFixture program;
-        testarchiv(program.databasePath());
-        QVERIFY(program.openArchive());
+        QVERIFY(program.openArchive(testarchiv));
         Form_Playlist_Fundus->Suchen_in_Titel_Fundus("R%");
         loeschknopf()->setEnabled(false);
         const QString sql = Form_Playlist_Fundus->ZQuery1->sql();
@@ -167,8 +165,7 @@ private slots:
         QFETCH(QStringList, titel);
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
+        QVERIFY(program.openArchive(testarchiv));
 
         TForm_Playlist_Fundus* f = Form_Playlist_Fundus;
         using Op = void (TForm_Playlist_Fundus::*)(const QString&, const QString&, const QString&);
@@ -218,8 +215,7 @@ private slots:
         QFETCH(QStringList, titel);
         ProgramFixture program;
         const QString db = program.databasePath();
-        testarchiv(db);
-        QVERIFY(program.openArchive());
+        QVERIFY(program.openArchive(testarchiv));
         for (const QString& schritt : schritte) {
             const QString op = schritt.section(' ', 0, 0);
             const QString wort = schritt.section(' ', 1);

@@ -50,6 +50,12 @@ bool ProgramFixture::openArchive()
     return Form_Playlist_Fundus && Form_Playlist_Fundus->ZConnection1->isOpen();
 }
 
+bool ProgramFixture::openArchive(const std::function<void(const QString& db)>& fill)
+{
+    fill(databasePath());
+    return openArchive();
+}
+
 void ProgramFixture::stop()
 {
     if (!m_started)

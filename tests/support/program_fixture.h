@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -26,6 +27,8 @@ public:
     // Starts the program and chooses "Keine Playliste laden", which shows the archive window for the
     // first time; true when its database is open.
     bool openArchive();
+    // The same over an archive that fill puts into the database file first.
+    bool openArchive(const std::function<void(const QString& db)>& fill);
     // Frees the windows and resets the shared state the program body sets.
     void stop();
 
