@@ -6,6 +6,7 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
 #include "platform/database.h"
+#include "tests/support/archive.h"
 #include "tests/support/files.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
@@ -23,8 +24,8 @@
 #include <filesystem>
 #include <fstream>
 
+using testsupport::archiveRow;
 using testsupport::column;
-using testsupport::insertRow;
 using testsupport::keyboardPath;
 using testsupport::ProgramFixture;
 using testsupport::rows;
@@ -44,6 +45,13 @@ QString zaehlmeldung(int genommen, int bereits, int neu, int gesamt)
         .arg(bereits)
         .arg(neu)
         .arg(gesamt);
+}
+
+// A row of an earlier import: an old stamp, its key column not filled yet.
+qint64 alteZeile(const QString& db, const QString& titel, QVariantMap spalten)
+{
+    spalten.insert({{"AF4", "200101_0000"}, {"AF5", QVariant()}});
+    return archiveRow(db, titel, spalten);
 }
 
 // Answers the subfolder question and the folder dialog, then presses the import button.
@@ -119,11 +127,8 @@ private slots:
         ProgramFixture program;
         const QString db = program.databasePath();
         // An old row equal to one of the files (with tags of its own) and one that is not.
-        const qint64 alt = insertRow(db, "PL_Tab",
-                                     {{"ATitel", "Zwei"}, {"APfad", keyboardPath(w + "/Zwei.rgt")}, {"AReg", "0"},
-                                      {"AOpen", "OFF"}, {"AF1", "|meine|"}, {"AF2", ""}, {"AF3", ""}, {"AF4", "200101_0000"}});
-        insertRow(db, "PL_Tab", {{"ATitel", "Anders"}, {"APfad", "I:/Anders.RGT"}, {"AReg", "1"}, {"AOpen", "OFF"},
-                                 {"AF1", ""}, {"AF2", ""}, {"AF3", ""}, {"AF4", "200101_0000"}});
+        const qint64 alt = alteZeile(db, "Zwei", {{"APfad", keyboardPath(w + "/Zwei.rgt")}, {"AF1", "|meine|"}});
+        alteZeile(db, "Anders", {{"APfad", "I:/Anders.RGT"}, {"AReg", "1"}});
         QVERIFY(program.openArchive());
         Key2::Playlist_Ordner = w + "/";
         FKey2->Gesichert_markieren();
@@ -211,8 +216,7 @@ private slots:
         ProgramFixture program;
         const QString db = program.databasePath();
         for (int i = 0; i < 2; ++i)
-            insertRow(db, "PL_Tab", {{"ATitel", "Doppelt"}, {"APfad", "I:/D.RGT"}, {"AReg", "0"}, {"AOpen", "OFF"},
-                                     {"AF1", ""}, {"AF2", ""}, {"AF3", ""}, {"AF4", "200101_0000"}});
+            alteZeile(db, "Doppelt", {{"APfad", "I:/D.RGT"}});
         QVERIFY(program.openArchive());
         Key2::Dateiliste = QStringList{"vorher"};
 
