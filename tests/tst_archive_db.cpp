@@ -7,8 +7,8 @@
 #include "platform/database.h"
 #include "platform/desktop.h"
 #include "tests/support/archive.h"
-#include "tests/support/program_fixture.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
 
 #include <QDateTime>

@@ -13,8 +13,8 @@
 #include "platform/navigator.h"
 #include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/tagfenster_testhilfe.h"
 #include "tests/support/testdb.h"
-#include "tests/tagfenster_testhilfe.h"
 
 #include <QDir>
 #include <QHeaderView>

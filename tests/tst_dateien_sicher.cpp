@@ -6,9 +6,9 @@
 #include "platform/errors.h"
 #include "platform/filewriter.h"
 #include "platform/textfile.h"
-#include "tests/playlist_testhilfe.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
+#include "tests/support/playlist_testhilfe.h"
 
 #include <QApplication>
 #include <QProcess>

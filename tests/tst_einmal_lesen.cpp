@@ -2,7 +2,7 @@
 // files and rows come in; the counter colour reads the table's count; progress
 // displays keep their values and are painted at most every 50 ms.
 #include "platform/progress.h"
-#include "tests/playlist_testhilfe.h"
+#include "tests/support/playlist_testhilfe.h"
 
 #include <QProgressBar>
 #include <QSignalSpy>

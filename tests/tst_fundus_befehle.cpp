@@ -4,8 +4,8 @@
 // the playlist following the archive, the function-key menu and its buttons.
 #include "archive/globl.h"
 #include "archive/unit_form2.h"
-#include "tests/playlist_testhilfe.h"
 #include "tests/support/archive.h"
+#include "tests/support/playlist_testhilfe.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // that offers it, the editing help and the information panel open and close,
 // and the build ships both manuals as sound PDF files in the program folder.
 #include "archive/globl.h"
-#include "tests/playlist_testhilfe.h"
+#include "tests/support/playlist_testhilfe.h"
 
 #include <QFile>
 #include <QLabel>

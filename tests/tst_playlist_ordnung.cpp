@@ -1,6 +1,6 @@
 // Order of playlist rows: the views, renumbering, moving, locating, deleting,
 // the record counter's colour, and the title clean-up over all rows.
-#include "tests/playlist_testhilfe.h"
+#include "tests/support/playlist_testhilfe.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -2,8 +2,8 @@
 // path, one folder, a folder tree, one chosen file, cancelled and refused
 // choices, and odd trees (many files, names that are no UTF-8).
 #include "editor/playlist_zeilen.h"
-#include "tests/playlist_testhilfe.h"
 #include "tests/support/files.h"
+#include "tests/support/playlist_testhilfe.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

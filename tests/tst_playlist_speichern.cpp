@@ -1,7 +1,7 @@
 // Saving playlists: the save panel, the three targets, the files and listings
 // written, round trips, and saves that cannot be written.
-#include "tests/playlist_testhilfe.h"
 #include "tests/support/files.h"
+#include "tests/support/playlist_testhilfe.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // tag fields of the shown rows' files and of all rows' files, files passed over
 // (missing, without a tag field, read-only) and counted, and a run that a
 // failing file stops.
-#include "tests/tagfenster_testhilfe.h"
+#include "tests/support/tagfenster_testhilfe.h"
 
 #include <QGuiApplication>
 #include <QProgressBar>

@@ -2,7 +2,7 @@
 // current row with its notices and colours, the two memos and the buttons that
 // move tags between them, write them into the row, the file or both, empty the
 // file's tag field, and the window's own buttons.
-#include "tests/tagfenster_testhilfe.h"
+#include "tests/support/tagfenster_testhilfe.h"
 
 #include "archive/globl.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"

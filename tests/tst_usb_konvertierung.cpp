@@ -1,7 +1,7 @@
 // The playlist converted for the USB stick: the paths of every row, the rows
 // that become equal, the file written into "MyUSB_Playlists", the message and
 // the opened folder; an empty playlist and a file that cannot be written.
-#include "tests/playlist_testhilfe.h"
+#include "tests/support/playlist_testhilfe.h"
 
 #include "archive/globl.h"
 

@@ -3,7 +3,7 @@
 // a column, the path marker, focus colours, the hint panel and the access codes.
 #include "archive/globl.h"
 #include "editor/playlist_zeilen.h"
-#include "tests/playlist_testhilfe.h"
+#include "tests/support/playlist_testhilfe.h"
 
 #include <QApplication>
 #include <QClipboard>
