@@ -53,14 +53,10 @@ void answerInTurn(platform::ScriptedDialogs& dialogs, const QStringList& yesNo)
 
 void answerInTurn(platform::ScriptedDialogs& dialogs, const QString& jn)
 {
-    for (const QChar c : jn) {
-        if (c == QLatin1Char('j'))
-            dialogs.answerYes();
-        else if (c == QLatin1Char('n'))
-            dialogs.answerNo();
-        else
-            qFatal("answer neither j nor n: %s", qPrintable(jn));
-    }
+    QStringList yesNo;
+    for (const QChar c : jn)
+        yesNo << (c == QLatin1Char('j') ? QStringLiteral("yes") : c == QLatin1Char('n') ? QStringLiteral("no") : QString(c));
+    answerInTurn(dialogs, yesNo);
 }
 
 } // namespace testsupport
