@@ -6,6 +6,7 @@
 #include "archive/globl_tags.h"
 #include "platform/textfile.h"
 #include "platform/errors.h"
+#include "tests/support/program_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,8 @@
 #endif
 
 using namespace globl;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -54,22 +57,6 @@ Rgt makeRgt(const QByteArray& fieldText, const QByteArray& tail = filler(300, 2)
         field.append(508 - field.size(), '\0');
     r.bytes += field + tail;
     return r;
-}
-
-QString writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
-        qFatal("cannot write fixture %s", qPrintable(path));
-    return path;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
 }
 
 } // namespace

@@ -49,8 +49,11 @@ private:
     bool m_started = false;
 };
 
-// Writes bytes to a file, making its folder; returns the path.
+// Writes bytes to a file, making its folder; returns the path. A file that cannot be
+// written whole fails the running test.
 QString writeFile(const QString& path, const QByteArray& data);
+// A file's bytes; "<missing>" when it cannot be read, so that a missing file never
+// passes for an empty one.
 QByteArray readFile(const QString& path);
 
 } // namespace testsupport
