@@ -1,10 +1,9 @@
 #pragma once
 // The program's two tables in tests: archive rows put into PL_Tab behind the
-// program's back, the playlist rows of PL1 read back, and what the archive
-// window shows.
-#include "tests/support/ui.h"
-
+// program's back, marked rows and the playlist rows of PL1 read back, and what
+// the archive window shows.
 #include "archive/unit_Playlist_Fundus.h"
+#include "tests/support/ui.h"
 
 #include <QList>
 #include <QString>
@@ -18,11 +17,11 @@ namespace testsupport {
 // "240101_1000", AF5 empty; columns names what differs (a null QVariant stores NULL).
 qint64 archiveRow(const QString& db, const QString& title, const QVariantMap& columns = {});
 
-// Every column of the playlist, in this order, without its key.
-inline const QString PlaylistColumns = QStringLiteral("BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN");
 // The titles of the rows whose marker column (AF2 or AF3) holds "k", in title order.
 QStringList markedTitles(const QString& db, const QString& markerColumn);
 
+// Every column of the playlist but its key, in table order.
+inline const QString PlaylistColumns = QStringLiteral("BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN");
 // The rows of PL1 in id order, these columns of each.
 QList<QStringList> playlistRows(const QString& db, const QString& columns = PlaylistColumns);
 

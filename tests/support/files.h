@@ -1,6 +1,6 @@
 #pragma once
-// Looks into folders the program wrote: a whole tree with the bytes of its
-// files, and the names in one folder.
+// Files in tests: a whole tree with the bytes of its files, the names in one
+// folder, stub registration files, and paths in the form the program stores.
 #include <QByteArray>
 #include <QMap>
 #include <QString>

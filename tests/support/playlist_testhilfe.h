@@ -6,9 +6,9 @@
 #include "editor/Key2.h"
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
-#include "tests/support/ui.h"
 
 #include <QtTest>
 
@@ -59,9 +59,9 @@ struct Programm {
     void leer_starten() { FKey2->Bt_PlayList_keine_laden->click(); }
 
     // Columns of PL1 by id.
-    QList<QStringList> pl1(const QString& spalten = "BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN")
+    QList<QStringList> pl1(const QString& spalten = testsupport::PlaylistColumns)
     {
-        return testsupport::rows(program.databasePath(), "SELECT " + spalten + " FROM PL1 ORDER BY PL1_Id");
+        return testsupport::playlistRows(program.databasePath(), spalten);
     }
     int anzahl() { return testsupport::column(program.databasePath(), "SELECT COUNT(*) FROM PL1").value(0).toInt(); }
 
@@ -82,10 +82,7 @@ struct Programm {
     static int anzeige() { return platform::color(FKey2->Pn_Warnung); }
 
     // Problems the dialog layer met: dialogs without an answer, error boxes.
-    QString probleme() const
-    {
-        return program.problems();
-    }
+    QString probleme() const { return program.problems(); }
 };
 
 } // namespace playlisttest
