@@ -9,6 +9,7 @@
 #include "editor/Key2.h"
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "platform/events.h"
 #include "platform/guard.h"
 #include "platform/navigator.h"
 
@@ -29,7 +30,7 @@ class Fensterfilter final : public QObject {
 public:
     explicit Fensterfilter(TForm_Playlist_Fundus* fenster) : QObject(fenster), f(fenster)
     {
-        setObjectName(QStringLiteral("Ereignisfilter"));
+        platform::markWindowFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -11,6 +11,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/events.h"
 #include "platform/guard.h"
 
 #include <QEvent>
@@ -67,7 +68,7 @@ class Kuerzelfeldmaus final : public QObject {
 public:
     explicit Kuerzelfeldmaus(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster)
     {
-        setObjectName(QStringLiteral("Ereignisfilter"));
+        platform::markWindowFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override

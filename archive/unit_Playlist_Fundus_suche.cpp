@@ -8,6 +8,7 @@
 
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "platform/events.h"
 #include "platform/guard.h"
 
 #include <QEvent>
@@ -25,7 +26,7 @@ class Suchfeldfilter final : public QObject {
 public:
     explicit Suchfeldfilter(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster)
     {
-        setObjectName(QStringLiteral("Ereignisfilter"));
+        platform::markWindowFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override

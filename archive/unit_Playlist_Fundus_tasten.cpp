@@ -7,18 +7,13 @@
 #include "editor/Key2.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
-#include "platform/guard.h"
 #include "platform/keypreview.h"
 
-#include <QKeyEvent>
+#include <functional>
 
 void TForm_Playlist_Fundus::Tasten_Ereignisse_verbinden()
 {
-    new platform::KeyPreview(this, [this](QObject* sender, QKeyEvent* event) {
-        int key = event->key();
-        platform::guarded([&] { FormKeyDown(sender, key, event->modifiers()); });
-        return key == 0;
-    });
+    platform::previewKeys(this, std::bind_front(&TForm_Playlist_Fundus::FormKeyDown, this));
 }
 
 void TForm_Playlist_Fundus::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers shift)

@@ -9,15 +9,17 @@
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "platform/events.h"
 #include "platform/guard.h"
+#include "platform/keypreview.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
+
+#include <functional>
 
 TForm2* Form2 = nullptr;
 
@@ -43,48 +45,10 @@ void Alle_Kuerzel_zeigen()
         Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
 }
 
-// Every key pressed anywhere in the window reaches the archive's key dispatcher
-// before the control that has the focus.
-class Tastenvorschau final : public QObject {
-public:
-    explicit Tastenvorschau(TForm2* fenster) : QObject(fenster), m_fenster(fenster) { qApp->installEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyRelease) {
-            m_ereignis = nullptr;
-            return false;
-        }
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        auto* empfaenger = static_cast<QWidget*>(watched);
-        if (empfaenger->window() != m_fenster)
-            return false;
-        auto* taste = static_cast<QKeyEvent*>(event);
-        // A key that no control took is offered to each parent in turn: the dispatcher saw it already.
-        if (taste == m_ereignis && m_empfaenger && empfaenger != m_empfaenger && empfaenger->isAncestorOf(m_empfaenger)
-            && taste->timestamp() == m_zeit)
-            return false;
-        m_ereignis = taste;
-        m_empfaenger = empfaenger;
-        m_zeit = taste->timestamp();
-
-        int key = taste->key();
-        platform::guarded([&] { m_fenster->FormKeyDown(empfaenger, key, taste->modifiers()); });
-        return key == 0;
-    }
-
-private:
-    TForm2* m_fenster;
-    const QEvent* m_ereignis = nullptr;
-    QPointer<QWidget> m_empfaenger;
-    quint64 m_zeit = 0;
-};
-
 // The events of the four search fields.
 class Suchfelder final : public QObject {
 public:
-    explicit Suchfelder(TForm2* fenster) : QObject(fenster), m_fenster(fenster) {}
+    explicit Suchfelder(TForm2* fenster) : QObject(fenster), m_fenster(fenster) { platform::markWindowFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -152,12 +116,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
 
 TForm2::~TForm2()
 {
-    // The event filters call this window's members: they go before the window's children, whose
-    // destruction still sends them events when this window's own part is already gone.
-    const QObjectList kinder = children();
-    for (QObject* kind : kinder)
-        if (dynamic_cast<Suchfelder*>(kind) || dynamic_cast<Tastenvorschau*>(kind))
-            delete kind;
+    platform::dropWindowFilters(this);
     if (Form2 == this)
         Form2 = nullptr;
 }
@@ -192,7 +151,9 @@ void TForm2::Ereignisse_verbinden()
     auto* felder = new Suchfelder(this);
     for (int n = 1; n <= 4; ++n)
         Ed_sel(n)->installEventFilter(felder);
-    new Tastenvorschau(this);
+    // Every key pressed anywhere in the window reaches the archive's key dispatcher
+    // before the control that has the focus.
+    platform::previewKeys(this, std::bind_front(&TForm2::FormKeyDown, this));
 }
 
 void TForm2::FormCreate()

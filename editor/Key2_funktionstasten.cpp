@@ -91,11 +91,7 @@ void TFKey2::Ereignisse_verbinden_Fundus()
     installEventFilter(filter);
 
     // The window sees every key before its controls.
-    new platform::KeyPreview(this, [this](QObject* sender, QKeyEvent* event) {
-        int key = event->key();
-        platform::guarded([&] { FormKeyDown(sender, key, event->modifiers()); });
-        return key == 0;
-    });
+    platform::previewKeys(this, std::bind_front(&TFKey2::FormKeyDown, this));
 
     // The help panels.
     bind(Bt_Hilfe_Eintraege_aendern, &QPushButton::clicked, this, &TFKey2::Bt_Hilfe_Eintraege_aendernClick);
