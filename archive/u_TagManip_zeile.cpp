@@ -13,12 +13,12 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/events.h"
 #include "platform/guard.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -70,13 +70,6 @@ bool Kuerzeltaste(QKeyEvent* taste, const std::function<void(const QString&)>& e
         return true;
     }
     return false;
-}
-
-// A focus move between controls; a window coming and going neither enters nor leaves a field.
-bool zwischen_Steuerelementen(QEvent* event)
-{
-    const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
-    return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
 }
 
 bool linke_Taste(QEvent* event)
@@ -174,11 +167,11 @@ void TF_TagManip::Zeile_Ereignisse_verbinden()
             Ed_AF1_EintraegeDblClick();
             return true;
         case QEvent::FocusIn:
-            if (zwischen_Steuerelementen(e))
+            if (platform::focusMovedBetweenControls(e))
                 Ed_AF1_EintraegeEnter();
             break;
         case QEvent::FocusOut:
-            if (zwischen_Steuerelementen(e))
+            if (platform::focusMovedBetweenControls(e))
                 Ed_AF1_EintraegeExit();
             break;
         default:

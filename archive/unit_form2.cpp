@@ -15,7 +15,6 @@
 
 #include <QCursor>
 #include <QMenu>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -73,11 +72,11 @@ public:
             platform::guarded([&] { m_fenster->Ed_selDblClick(feld); });
             return true;
         case QEvent::FocusIn:
-            if (zwischen_Steuerelementen(event))
+            if (platform::focusMovedBetweenControls(event))
                 platform::guarded([&] { m_fenster->Ed_selEnter(feld); });
             break;
         case QEvent::FocusOut:
-            if (zwischen_Steuerelementen(event))
+            if (platform::focusMovedBetweenControls(event))
                 platform::guarded([&] { m_fenster->Ed_selExit(feld); });
             break;
         case QEvent::KeyRelease:
@@ -91,13 +90,6 @@ public:
     }
 
 private:
-    // The focus moved between the window's controls, not with a window coming or going.
-    static bool zwischen_Steuerelementen(QEvent* event)
-    {
-        const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
-        return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
-    }
-
     TForm2* m_fenster;
 };
 
