@@ -29,26 +29,6 @@
 
 namespace {
 
-// Hands the events of one object to a handler through the guard; true from the handler consumes the event.
-class Ereignisse final : public QObject {
-public:
-    using Handler = std::function<bool(QEvent*)>;
-    Ereignisse(QObject* ziel, Handler handler) : QObject(ziel), m_handler(std::move(handler))
-    {
-        ziel->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        bool verbraucht = false;
-        platform::guarded([&] { verbraucht = m_handler(event); });
-        return verbraucht || QObject::eventFilter(watched, event);
-    }
-
-private:
-    Handler m_handler;
-};
-
 // The tag key filter on a typed character: true when the key was dropped or replaced
 // ("," and ";" become "|"). Keys that type nothing, Delete and Ctrl shortcuts pass.
 bool Kuerzeltaste(QKeyEvent* taste, const std::function<void(const QString&)>& einfuegen)
@@ -125,20 +105,20 @@ void TF_TagManip::Zeile_Ereignisse_verbinden()
 
     // The memos: a click opens the all-tags list for the memo, a double click empties the upper one,
     // typed keys pass the tag key filter.
-    new Ereignisse(Mm_Manip_oben->viewport(), [this](QEvent* e) {
+    platform::onEvents(Mm_Manip_oben->viewport(), [this](QEvent* e) {
         if (e->type() == QEvent::MouseButtonRelease && linke_Taste(e))
             Mm_Manip_obenClick();
         else if (e->type() == QEvent::MouseButtonDblClick)
             Mm_Manip_obenDblClick();
         return false;
     });
-    new Ereignisse(Mm_Manip_unten->viewport(), [this](QEvent* e) {
+    platform::onEvents(Mm_Manip_unten->viewport(), [this](QEvent* e) {
         if (e->type() == QEvent::MouseButtonRelease && linke_Taste(e))
             Mm_Manip_untenClick();
         return false;
     });
     for (QPlainTextEdit* memo : {Mm_Manip_oben, Mm_Manip_unten}) {
-        new Ereignisse(memo, [this, memo](QEvent* e) {
+        platform::onEvents(memo, [this, memo](QEvent* e) {
             if (e->type() != QEvent::KeyPress)
                 return false;
             const bool verbraucht = Kuerzeltaste(static_cast<QKeyEvent*>(e),
@@ -148,7 +128,7 @@ void TF_TagManip::Zeile_Ereignisse_verbinden()
             return verbraucht;
         });
     }
-    new Ereignisse(Ed_AF1_Eintraege, [this](QEvent* e) {
+    platform::onEvents(Ed_AF1_Eintraege, [this](QEvent* e) {
         switch (e->type()) {
         case QEvent::KeyPress:
             return Kuerzeltaste(static_cast<QKeyEvent*>(e), [this](const QString& t) { Ed_AF1_Eintraege->insert(t); });
