@@ -7,6 +7,7 @@
 #include "archive/globl.h"
 #include "archive/globl_rgt.h"
 #include "archive/globl_tags.h"
+#include "archive/kuerzel_eingabe.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "platform/colors.h"
@@ -24,33 +25,7 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 
-#include <functional>
-#include <utility>
-
 namespace {
-
-// The tag key filter on a typed character: true when the key was dropped or replaced
-// ("," and ";" become "|"). Keys that type nothing, Delete and Ctrl shortcuts pass.
-bool Kuerzeltaste(QKeyEvent* taste, const std::function<void(const QString&)>& einfuegen)
-{
-    const QString text = taste->text();
-    if (text.size() != 1 || taste->key() == Qt::Key_Delete)
-        return false;
-    const Qt::KeyboardModifiers mod = taste->modifiers();
-    if ((mod & Qt::ControlModifier) && !(mod & Qt::AltModifier))
-        return false;
-    const char16_t zeichen = text.at(0).unicode();
-    if (zeichen > 0xFF)
-        return true;
-    const char ergebnis = globl::Kuerzel_Taste_filtern(static_cast<char>(zeichen));
-    if (ergebnis == '\0')
-        return true;
-    if (static_cast<unsigned char>(ergebnis) != zeichen) {
-        einfuegen(QString(QLatin1Char(ergebnis)));
-        return true;
-    }
-    return false;
-}
 
 bool linke_Taste(QEvent* event)
 {
@@ -121,8 +96,7 @@ void TF_TagManip::Zeile_Ereignisse_verbinden()
         platform::onEvents(memo, [this, memo](QEvent* e) {
             if (e->type() != QEvent::KeyPress)
                 return false;
-            const bool verbraucht = Kuerzeltaste(static_cast<QKeyEvent*>(e),
-                                                 [memo](const QString& t) { memo->insertPlainText(t); });
+            const bool verbraucht = Kuerzel_Taste_behandeln(memo, *static_cast<QKeyEvent*>(e));
             raise();
             activateWindow();
             return verbraucht;
@@ -131,7 +105,7 @@ void TF_TagManip::Zeile_Ereignisse_verbinden()
     platform::onEvents(Ed_AF1_Eintraege, [this](QEvent* e) {
         switch (e->type()) {
         case QEvent::KeyPress:
-            return Kuerzeltaste(static_cast<QKeyEvent*>(e), [this](const QString& t) { Ed_AF1_Eintraege->insert(t); });
+            return Kuerzel_Taste_behandeln(Ed_AF1_Eintraege, *static_cast<QKeyEvent*>(e));
         case QEvent::KeyRelease:
             Ed_AF1_EintraegeKeyUp();
             break;
