@@ -2,9 +2,11 @@
 
 #include "archive/globl.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 namespace {
@@ -76,4 +78,30 @@ bool Kuerzel_Taste_behandeln(QWidget* feld, const QKeyEvent& taste)
 void Kuerzel_Tastenfilter_einbauen(QWidget* feld)
 {
     feld->installEventFilter(new Kuerzel_Tastenfilter(feld));
+}
+
+QMenu* Popup_Sel_Feld_loeschen_anlegen(QWidget* fenster)
+{
+    auto* menue = new QMenu(fenster);
+    menue->setObjectName(QStringLiteral("Popup_Sel_Feld_loeschen"));
+    struct Eintrag {
+        const char* name;
+        const char* caption; // nullptr: separator
+    };
+    const Eintrag eintraege[] = {
+        {"MN_SelEintrag_loe_nur1_Zeile", "Diesen Selektionsfeld-Eintrag nur in der aktuellen  Zeile löschen"},
+        {"MN_SelEintrag_loe_nur_Selektion", "Diesen Selektionsfeld-Eintrag nur in der aktuellen Selektion löschen"},
+        {"MN_SelEintrag_loe_alle_Zeilen", "Diesen Selektionsfeld-Eintrag in ALLEN Zeilen löschen"},
+        {"MenuItem3", nullptr},
+        {"MN_SelFeld_loe_nur1_Zeile", "Alle Selektionsfeld-Einträge nur in der aktuellen  Zeile löschen"},
+        {"MN_SelFeld_loe_Selektion", "Alle Selektionsfeld-Einträge nur in der aktuellen Selektion löschen"},
+        {"MN_SelFeld_loe_alle_Zeilen", "Alle Selektionsfeld-Einträge in ALLEN Zeilen löschen"},
+        {"MenuItem4", nullptr},
+        {"Mn_Sel_loe_abbrechen", "Vorgang abbrechen"},
+    };
+    for (const Eintrag& e : eintraege) {
+        QAction* aktion = e.caption ? menue->addAction(QString::fromUtf8(e.caption)) : menue->addSeparator();
+        aktion->setObjectName(QLatin1String(e.name));
+    }
+    return menue;
 }

@@ -17,7 +17,6 @@
 #include "platform/events.h"
 #include "platform/guard.h"
 
-#include <QAction>
 #include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -71,12 +70,6 @@ void TF_TagManip::Zeile_Ereignisse_verbinden()
     bind(Bt_Tagl_uebertragen_in_File, &QPushButton::clicked, this, &T::Bt_Tagl_uebertragen_in_FileClick);
     bind(Bt_Nur_diesen_Tag_loeschen, &QPushButton::clicked, this, &T::Bt_Nur_diesen_Tag_loeschenClick);
     bind(Bt_Felder_abgleichen, &QPushButton::clicked, this, &T::Bt_Felder_abgleichenClick);
-    bind(MN_SelEintrag_loe_nur1_Zeile, &QAction::triggered, this, &T::MN_SelEintrag_loe_nur1_ZeileClick);
-    bind(MN_SelEintrag_loe_nur_Selektion, &QAction::triggered, this, &T::MN_SelEintrag_loe_nur_SelektionClick);
-    bind(MN_SelEintrag_loe_alle_Zeilen, &QAction::triggered, this, &T::MN_SelEintrag_loe_alle_ZeilenClick);
-    bind(MN_SelFeld_loe_nur1_Zeile, &QAction::triggered, this, &T::MN_SelFeld_loe_nur1_ZeileClick);
-    bind(MN_SelFeld_loe_Selektion, &QAction::triggered, this, &T::MN_SelFeld_loe_SelektionClick);
-    bind(MN_SelFeld_loe_alle_Zeilen, &QAction::triggered, this, &T::MN_SelFeld_loe_alle_ZeilenClick);
 
     // The memos: a click opens the all-tags list for the memo, a double click empties the upper one,
     // typed keys pass the tag key filter.
