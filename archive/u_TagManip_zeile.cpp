@@ -21,15 +21,9 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScopeGuard>
 
 namespace {
-
-bool linke_Taste(QEvent* event)
-{
-    return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-}
 
 int Bytes(const QString& text)
 {
@@ -73,16 +67,11 @@ void TF_TagManip::Zeile_Ereignisse_verbinden()
 
     // The memos: a click opens the all-tags list for the memo, a double click empties the upper one,
     // typed keys pass the tag key filter.
+    platform::onMouse(Mm_Manip_oben->viewport(), {.click = [this] { Mm_Manip_obenClick(); }});
+    platform::onMouse(Mm_Manip_unten->viewport(), {.click = [this] { Mm_Manip_untenClick(); }});
     platform::onEvents(Mm_Manip_oben->viewport(), [this](QEvent* e) {
-        if (e->type() == QEvent::MouseButtonRelease && linke_Taste(e))
-            Mm_Manip_obenClick();
-        else if (e->type() == QEvent::MouseButtonDblClick)
+        if (e->type() == QEvent::MouseButtonDblClick)
             Mm_Manip_obenDblClick();
-        return false;
-    });
-    platform::onEvents(Mm_Manip_unten->viewport(), [this](QEvent* e) {
-        if (e->type() == QEvent::MouseButtonRelease && linke_Taste(e))
-            Mm_Manip_untenClick();
         return false;
     });
     for (QPlainTextEdit* memo : {Mm_Manip_oben, Mm_Manip_unten}) {
@@ -95,20 +84,15 @@ void TF_TagManip::Zeile_Ereignisse_verbinden()
             return verbraucht;
         });
     }
+    platform::onMouse(Ed_AF1_Eintraege, {.down = [this] { Ed_AF1_EintraegeMouseDown(); },
+                                         .click = [this] { Ed_AF1_EintraegeClick(); },
+                                         .up = [this] { Ed_AF1_EintraegeMouseUp(); }});
     platform::onEvents(Ed_AF1_Eintraege, [this](QEvent* e) {
         switch (e->type()) {
         case QEvent::KeyPress:
             return Kuerzel_Taste_behandeln(Ed_AF1_Eintraege, *static_cast<QKeyEvent*>(e));
         case QEvent::KeyRelease:
             Ed_AF1_EintraegeKeyUp();
-            break;
-        case QEvent::MouseButtonPress:
-            Ed_AF1_EintraegeMouseDown();
-            break;
-        case QEvent::MouseButtonRelease:
-            if (linke_Taste(e))
-                Ed_AF1_EintraegeClick();
-            Ed_AF1_EintraegeMouseUp();
             break;
         case QEvent::MouseButtonDblClick:
             Ed_AF1_EintraegeDblClick();

@@ -16,7 +16,6 @@
 #include <QCursor>
 #include <QMenu>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 #include <functional>
 
@@ -44,7 +43,7 @@ void Alle_Kuerzel_zeigen()
         Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
 }
 
-// The events of the four search fields.
+// The events of the four search fields but the mouse buttons.
 class Suchfelder final : public QObject {
 public:
     explicit Suchfelder(TForm2* fenster) : QObject(fenster), m_fenster(fenster) { platform::markWindowFilter(this); }
@@ -58,16 +57,6 @@ public:
         if (feld == 0)
             return QObject::eventFilter(watched, event);
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            platform::guarded([&] { m_fenster->Ed_selMouseDown(feld); });
-            break;
-        case QEvent::MouseButtonRelease: {
-            const auto* maus = static_cast<QMouseEvent*>(event);
-            if (maus->button() == Qt::LeftButton && m_fenster->Ed_sel(feld)->rect().contains(maus->position().toPoint()))
-                platform::guarded([&] { m_fenster->Ed_selClick(feld); });
-            platform::guarded([&] { m_fenster->Ed_selMouseUp(feld); });
-            break;
-        }
         case QEvent::MouseButtonDblClick:
             platform::guarded([&] { m_fenster->Ed_selDblClick(feld); });
             return true;
@@ -141,8 +130,12 @@ void TForm2::Ereignisse_verbinden()
     bind(Bt_loe, &QPushButton::clicked, this, &F::Bt_loeClick);
 
     auto* felder = new Suchfelder(this);
-    for (int n = 1; n <= 4; ++n)
+    for (int n = 1; n <= 4; ++n) {
         Ed_sel(n)->installEventFilter(felder);
+        platform::onMouse(Ed_sel(n), {.down = [this, n] { Ed_selMouseDown(n); },
+                                      .click = [this, n] { Ed_selClick(n); },
+                                      .up = [this, n] { Ed_selMouseUp(n); }});
+    }
     // Every key pressed anywhere in the window reaches the archive's key dispatcher
     // before the control that has the focus.
     platform::previewKeys(this, std::bind_front(&TForm2::FormKeyDown, this));

@@ -4,6 +4,8 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <utility>
 
@@ -57,6 +59,22 @@ bool EventHandler::eventFilter(QObject* watched, QEvent* event)
 EventHandler* onEvents(QObject* target, const std::function<bool(QEvent* event)>& handler)
 {
     return (new EventHandler(target, [handler](QObject*, QEvent* event) { return handler(event); }))->watch(target);
+}
+
+void onMouse(QWidget* control, MouseHandlers handlers)
+{
+    onEvents(control, [control, h = std::move(handlers)](QEvent* event) {
+        if (event->type() == QEvent::MouseButtonPress && h.down) {
+            guarded(h.down);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<const QMouseEvent*>(event);
+            if (h.click && mouse->button() == Qt::LeftButton && control->rect().contains(mouse->position().toPoint()))
+                guarded(h.click);
+            if (h.up)
+                guarded(h.up);
+        }
+        return false;
+    });
 }
 
 } // namespace platform

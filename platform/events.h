@@ -8,6 +8,7 @@
 
 class QEvent;
 class QKeyEvent;
+class QWidget;
 
 namespace platform {
 
@@ -44,5 +45,14 @@ private:
 
 // An event handler of the one object target, owned by it.
 EventHandler* onEvents(QObject* target, const std::function<bool(QEvent* event)>& handler);
+
+// The mouse of a control as the windows' handlers take it. Each handler that is set runs on its own
+// through the guard; the events go on to the control.
+struct MouseHandlers {
+    std::function<void()> down = {};  // a button pressed
+    std::function<void()> click = {}; // the left button released over the control
+    std::function<void()> up = {};    // any button released, after the click
+};
+void onMouse(QWidget* control, MouseHandlers handlers);
 
 } // namespace platform
