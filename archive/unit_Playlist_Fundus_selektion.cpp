@@ -14,9 +14,6 @@
 #include "platform/events.h"
 #include "platform/guard.h"
 
-#include <QEvent>
-#include <QMouseEvent>
-
 #include <initializer_list>
 
 using unit_Playlist_Fundus::Suchwort_leer;
