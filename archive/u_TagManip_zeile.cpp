@@ -159,16 +159,14 @@ void TF_TagManip::Mm_Manip_untenChange()
 void TF_TagManip::Mm_Manip_obenClick()
 {
     globl::Ziel_Feld = 7;
-    if (Form_ALLE_Kuerzel_und_Tags)
-        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
+    Alle_Kuerzel_Liste_zeigen();
     Mm_Manip_oben->setFocus();
 }
 
 void TF_TagManip::Mm_Manip_untenClick()
 {
     globl::Ziel_Feld = 8;
-    if (Form_ALLE_Kuerzel_und_Tags)
-        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
+    Alle_Kuerzel_Liste_zeigen();
     Mm_Manip_unten->setFocus();
 }
 
@@ -189,8 +187,7 @@ void TF_TagManip::Bt_loe_TagClick()
 
 void TF_TagManip::Ed_AF1_EintraegeClick()
 {
-    if (Form_ALLE_Kuerzel_und_Tags)
-        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
+    Alle_Kuerzel_Liste_zeigen();
     globl::Ziel_Feld = 6;
     Ed_AF1_Eintraege->setFocus();
 }
@@ -212,8 +209,7 @@ void TF_TagManip::Ed_AF1_EintraegeExit()
 
 void TF_TagManip::Ed_AF1_EintraegeMouseDown()
 {
-    if (Form_ALLE_Kuerzel_und_Tags && Form_ALLE_Kuerzel_und_Tags->isVisible())
-        Form_ALLE_Kuerzel_und_Tags->raise();
+    Alle_Kuerzel_nach_vorne();
 }
 
 void TF_TagManip::Ed_AF1_EintraegeMouseUp()

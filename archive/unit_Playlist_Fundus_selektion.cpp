@@ -208,21 +208,18 @@ void TForm_Playlist_Fundus::Bt_visibleClick()
 void TForm_Playlist_Fundus::Ed_sel_5Click()
 {
     globl::Ziel_Feld = 5;
-    if (Form_ALLE_Kuerzel_und_Tags)
-        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
+    Alle_Kuerzel_Liste_zeigen();
 }
 
 void TForm_Playlist_Fundus::Ed_sel_5MouseDown()
 {
-    if (Form_ALLE_Kuerzel_und_Tags && Form_ALLE_Kuerzel_und_Tags->isVisible())
-        Form_ALLE_Kuerzel_und_Tags->raise();
+    Alle_Kuerzel_nach_vorne();
 }
 
 void TForm_Playlist_Fundus::Ed_sel_5MouseUp()
 {
     raise();
     activateWindow();
-    if (Form_ALLE_Kuerzel_und_Tags && Form_ALLE_Kuerzel_und_Tags->isVisible())
-        Form_ALLE_Kuerzel_und_Tags->raise();
+    Alle_Kuerzel_nach_vorne();
     Ed_sel_5->setFocus(Qt::MouseFocusReason);
 }

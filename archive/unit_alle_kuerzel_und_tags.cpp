@@ -125,6 +125,18 @@ TForm_ALLE_Kuerzel_und_Tags::TForm_ALLE_Kuerzel_und_Tags(QWidget* parent) : QWid
     FormCreate();
 }
 
+void Alle_Kuerzel_Liste_zeigen()
+{
+    if (Form_ALLE_Kuerzel_und_Tags)
+        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
+}
+
+void Alle_Kuerzel_nach_vorne()
+{
+    if (Form_ALLE_Kuerzel_und_Tags && Form_ALLE_Kuerzel_und_Tags->isVisible())
+        Form_ALLE_Kuerzel_und_Tags->raise();
+}
+
 TForm_ALLE_Kuerzel_und_Tags::~TForm_ALLE_Kuerzel_und_Tags()
 {
     if (Form_ALLE_Kuerzel_und_Tags == this)

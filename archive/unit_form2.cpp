@@ -37,12 +37,6 @@ TForm_Playlist_Fundus* Fundus()
     return nullptr;
 }
 
-void Alle_Kuerzel_zeigen()
-{
-    if (Form_ALLE_Kuerzel_und_Tags)
-        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
-}
-
 // The events of the four search fields but the mouse buttons.
 class Suchfelder final : public QObject {
 public:
@@ -240,13 +234,12 @@ QLineEdit* TForm2::Ed_sel(int feld) const
 void TForm2::Ed_selClick(int feld)
 {
     globl::Ziel_Feld = feld;
-    Alle_Kuerzel_zeigen();
+    Alle_Kuerzel_Liste_zeigen();
 }
 
 void TForm2::Ed_selMouseDown(int)
 {
-    if (Form_ALLE_Kuerzel_und_Tags && Form_ALLE_Kuerzel_und_Tags->isVisible())
-        Form_ALLE_Kuerzel_und_Tags->raise();
+    Alle_Kuerzel_nach_vorne();
 }
 
 void TForm2::Ed_selMouseUp(int feld)
@@ -299,7 +292,7 @@ void TForm2::Bt_Free_startClick()
 void TForm2::Operator_waehlen(int op)
 {
     Free_Sel_Operator = op;
-    Alle_Kuerzel_zeigen();
+    Alle_Kuerzel_Liste_zeigen();
 }
 
 void TForm2::Bt_Feld1_Oder1Click()
