@@ -9,6 +9,7 @@
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "archive/unit_form2.h"
 #include "platform/database.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/events.h"
@@ -198,11 +199,7 @@ void TForm_Playlist_Fundus::Zeilen_ohne_Selektionseintrag()
 
 void TForm_Playlist_Fundus::Bt_visibleClick()
 {
-    if (!Form2)
-        return;
-    Form2->show();
-    Form2->raise();
-    Form2->activateWindow();
+    platform::showInFront(Form2);
 }
 
 void TForm_Playlist_Fundus::Ed_sel_5Click()

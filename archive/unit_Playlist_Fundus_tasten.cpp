@@ -6,6 +6,7 @@
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
 #include "platform/database.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/keypreview.h"
 
@@ -37,15 +38,10 @@ void TForm_Playlist_Fundus::FormKeyDown(QObject*, int& key, Qt::KeyboardModifier
         return;
     case Qt::Key_F1:
         behandelt();
-        if (strg) {
-            if (Form2) {
-                Form2->show();
-                Form2->raise();
-                Form2->activateWindow();
-            }
-        } else {
+        if (strg)
+            platform::showInFront(Form2);
+        else
             FKey2->Handbuch_oeffnen();
-        }
         return;
     case Qt::Key_F2:
         behandelt();

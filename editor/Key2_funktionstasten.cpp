@@ -6,6 +6,7 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_form2.h"
 #include "platform/database.h"
+#include "platform/desktop.h"
 #include "platform/guard.h"
 #include "platform/keypreview.h"
 
@@ -168,13 +169,7 @@ void TFKey2::Popup_FunktTasten_erzeugen()
     eintrag(p, "MN_Tooltips_F12", QStringLiteral("[F12] Eingabe Selektionskürzel"),
             archiv(&TForm_Playlist_Fundus::Focus_auf_Selektionseingabe));
     p->addSeparator();
-    eintrag(p, "Mn_logische_Suche", QStringLiteral("[Ctrl + F1]   Fenster \"logische Suche\" zeigen"), [] {
-        if (Form2) {
-            Form2->show();
-            Form2->raise();
-            Form2->activateWindow();
-        }
-    });
+    eintrag(p, "Mn_logische_Suche", QStringLiteral("[Ctrl + F1]   Fenster \"logische Suche\" zeigen"), [] { platform::showInFront(Form2); });
     eintrag(p, "MN_DS_Anzeige", QStringLiteral("[Ctrl + F2]   Fundus-Datensatz Anzeige de-/aktivieren   "), nullptr);
     eintrag(p, "MN_Alle_mit_Fundus_Anzeigen", QStringLiteral("[Ctrl + F3]   Alle Funduszeilen mit Selektionskürzel zeigen"),
             archiv(&TForm_Playlist_Fundus::Zeilen_mit_Selektionseintrag));
