@@ -18,6 +18,12 @@ QString Gemerkte_Selektion;
 QString Suchwort_leer;
 } // namespace unit_Playlist_Fundus
 
+TForm_Playlist_Fundus* Fundus_offen()
+{
+    TForm_Playlist_Fundus* f = Form_Playlist_Fundus;
+    return f && f->ZConnection1 && f->ZConnection1->isOpen() ? f : nullptr;
+}
+
 TForm_Playlist_Fundus::TForm_Playlist_Fundus(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);

@@ -89,11 +89,6 @@ bool schon_normalisiert(const QString& liste)
     return true;
 }
 
-bool Fundus_offen()
-{
-    return Form_Playlist_Fundus && Form_Playlist_Fundus->ZConnection1 && Form_Playlist_Fundus->ZConnection1->isOpen();
-}
-
 } // namespace
 
 TForm_ALLE_Kuerzel_und_Tags::TForm_ALLE_Kuerzel_und_Tags(QWidget* parent) : QWidget(parent)

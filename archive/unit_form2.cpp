@@ -29,14 +29,6 @@ using unit_form2::Free_Sel_Operator;
 
 namespace {
 
-// The archive window while its database is open; the searches need it.
-TForm_Playlist_Fundus* Fundus()
-{
-    if (Form_Playlist_Fundus && Form_Playlist_Fundus->ZConnection1 && Form_Playlist_Fundus->ZConnection1->isOpen())
-        return Form_Playlist_Fundus;
-    return nullptr;
-}
-
 // The events of the four search fields but the mouse buttons.
 class Suchfelder final : public QObject {
 public:
@@ -151,67 +143,67 @@ void TForm2::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift)
 
 void TForm2::Bt_oder_oderClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Oder_Oder(Ed_sel_1->text(), Ed_sel_2->text(), Ed_sel_3->text());
 }
 
 void TForm2::Bt_und_oderClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Und_Oder(Ed_sel_1->text(), Ed_sel_2->text(), Ed_sel_3->text());
 }
 
 void TForm2::Bt_und_undClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Und_Und(Ed_sel_1->text(), Ed_sel_2->text(), Ed_sel_3->text());
 }
 
 void TForm2::Bt_oder_nichtClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Oder_Nicht(Ed_sel_1->text(), Ed_sel_2->text(), Ed_sel_3->text());
 }
 
 void TForm2::Bt_nichtClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Nicht(Ed_sel_1->text(), Ed_sel_2->text(), Ed_sel_3->text());
 }
 
 void TForm2::Bt_s_1Click()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->AF1_Schnellsuche(Ed_sel_1->text(), 0);
 }
 
 void TForm2::Bt_s_2Click()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->AF1_Schnellsuche(Ed_sel_2->text(), 0);
 }
 
 void TForm2::Bt_s_3Click()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->AF1_Schnellsuche(Ed_sel_3->text(), 0);
 }
 
 void TForm2::Bt_s_1BClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->AF1_Schnellsuche(Ed_sel_1->text(), 1);
 }
 
 void TForm2::Bt_s_2BClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->AF1_Schnellsuche(Ed_sel_2->text(), 1);
 }
 
 void TForm2::Bt_s_3bClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->AF1_Schnellsuche(Ed_sel_3->text(), 1);
 }
 
@@ -264,7 +256,7 @@ void TForm2::Ed_selExit(int feld)
 
 void TForm2::Ed_sel_4KeyUp()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Suchen_in_AF1_Fundus(Ed_sel_4->text());
 }
 
@@ -275,7 +267,7 @@ void TForm2::Bt_Free_startClick()
     const QString wort = Ed_sel_4->text();
     if (wort.isEmpty())
         return;
-    auto* f = Fundus();
+    auto* f = Fundus_offen();
     if (!f)
         return;
     f->Suchen_in_AF1_Fundus(wort);
@@ -312,7 +304,7 @@ void TForm2::Bt_Feld1_Nicht1Click()
 
 void TForm2::Free_Sel_init()
 {
-    if (auto* f = Fundus()) {
+    if (auto* f = Fundus_offen()) {
         f->AF2_Feld_loeschen();
         f->DB_Alle_zeigen_Sort_Titel(1);
     }
@@ -335,7 +327,7 @@ void TForm2::Bt_init_free_sel_FensterClick()
 
 void TForm2::Bt_zeig_free_sel_FensterClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Nach_Selfeld_AFx_suchen(QStringLiteral("AF2"));
 }
 

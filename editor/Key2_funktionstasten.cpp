@@ -17,13 +17,6 @@
 
 namespace {
 
-// The archive window with its database open, or nullptr: its commands wait until then.
-TForm_Playlist_Fundus* Fundus()
-{
-    TForm_Playlist_Fundus* f = Form_Playlist_Fundus;
-    return f && f->ZConnection1->isOpen() ? f : nullptr;
-}
-
 // The archive's current row id, or the empty text.
 QString Aktuelle_Fundus_Id(TForm_Playlist_Fundus* f)
 {
@@ -116,7 +109,7 @@ void TFKey2::Popup_FunktTasten_erzeugen()
     // Actions on the archive run only once its database is open.
     const auto archiv = [](void (TForm_Playlist_Fundus::*routine)()) {
         return [routine] {
-            if (TForm_Playlist_Fundus* f = Fundus())
+            if (TForm_Playlist_Fundus* f = Fundus_offen())
                 (f->*routine)();
         };
     };
@@ -126,7 +119,7 @@ void TFKey2::Popup_FunktTasten_erzeugen()
     weitere->setObjectName(QStringLiteral("Mn_Weitere_Funktionen"));
     eintrag(weitere, "MN_Pos_alles_zeigen", QStringLiteral("[Pos]    Fundus: Alle Datensätze zeigen, sortiert nach Titel"),
             [] {
-                if (TForm_Playlist_Fundus* f = Fundus())
+                if (TForm_Playlist_Fundus* f = Fundus_offen())
                     f->DB_Alle_zeigen_Sort_Titel(1);
             });
     eintrag(weitere, "Mn_Alphabet_Datenregister", QStringLiteral("Alphabetische Ordnerstruktur erstellen"),
@@ -151,12 +144,12 @@ void TFKey2::Popup_FunktTasten_erzeugen()
             archiv(&TForm_Playlist_Fundus::Selektionsfeldinhalt_in_Merkzeile));
     eintrag(p, "MN__von_Merkfeld_zu_Funduszeile_F7",
             QStringLiteral("[F7] Selektionskürzel vom Merkfeld in den aktuellen DS eintragen"), [] {
-                if (TForm_Playlist_Fundus* f = Fundus())
+                if (TForm_Playlist_Fundus* f = Fundus_offen())
                     f->KuerzelString_Tausch_in_Funduszeile(f->Ed_Laste_Select->text(), Aktuelle_Fundus_Id(f), 0);
             });
     eintrag(p, "MN__von_Merkfeld_zu_Selektion_F8",
             QStringLiteral("[F8] Selektionskürzel vom Merkfeld in alle Datensätze der aktuellen Selektion"), [] {
-                if (TForm_Playlist_Fundus* f = Fundus())
+                if (TForm_Playlist_Fundus* f = Fundus_offen())
                     f->KuerzelString_Tausch_in_Funduszeile(f->Ed_Laste_Select->text(), Aktuelle_Fundus_Id(f), 1);
             });
     p->addSeparator();
@@ -176,7 +169,7 @@ void TFKey2::Popup_FunktTasten_erzeugen()
     eintrag(p, "MN_Leeren_Fundus_Anzeigen", QStringLiteral("[Ctrl + F4]   Alle Funduszeilen ohne Selektionskürzel zeigen"),
             archiv(&TForm_Playlist_Fundus::Zeilen_ohne_Selektionseintrag));
     eintrag(p, "Mn_Check_Kuerzel", QStringLiteral("[Ctrl + F9]   Sortieren und Check aller Selektionskürzel"), [] {
-        if (TForm_Playlist_Fundus* f = Fundus())
+        if (TForm_Playlist_Fundus* f = Fundus_offen())
             f->Alle_AF1_Felder_sortiert_in_DB_schreiben_nf(QString());
     });
     eintrag(p, "Mn_Export_Fundus", QStringLiteral("[Ctrl + F10]  Fundus-Datenbank als Textfile exportieren"),
@@ -192,7 +185,7 @@ void TFKey2::Bt_FunktionstastenClick()
 
 void TFKey2::Mn_Export_FundusClick()
 {
-    if (TForm_Playlist_Fundus* f = Fundus())
+    if (TForm_Playlist_Fundus* f = Fundus_offen())
         f->Fundus_export();
 }
 
