@@ -194,8 +194,8 @@ void TF_TagManip::Lauf_beenden()
 
 void TF_TagManip::Kuerzel_und_Tags_abgleichen(int richtung, int erhalten)
 {
-    TForm_Playlist_Fundus* F = Form_Playlist_Fundus;
-    if (m_lauf_aktiv || !F || !F->ZConnection1->isOpen())
+    TForm_Playlist_Fundus* F = Fundus_offen();
+    if (m_lauf_aktiv || !F)
         return;
     if (Warnung_RGT_veraendern() == 1)
         return;
@@ -329,8 +329,8 @@ void TF_TagManip::Bt_Tags_loeschenClick()
 
 void TF_TagManip::Bt__Alle_Tags_loeschenClick()
 {
-    TForm_Playlist_Fundus* F = Form_Playlist_Fundus;
-    if (m_lauf_aktiv || !F || !F->ZConnection1->isOpen())
+    TForm_Playlist_Fundus* F = Fundus_offen();
+    if (m_lauf_aktiv || !F)
         return;
     if (Warnung_RGT_veraendern() == 1)
         return;
