@@ -37,9 +37,24 @@ struct Lage {
     qint64 restAnfang() const { return feldAnfang + RGT_Feldlaenge; }
 };
 
+QString lesefehler(const QString& name, const QString& grund)
+{
+    return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(name, grund);
+}
+
 QString lesefehler(const QString& name, const QIODevice& d)
 {
-    return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(name, d.errorString());
+    return lesefehler(name, d.errorString());
+}
+
+// Opens the file at pfad for reading; throws with the reason (no name, a folder, the system's reason).
+void zum_Lesen_oeffnen(QFile& datei, const QString& pfad)
+{
+    if (pfad.isEmpty())
+        throw platform::Error(lesefehler(pfad, QStringLiteral("Kein Dateiname.")));
+    if (!datei.open(QIODevice::ReadOnly))
+        throw platform::Error(
+            lesefehler(pfad, QFileInfo(pfad).isDir() ? QStringLiteral("Es ist ein Ordner.") : datei.errorString()));
 }
 
 // Reads up to n bytes at the position into the buffer (fewer only at the end of the data) and
@@ -246,16 +261,11 @@ bool kopieren(QFile& alt, platform::FileWriter& neu, qint64 anfang, qint64 ende,
 
 QByteArray Datei_in_String_laden(const QString& pfad)
 {
-    const QString fehlerText = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2");
-    if (pfad.isEmpty())
-        throw platform::Error(fehlerText.arg(pfad, QStringLiteral("Kein Dateiname.")));
     QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly))
-        throw platform::Error(fehlerText.arg(
-            pfad, QFileInfo(pfad).isDir() ? QStringLiteral("Es ist ein Ordner.") : datei.errorString()));
+    zum_Lesen_oeffnen(datei, pfad);
     const QByteArray daten = datei.readAll();
     if (datei.error() != QFileDevice::NoError)
-        throw platform::Error(fehlerText.arg(pfad, datei.errorString()));
+        throw platform::Error(lesefehler(pfad, datei));
     return daten;
 }
 
@@ -270,19 +280,14 @@ QString RGT_Tags_extrahieren(const QByteArray& datei, bool* gefunden)
 QString RGT_Tags_lesen(const QString& pfad, bool* gefunden)
 {
     try {
-        const QString fehlerText = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2");
-        if (pfad.isEmpty())
-            throw platform::Error(fehlerText.arg(pfad, QStringLiteral("Kein Dateiname.")));
         QFile datei(pfad);
-        if (!datei.open(QIODevice::ReadOnly))
-            throw platform::Error(fehlerText.arg(
-                pfad, QFileInfo(pfad).isDir() ? QStringLiteral("Es ist ein Ordner.") : datei.errorString()));
+        zum_Lesen_oeffnen(datei, pfad);
         // A file of usual size is read in one piece; a large one only where the field needs it.
         if (datei.size() <= kStueck) {
             QBuffer puffer;
             puffer.setData(datei.readAll());
             if (datei.error() != QFileDevice::NoError)
-                throw platform::Error(fehlerText.arg(pfad, datei.errorString()));
+                throw platform::Error(lesefehler(pfad, datei));
             puffer.open(QIODevice::ReadOnly);
             return lesenAus(puffer, puffer.size(), pfad, pfadSchluessel(pfad), gefunden);
         }

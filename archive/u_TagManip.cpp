@@ -3,13 +3,12 @@
 #include "archive/u_TagManip.h"
 
 #include "archive/globl.h"
+#include "archive/kuerzel_eingabe.h"
 #include "editor/Key2.h"
 #include "platform/colors.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QShowEvent>
 
 TF_TagManip* F_TagManip = nullptr;
@@ -54,28 +53,7 @@ void TF_TagManip::FormCreate()
 
     Ed_AF1_Eintraege->setToolTip(globl::Kuerzel_Eingabe_Hinweis);
 
-    Popup_Sel_Feld_loeschen = new QMenu(this);
-    Popup_Sel_Feld_loeschen->setObjectName(QStringLiteral("Popup_Sel_Feld_loeschen"));
-    auto eintrag = [this](const char* name, const QString& text) {
-        QAction* a = Popup_Sel_Feld_loeschen->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    MN_SelEintrag_loe_nur1_Zeile = eintrag("MN_SelEintrag_loe_nur1_Zeile",
-        QStringLiteral("Diesen Selektionsfeld-Eintrag nur in der aktuellen  Zeile löschen"));
-    MN_SelEintrag_loe_nur_Selektion = eintrag("MN_SelEintrag_loe_nur_Selektion",
-        QStringLiteral("Diesen Selektionsfeld-Eintrag nur in der aktuellen Selektion löschen"));
-    MN_SelEintrag_loe_alle_Zeilen = eintrag("MN_SelEintrag_loe_alle_Zeilen",
-        QStringLiteral("Diesen Selektionsfeld-Eintrag in ALLEN Zeilen löschen"));
-    Popup_Sel_Feld_loeschen->addSeparator();
-    MN_SelFeld_loe_nur1_Zeile = eintrag("MN_SelFeld_loe_nur1_Zeile",
-        QStringLiteral("Alle Selektionsfeld-Einträge nur in der aktuellen  Zeile löschen"));
-    MN_SelFeld_loe_Selektion = eintrag("MN_SelFeld_loe_Selektion",
-        QStringLiteral("Alle Selektionsfeld-Einträge nur in der aktuellen Selektion löschen"));
-    MN_SelFeld_loe_alle_Zeilen = eintrag("MN_SelFeld_loe_alle_Zeilen",
-        QStringLiteral("Alle Selektionsfeld-Einträge in ALLEN Zeilen löschen"));
-    Popup_Sel_Feld_loeschen->addSeparator();
-    Mn_Sel_loe_abbrechen = eintrag("Mn_Sel_loe_abbrechen", QStringLiteral("Vorgang abbrechen"));
+    Popup_Sel_Feld_loeschen = Popup_Sel_Feld_loeschen_bauen(this);
 }
 
 void TF_TagManip::showEvent(QShowEvent* event)

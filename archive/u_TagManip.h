@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-class QAction;
 class QMenu;
 
 namespace platform {
@@ -18,15 +17,8 @@ public:
     explicit TF_TagManip(QWidget* parent = nullptr);
     ~TF_TagManip() override;
 
-    // The popup of the deletions under "Kürzel löschen" and its items.
+    // The popup of the deletions under "Kürzel löschen"; its items are found by their names.
     QMenu* Popup_Sel_Feld_loeschen = nullptr;
-    QAction* MN_SelEintrag_loe_nur1_Zeile = nullptr;
-    QAction* MN_SelEintrag_loe_nur_Selektion = nullptr;
-    QAction* MN_SelEintrag_loe_alle_Zeilen = nullptr;
-    QAction* MN_SelFeld_loe_nur1_Zeile = nullptr;
-    QAction* MN_SelFeld_loe_Selektion = nullptr;
-    QAction* MN_SelFeld_loe_alle_Zeilen = nullptr;
-    QAction* Mn_Sel_loe_abbrechen = nullptr;
 
     void FormCreate();
     void FormShow();

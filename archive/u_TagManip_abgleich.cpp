@@ -11,10 +11,10 @@
 #include "archive/globl_tags.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "platform/database.h"
-#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/progress.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -194,8 +194,8 @@ void TF_TagManip::Lauf_beenden()
 
 void TF_TagManip::Kuerzel_und_Tags_abgleichen(int richtung, int erhalten)
 {
-    TForm_Playlist_Fundus* F = Form_Playlist_Fundus;
-    if (m_lauf_aktiv || !F || !F->ZConnection1->isOpen())
+    TForm_Playlist_Fundus* F = Fundus_offen();
+    if (m_lauf_aktiv || !F)
         return;
     if (Warnung_RGT_veraendern() == 1)
         return;
@@ -225,10 +225,8 @@ void TF_TagManip::Kuerzel_und_Tags_abgleichen(int richtung, int erhalten)
             platform::Transaction transaktion(*F->ZConnection1);
             int n = 0;
             for (fund.first(); !fund.eof(); fund.next()) {
-                if (++n % kSchritt == 0) {
-                    ProgressBar2->setValue(n);
-                    platform::processMessagesDuringLoop();
-                }
+                if (++n % kSchritt == 0)
+                    platform::showProgress(ProgressBar2, n);
                 const int zeile = fund.recNo();
                 pfad = globl::Pfad_umsetzen(fund.valueAt(zeile, spalte_pfad).toString());
                 QString datei_roh;
@@ -295,10 +293,8 @@ QString TF_TagManip::Tags_der_Dateien_loeschen(platform::Dataset& abfrage)
                 else
                     Datei_schreiben(pfad, QString(), z);
             }
-            if (n % kSchritt == 0) {
-                ProgressBar2->setValue(n);
-                platform::processMessagesDuringLoop();
-            }
+            if (n % kSchritt == 0)
+                platform::showProgress(ProgressBar2, n);
         }
     } catch (const platform::Error& fehler) {
         throw platform::Error(Abbruchtext(pfad, fehler.text(), z, false));
@@ -333,8 +329,8 @@ void TF_TagManip::Bt_Tags_loeschenClick()
 
 void TF_TagManip::Bt__Alle_Tags_loeschenClick()
 {
-    TForm_Playlist_Fundus* F = Form_Playlist_Fundus;
-    if (m_lauf_aktiv || !F || !F->ZConnection1->isOpen())
+    TForm_Playlist_Fundus* F = Fundus_offen();
+    if (m_lauf_aktiv || !F)
         return;
     if (Warnung_RGT_veraendern() == 1)
         return;

@@ -7,82 +7,23 @@
 #include "archive/globl.h"
 #include "archive/globl_rgt.h"
 #include "archive/globl_tags.h"
+#include "archive/kuerzel_eingabe.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "platform/colors.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/events.h"
 #include "platform/guard.h"
 
-#include <QAction>
 #include <QCursor>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScopeGuard>
 
-#include <functional>
-#include <utility>
-
 namespace {
-
-// Hands the events of one object to a handler through the guard; true from the handler consumes the event.
-class Ereignisse final : public QObject {
-public:
-    using Handler = std::function<bool(QEvent*)>;
-    Ereignisse(QObject* ziel, Handler handler) : QObject(ziel), m_handler(std::move(handler))
-    {
-        ziel->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        bool verbraucht = false;
-        platform::guarded([&] { verbraucht = m_handler(event); });
-        return verbraucht || QObject::eventFilter(watched, event);
-    }
-
-private:
-    Handler m_handler;
-};
-
-// The tag key filter on a typed character: true when the key was dropped or replaced
-// ("," and ";" become "|"). Keys that type nothing, Delete and Ctrl shortcuts pass.
-bool Kuerzeltaste(QKeyEvent* taste, const std::function<void(const QString&)>& einfuegen)
-{
-    const QString text = taste->text();
-    if (text.size() != 1 || taste->key() == Qt::Key_Delete)
-        return false;
-    const Qt::KeyboardModifiers mod = taste->modifiers();
-    if ((mod & Qt::ControlModifier) && !(mod & Qt::AltModifier))
-        return false;
-    const char16_t zeichen = text.at(0).unicode();
-    if (zeichen > 0xFF)
-        return true;
-    const char ergebnis = globl::Kuerzel_Taste_filtern(static_cast<char>(zeichen));
-    if (ergebnis == '\0')
-        return true;
-    if (static_cast<unsigned char>(ergebnis) != zeichen) {
-        einfuegen(QString(QLatin1Char(ergebnis)));
-        return true;
-    }
-    return false;
-}
-
-// A focus move between controls; a window coming and going neither enters nor leaves a field.
-bool zwischen_Steuerelementen(QEvent* event)
-{
-    const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
-    return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
-}
-
-bool linke_Taste(QEvent* event)
-{
-    return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-}
 
 int Bytes(const QString& text)
 {
@@ -123,62 +64,45 @@ void TF_TagManip::Zeile_Ereignisse_verbinden()
     bind(Bt_Tagl_uebertragen_in_File, &QPushButton::clicked, this, &T::Bt_Tagl_uebertragen_in_FileClick);
     bind(Bt_Nur_diesen_Tag_loeschen, &QPushButton::clicked, this, &T::Bt_Nur_diesen_Tag_loeschenClick);
     bind(Bt_Felder_abgleichen, &QPushButton::clicked, this, &T::Bt_Felder_abgleichenClick);
-    bind(MN_SelEintrag_loe_nur1_Zeile, &QAction::triggered, this, &T::MN_SelEintrag_loe_nur1_ZeileClick);
-    bind(MN_SelEintrag_loe_nur_Selektion, &QAction::triggered, this, &T::MN_SelEintrag_loe_nur_SelektionClick);
-    bind(MN_SelEintrag_loe_alle_Zeilen, &QAction::triggered, this, &T::MN_SelEintrag_loe_alle_ZeilenClick);
-    bind(MN_SelFeld_loe_nur1_Zeile, &QAction::triggered, this, &T::MN_SelFeld_loe_nur1_ZeileClick);
-    bind(MN_SelFeld_loe_Selektion, &QAction::triggered, this, &T::MN_SelFeld_loe_SelektionClick);
-    bind(MN_SelFeld_loe_alle_Zeilen, &QAction::triggered, this, &T::MN_SelFeld_loe_alle_ZeilenClick);
 
     // The memos: a click opens the all-tags list for the memo, a double click empties the upper one,
     // typed keys pass the tag key filter.
-    new Ereignisse(Mm_Manip_oben->viewport(), [this](QEvent* e) {
-        if (e->type() == QEvent::MouseButtonRelease && linke_Taste(e))
-            Mm_Manip_obenClick();
-        else if (e->type() == QEvent::MouseButtonDblClick)
+    platform::onMouse(Mm_Manip_oben->viewport(), {.click = [this] { Mm_Manip_obenClick(); }});
+    platform::onMouse(Mm_Manip_unten->viewport(), {.click = [this] { Mm_Manip_untenClick(); }});
+    platform::onEvents(Mm_Manip_oben->viewport(), [this](QEvent* e) {
+        if (e->type() == QEvent::MouseButtonDblClick)
             Mm_Manip_obenDblClick();
         return false;
     });
-    new Ereignisse(Mm_Manip_unten->viewport(), [this](QEvent* e) {
-        if (e->type() == QEvent::MouseButtonRelease && linke_Taste(e))
-            Mm_Manip_untenClick();
-        return false;
-    });
     for (QPlainTextEdit* memo : {Mm_Manip_oben, Mm_Manip_unten}) {
-        new Ereignisse(memo, [this, memo](QEvent* e) {
+        platform::onEvents(memo, [this, memo](QEvent* e) {
             if (e->type() != QEvent::KeyPress)
                 return false;
-            const bool verbraucht = Kuerzeltaste(static_cast<QKeyEvent*>(e),
-                                                 [memo](const QString& t) { memo->insertPlainText(t); });
+            const bool verbraucht = Kuerzel_Taste_behandeln(memo, *static_cast<QKeyEvent*>(e));
             raise();
             activateWindow();
             return verbraucht;
         });
     }
-    new Ereignisse(Ed_AF1_Eintraege, [this](QEvent* e) {
+    platform::onMouse(Ed_AF1_Eintraege, {.down = [this] { Ed_AF1_EintraegeMouseDown(); },
+                                         .click = [this] { Ed_AF1_EintraegeClick(); },
+                                         .up = [this] { Ed_AF1_EintraegeMouseUp(); }});
+    platform::onEvents(Ed_AF1_Eintraege, [this](QEvent* e) {
         switch (e->type()) {
         case QEvent::KeyPress:
-            return Kuerzeltaste(static_cast<QKeyEvent*>(e), [this](const QString& t) { Ed_AF1_Eintraege->insert(t); });
+            return Kuerzel_Taste_behandeln(Ed_AF1_Eintraege, *static_cast<QKeyEvent*>(e));
         case QEvent::KeyRelease:
             Ed_AF1_EintraegeKeyUp();
-            break;
-        case QEvent::MouseButtonPress:
-            Ed_AF1_EintraegeMouseDown();
-            break;
-        case QEvent::MouseButtonRelease:
-            if (linke_Taste(e))
-                Ed_AF1_EintraegeClick();
-            Ed_AF1_EintraegeMouseUp();
             break;
         case QEvent::MouseButtonDblClick:
             Ed_AF1_EintraegeDblClick();
             return true;
         case QEvent::FocusIn:
-            if (zwischen_Steuerelementen(e))
+            if (platform::focusMovedBetweenControls(e))
                 Ed_AF1_EintraegeEnter();
             break;
         case QEvent::FocusOut:
-            if (zwischen_Steuerelementen(e))
+            if (platform::focusMovedBetweenControls(e))
                 Ed_AF1_EintraegeExit();
             break;
         default:
@@ -235,16 +159,14 @@ void TF_TagManip::Mm_Manip_untenChange()
 void TF_TagManip::Mm_Manip_obenClick()
 {
     globl::Ziel_Feld = 7;
-    if (Form_ALLE_Kuerzel_und_Tags)
-        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
+    Alle_Kuerzel_Liste_zeigen();
     Mm_Manip_oben->setFocus();
 }
 
 void TF_TagManip::Mm_Manip_untenClick()
 {
     globl::Ziel_Feld = 8;
-    if (Form_ALLE_Kuerzel_und_Tags)
-        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
+    Alle_Kuerzel_Liste_zeigen();
     Mm_Manip_unten->setFocus();
 }
 
@@ -265,8 +187,7 @@ void TF_TagManip::Bt_loe_TagClick()
 
 void TF_TagManip::Ed_AF1_EintraegeClick()
 {
-    if (Form_ALLE_Kuerzel_und_Tags)
-        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
+    Alle_Kuerzel_Liste_zeigen();
     globl::Ziel_Feld = 6;
     Ed_AF1_Eintraege->setFocus();
 }
@@ -288,8 +209,7 @@ void TF_TagManip::Ed_AF1_EintraegeExit()
 
 void TF_TagManip::Ed_AF1_EintraegeMouseDown()
 {
-    if (Form_ALLE_Kuerzel_und_Tags && Form_ALLE_Kuerzel_und_Tags->isVisible())
-        Form_ALLE_Kuerzel_und_Tags->raise();
+    Alle_Kuerzel_nach_vorne();
 }
 
 void TF_TagManip::Ed_AF1_EintraegeMouseUp()

@@ -5,6 +5,7 @@
 #include "editor/Key2.h"
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "platform/events.h"
 #include "platform/guard.h"
 
 #include <QCloseEvent>
@@ -16,6 +17,12 @@ namespace unit_Playlist_Fundus {
 QString Gemerkte_Selektion;
 QString Suchwort_leer;
 } // namespace unit_Playlist_Fundus
+
+TForm_Playlist_Fundus* Fundus_offen()
+{
+    TForm_Playlist_Fundus* f = Form_Playlist_Fundus;
+    return f && f->ZConnection1 && f->ZConnection1->isOpen() ? f : nullptr;
+}
 
 TForm_Playlist_Fundus::TForm_Playlist_Fundus(QWidget* parent) : QWidget(parent)
 {
@@ -55,13 +62,8 @@ TForm_Playlist_Fundus::TForm_Playlist_Fundus(QWidget* parent) : QWidget(parent)
 
 TForm_Playlist_Fundus::~TForm_Playlist_Fundus()
 {
-    // The event filters (objects named "Ereignisfilter") call this window's members: they go before
-    // the window's children, whose destruction still sends them events when this window's own part
-    // is already gone.
-    const QObjectList kinder = children();
-    for (QObject* kind : kinder)
-        if (!kind->isWidgetType() && kind->objectName() == QLatin1String("Ereignisfilter"))
-            delete kind;
+    // The event filters call this window's members: they go before the window's children.
+    platform::dropWindowFilters(this);
     // The datasets close with the connection; that happens while the widgets that follow them still exist.
     ZConnection1->close();
     if (Form_Playlist_Fundus == this)

@@ -238,3 +238,7 @@ private:
 };
 
 extern TForm_Playlist_Fundus* Form_Playlist_Fundus;
+
+// The archive window while its database is open, else nullptr: what the other windows ask of the
+// archive waits until the first showing has opened it, and does nothing once it is closed.
+TForm_Playlist_Fundus* Fundus_offen();

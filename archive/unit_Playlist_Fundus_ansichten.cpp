@@ -5,41 +5,22 @@
 
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/events.h"
 #include "platform/guard.h"
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScopeGuard>
 
-#include <functional>
-#include <utility>
-
-namespace {
-
-// Turns the release of the left mouse button over a widget into a click.
-class Klickfilter final : public QObject {
-public:
-    Klickfilter(QObject* parent, std::function<void()> handler) : QObject(parent), m_handler(std::move(handler)) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            platform::guarded(m_handler);
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_handler;
-};
-
-} // namespace
-
 void TForm_Playlist_Fundus::Klick_verbinden(QWidget* feld, void (TForm_Playlist_Fundus::*handler)())
 {
-    feld->installEventFilter(new Klickfilter(feld, [this, handler] { (this->*handler)(); }));
+    // The release of the left mouse button over the widget is a click.
+    platform::onEvents(feld, [this, handler](QEvent* event) {
+        if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        (this->*handler)();
+        return true;
+    });
 }
 
 void TForm_Playlist_Fundus::Ansichten_Ereignisse_verbinden()

@@ -9,12 +9,12 @@
 #include "editor/Key2.h"
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "platform/events.h"
 #include "platform/guard.h"
 #include "platform/navigator.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -29,7 +29,7 @@ class Fensterfilter final : public QObject {
 public:
     explicit Fensterfilter(TForm_Playlist_Fundus* fenster) : QObject(fenster), f(fenster)
     {
-        setObjectName(QStringLiteral("Ereignisfilter"));
+        platform::markWindowFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -61,9 +61,7 @@ private:
             break;
         case QEvent::KeyPress: {
             auto* taste = static_cast<QKeyEvent*>(event);
-            int key = taste->key();
-            platform::guarded([this, &key] { f->DBGrid_FundusKeyDown(key); });
-            if (key == 0)
+            if (platform::handleKey(taste, [this](int& key) { f->DBGrid_FundusKeyDown(key); }))
                 return true;
             // A read-only grid takes no typed text: no jumping to a row by its first letters.
             const QString text = taste->text();
@@ -75,9 +73,7 @@ private:
             auto* taste = static_cast<QKeyEvent*>(event);
             if (taste->isAutoRepeat())
                 break;
-            int key = taste->key();
-            platform::guarded([this, &key] { f->DBGrid_FundusKeyUp(key); });
-            if (key == 0)
+            if (platform::handleKey(taste, [this](int& key) { f->DBGrid_FundusKeyUp(key); }))
                 return true;
             break;
         }
@@ -96,7 +92,7 @@ private:
             platform::guarded([this] { f->Ed_sel_5Enter(); });
             break;
         case QEvent::FocusOut:
-            if (zwischen_Steuerelementen(event))
+            if (platform::focusMovedBetweenControls(event))
                 platform::guarded([this] { f->Ed_sel_5Exit(); });
             break;
         case QEvent::MouseButtonDblClick:
@@ -110,13 +106,6 @@ private:
             break;
         }
         return false;
-    }
-
-    // The focus moved between the window's controls, not to another window or a popup.
-    static bool zwischen_Steuerelementen(QEvent* event)
-    {
-        const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
-        return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
     }
 
     TForm_Playlist_Fundus* f;

@@ -3,6 +3,7 @@
 #include "archive/unit_Playlist_Fundus.h"
 
 #include "editor/Key2.h"
+#include "platform/events.h"
 #include "platform/guard.h"
 
 #include <QCursor>
@@ -19,8 +20,8 @@ public:
     Funktionstasten_Filter(TForm_Playlist_Fundus* fenster, QWidget* knopf)
         : QObject(fenster), m_fenster(fenster), m_knopf(knopf)
     {
-        // The window drops the filters of this name before its children when it goes.
-        setObjectName(QStringLiteral("Ereignisfilter"));
+        // The window drops it before its children when it goes.
+        platform::markWindowFilter(this);
     }
 
     void Menue_geschlossen()

@@ -85,11 +85,8 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
                             .arg(genommen - 1)
                             .arg(fehler.text()));
                 }
-                if (i % 30 == 0) {
-                    platform::setProgressValue(FKey2->ProgressBar1, i);
-                    FKey2->Lb_Record_zaehler->setText(QString::number(i));
-                    platform::processMessagesForProgress();
-                }
+                if (i % 30 == 0)
+                    platform::showProgress(FKey2->ProgressBar1, i, FKey2->Lb_Record_zaehler);
             }
             transaktion.commit();
         } catch (...) {

@@ -6,6 +6,7 @@
 
 #include "archive/globl.h"
 #include "archive/globl_tags.h"
+#include "archive/kuerzel_eingabe.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -135,37 +136,7 @@ void TForm_Playlist_Fundus::Kuerzel_Ereignisse_verbinden()
     platform::bind(BT_Eingabe_in_Selektion, &QPushButton::clicked, this, &F::BT_Eingabe_in_SelektionClick);
     platform::bind(Bt_loe, &QPushButton::clicked, this, &F::Bt_loeClick);
 
-    Popup_Sel_Feld_loeschen = new QMenu(this);
-    Popup_Sel_Feld_loeschen->setObjectName(QStringLiteral("Popup_Sel_Feld_loeschen"));
-    struct Eintrag {
-        const char* name;
-        const char* caption; // nullptr: separator
-        void (F::*handler)();
-    };
-    const Eintrag eintraege[] = {
-        {"MN_SelEintrag_loe_nur1_Zeile", "Diesen Selektionsfeld-Eintrag nur in der aktuellen  Zeile löschen",
-         &F::MN_SelEintrag_loe_nur1_ZeileClick},
-        {"MN_SelEintrag_loe_nur_Selektion", "Diesen Selektionsfeld-Eintrag nur in der aktuellen Selektion löschen",
-         &F::MN_SelEintrag_loe_nur_SelektionClick},
-        {"MN_SelEintrag_loe_alle_Zeilen", "Diesen Selektionsfeld-Eintrag in ALLEN Zeilen löschen",
-         &F::MN_SelEintrag_loe_alle_ZeilenClick},
-        {"MenuItem3", nullptr, nullptr},
-        {"MN_SelFeld_loe_nur1_Zeile", "Alle Selektionsfeld-Einträge nur in der aktuellen  Zeile löschen",
-         &F::MN_SelFeld_loe_nur1_ZeileClick},
-        {"MN_SelFeld_loe_Selektion", "Alle Selektionsfeld-Einträge nur in der aktuellen Selektion löschen",
-         &F::MN_SelFeld_loe_SelektionClick},
-        {"MN_SelFeld_loe_alle_Zeilen", "Alle Selektionsfeld-Einträge in ALLEN Zeilen löschen",
-         &F::MN_SelFeld_loe_alle_ZeilenClick},
-        {"MenuItem4", nullptr, nullptr},
-        {"Mn_Sel_loe_abbrechen", "Vorgang abbrechen", nullptr},
-    };
-    for (const Eintrag& e : eintraege) {
-        QAction* aktion = e.caption ? Popup_Sel_Feld_loeschen->addAction(QString::fromUtf8(e.caption))
-                                    : Popup_Sel_Feld_loeschen->addSeparator();
-        aktion->setObjectName(QLatin1String(e.name));
-        if (e.handler)
-            platform::bind(aktion, &QAction::triggered, this, e.handler);
-    }
+    Popup_Sel_Feld_loeschen = Popup_Sel_Feld_loeschen_bauen(this);
 }
 
 void TForm_Playlist_Fundus::BT_Eingabe_in_ZeileClick()

@@ -9,12 +9,11 @@
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "archive/unit_form2.h"
 #include "platform/database.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/events.h"
 #include "platform/guard.h"
-
-#include <QEvent>
-#include <QMouseEvent>
 
 #include <initializer_list>
 
@@ -61,45 +60,17 @@ void logisch_markieren(TForm_Playlist_Fundus* fenster, std::initializer_list<con
     fenster->Nach_Selfeld_AFx_suchen(QStringLiteral("AF3"));
 }
 
-// The tag field's mouse: a press brings the all-tags list forward, a click fills it
-// for this field, the release brings both windows forward with the focus in the field.
-class Kuerzelfeldmaus final : public QObject {
-public:
-    explicit Kuerzelfeldmaus(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster)
-    {
-        setObjectName(QStringLiteral("Ereignisfilter"));
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            platform::guarded([this] { m_fenster->Ed_sel_5MouseDown(); });
-            break;
-        case QEvent::MouseButtonRelease: {
-            const auto* maus = static_cast<QMouseEvent*>(event);
-            if (maus->button() == Qt::LeftButton && m_fenster->Ed_sel_5->rect().contains(maus->position().toPoint()))
-                platform::guarded([this] { m_fenster->Ed_sel_5Click(); });
-            platform::guarded([this] { m_fenster->Ed_sel_5MouseUp(); });
-            break;
-        }
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TForm_Playlist_Fundus* m_fenster;
-};
-
 } // namespace
 
 void TForm_Playlist_Fundus::Selektion_Ereignisse_verbinden()
 {
     platform::bind(Bt_Schnellsuche, &QPushButton::clicked, this, &TForm_Playlist_Fundus::Bt_SchnellsucheClick);
     platform::bind(Bt_visible, &QPushButton::clicked, this, &TForm_Playlist_Fundus::Bt_visibleClick);
-    Ed_sel_5->installEventFilter(new Kuerzelfeldmaus(this));
+    // The tag field's mouse: a press brings the all-tags list forward, a click fills it
+    // for this field, the release brings both windows forward with the focus in the field.
+    platform::onMouse(Ed_sel_5, {.down = [this] { Ed_sel_5MouseDown(); },
+                                 .click = [this] { Ed_sel_5Click(); },
+                                 .up = [this] { Ed_sel_5MouseUp(); }});
 }
 
 // ---------------------------------------------------------------- result view and marker resets
@@ -228,31 +199,24 @@ void TForm_Playlist_Fundus::Zeilen_ohne_Selektionseintrag()
 
 void TForm_Playlist_Fundus::Bt_visibleClick()
 {
-    if (!Form2)
-        return;
-    Form2->show();
-    Form2->raise();
-    Form2->activateWindow();
+    platform::showInFront(Form2);
 }
 
 void TForm_Playlist_Fundus::Ed_sel_5Click()
 {
     globl::Ziel_Feld = 5;
-    if (Form_ALLE_Kuerzel_und_Tags)
-        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
+    Alle_Kuerzel_Liste_zeigen();
 }
 
 void TForm_Playlist_Fundus::Ed_sel_5MouseDown()
 {
-    if (Form_ALLE_Kuerzel_und_Tags && Form_ALLE_Kuerzel_und_Tags->isVisible())
-        Form_ALLE_Kuerzel_und_Tags->raise();
+    Alle_Kuerzel_nach_vorne();
 }
 
 void TForm_Playlist_Fundus::Ed_sel_5MouseUp()
 {
     raise();
     activateWindow();
-    if (Form_ALLE_Kuerzel_und_Tags && Form_ALLE_Kuerzel_und_Tags->isVisible())
-        Form_ALLE_Kuerzel_und_Tags->raise();
+    Alle_Kuerzel_nach_vorne();
     Ed_sel_5->setFocus(Qt::MouseFocusReason);
 }

@@ -8,10 +8,10 @@
 
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "platform/events.h"
 #include "platform/guard.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScopeGuard>
 
@@ -25,27 +25,25 @@ class Suchfeldfilter final : public QObject {
 public:
     explicit Suchfeldfilter(TForm_Playlist_Fundus* fenster) : QObject(fenster), m_fenster(fenster)
     {
-        setObjectName(QStringLiteral("Ereignisfilter"));
+        platform::markWindowFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (zwischen_Steuerelementen(event))
+            if (platform::focusMovedBetweenControls(event))
                 platform::guarded([this] { m_fenster->Ed_SuchEnter(); });
             break;
         case QEvent::FocusOut:
-            if (zwischen_Steuerelementen(event))
+            if (platform::focusMovedBetweenControls(event))
                 platform::guarded([this] { m_fenster->Ed_SuchExit(); });
             break;
         case QEvent::KeyRelease: {
             auto* taste = static_cast<QKeyEvent*>(event);
             if (taste->isAutoRepeat())
                 break;
-            int key = taste->key();
-            platform::guarded([this, &key] { m_fenster->Ed_SuchKeyUp(key); });
-            if (key == 0)
+            if (platform::handleKey(taste, [this](int& key) { m_fenster->Ed_SuchKeyUp(key); }))
                 return true;
             break;
         }
@@ -59,14 +57,6 @@ public:
     }
 
 private:
-    // The focus moved between the window's controls; a window or popup coming and going
-    // (the main window is often brought to the front) neither enters nor leaves the field.
-    static bool zwischen_Steuerelementen(QEvent* event)
-    {
-        const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
-        return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
-    }
-
     TForm_Playlist_Fundus* m_fenster;
 };
 

@@ -6,19 +6,15 @@
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
 #include "platform/database.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
-#include "platform/guard.h"
 #include "platform/keypreview.h"
 
-#include <QKeyEvent>
+#include <functional>
 
 void TForm_Playlist_Fundus::Tasten_Ereignisse_verbinden()
 {
-    new platform::KeyPreview(this, [this](QObject* sender, QKeyEvent* event) {
-        int key = event->key();
-        platform::guarded([&] { FormKeyDown(sender, key, event->modifiers()); });
-        return key == 0;
-    });
+    platform::previewKeys(this, std::bind_front(&TForm_Playlist_Fundus::FormKeyDown, this));
 }
 
 void TForm_Playlist_Fundus::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers shift)
@@ -42,15 +38,10 @@ void TForm_Playlist_Fundus::FormKeyDown(QObject*, int& key, Qt::KeyboardModifier
         return;
     case Qt::Key_F1:
         behandelt();
-        if (strg) {
-            if (Form2) {
-                Form2->show();
-                Form2->raise();
-                Form2->activateWindow();
-            }
-        } else {
+        if (strg)
+            platform::showInFront(Form2);
+        else
             FKey2->Handbuch_oeffnen();
-        }
         return;
     case Qt::Key_F2:
         behandelt();

@@ -2,12 +2,9 @@
 #include "archive/unit_Playlist_Fundus.h"
 
 #include "editor/unit_usb.h"
+#include "platform/desktop.h"
 
 void TForm_Playlist_Fundus::Button1Click()
 {
-    if (!Form_USB)
-        return;
-    Form_USB->show();
-    Form_USB->raise();
-    Form_USB->activateWindow();
+    platform::showInFront(Form_USB);
 }

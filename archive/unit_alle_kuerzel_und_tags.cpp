@@ -13,28 +13,16 @@
 #include "platform/desktop.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/textset.h"
 
 #include <QMouseEvent>
 #include <QTextCursor>
-
-#include <unordered_set>
 
 TForm_ALLE_Kuerzel_und_Tags* Form_ALLE_Kuerzel_und_Tags = nullptr;
 
 namespace {
 
 const QChar Trenner = QLatin1Char('|');
-
-// A set of texts that is asked with a piece of a longer text, without copying the piece.
-struct Texthash {
-    using is_transparent = void;
-    size_t operator()(QStringView text) const { return qHash(text); }
-};
-struct Textgleich {
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const { return a == b; }
-};
-using Textmenge = std::unordered_set<QString, Texthash, Textgleich>;
 
 // A click (left button released) and every released button over the list.
 class Listenmaus final : public QObject {
@@ -64,7 +52,7 @@ private:
 QString Tags_des_Fundus(platform::Connection& verbindung)
 {
     platform::Cursor zeilen(verbindung, QStringLiteral("SELECT AF1 FROM PL_Tab"));
-    Textmenge gesehen;
+    platform::TextSet gesehen;
     QString alle;
     while (zeilen.next()) {
         QString liste = zeilen.text(0);
@@ -101,11 +89,6 @@ bool schon_normalisiert(const QString& liste)
     return true;
 }
 
-bool Fundus_offen()
-{
-    return Form_Playlist_Fundus && Form_Playlist_Fundus->ZConnection1 && Form_Playlist_Fundus->ZConnection1->isOpen();
-}
-
 } // namespace
 
 TForm_ALLE_Kuerzel_und_Tags::TForm_ALLE_Kuerzel_und_Tags(QWidget* parent) : QWidget(parent)
@@ -123,6 +106,18 @@ TForm_ALLE_Kuerzel_und_Tags::TForm_ALLE_Kuerzel_und_Tags(QWidget* parent) : QWid
     platform::bind(Bt_Schrift_D, &QPushButton::clicked, this, &F::Bt_Schrift_DClick);
     Mm_Alle_TAGS->viewport()->installEventFilter(new Listenmaus(this));
     FormCreate();
+}
+
+void Alle_Kuerzel_Liste_zeigen()
+{
+    if (Form_ALLE_Kuerzel_und_Tags)
+        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
+}
+
+void Alle_Kuerzel_nach_vorne()
+{
+    if (Form_ALLE_Kuerzel_und_Tags && Form_ALLE_Kuerzel_und_Tags->isVisible())
+        Form_ALLE_Kuerzel_und_Tags->raise();
 }
 
 TForm_ALLE_Kuerzel_und_Tags::~TForm_ALLE_Kuerzel_und_Tags()

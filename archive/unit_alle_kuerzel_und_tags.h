@@ -36,3 +36,9 @@ private:
 };
 
 extern TForm_ALLE_Kuerzel_und_Tags* Form_ALLE_Kuerzel_und_Tags;
+
+// What the tag fields of the other windows ask of the list; both do nothing before the window exists.
+// The list filled and shown (Alle_Kuerzel_zeigen) for the field Ziel_Feld names.
+void Alle_Kuerzel_Liste_zeigen();
+// The window to the front while it is shown.
+void Alle_Kuerzel_nach_vorne();

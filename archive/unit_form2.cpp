@@ -9,15 +9,15 @@
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "platform/colors.h"
 #include "platform/database.h"
+#include "platform/events.h"
 #include "platform/guard.h"
+#include "platform/keypreview.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPointer>
+
+#include <functional>
 
 TForm2* Form2 = nullptr;
 
@@ -29,62 +29,10 @@ using unit_form2::Free_Sel_Operator;
 
 namespace {
 
-// The archive window while its database is open; the searches need it.
-TForm_Playlist_Fundus* Fundus()
-{
-    if (Form_Playlist_Fundus && Form_Playlist_Fundus->ZConnection1 && Form_Playlist_Fundus->ZConnection1->isOpen())
-        return Form_Playlist_Fundus;
-    return nullptr;
-}
-
-void Alle_Kuerzel_zeigen()
-{
-    if (Form_ALLE_Kuerzel_und_Tags)
-        Form_ALLE_Kuerzel_und_Tags->Alle_Kuerzel_zeigen();
-}
-
-// Every key pressed anywhere in the window reaches the archive's key dispatcher
-// before the control that has the focus.
-class Tastenvorschau final : public QObject {
-public:
-    explicit Tastenvorschau(TForm2* fenster) : QObject(fenster), m_fenster(fenster) { qApp->installEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyRelease) {
-            m_ereignis = nullptr;
-            return false;
-        }
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        auto* empfaenger = static_cast<QWidget*>(watched);
-        if (empfaenger->window() != m_fenster)
-            return false;
-        auto* taste = static_cast<QKeyEvent*>(event);
-        // A key that no control took is offered to each parent in turn: the dispatcher saw it already.
-        if (taste == m_ereignis && m_empfaenger && empfaenger != m_empfaenger && empfaenger->isAncestorOf(m_empfaenger)
-            && taste->timestamp() == m_zeit)
-            return false;
-        m_ereignis = taste;
-        m_empfaenger = empfaenger;
-        m_zeit = taste->timestamp();
-
-        int key = taste->key();
-        platform::guarded([&] { m_fenster->FormKeyDown(empfaenger, key, taste->modifiers()); });
-        return key == 0;
-    }
-
-private:
-    TForm2* m_fenster;
-    const QEvent* m_ereignis = nullptr;
-    QPointer<QWidget> m_empfaenger;
-    quint64 m_zeit = 0;
-};
-
-// The events of the four search fields.
+// The events of the four search fields but the mouse buttons.
 class Suchfelder final : public QObject {
 public:
-    explicit Suchfelder(TForm2* fenster) : QObject(fenster), m_fenster(fenster) {}
+    explicit Suchfelder(TForm2* fenster) : QObject(fenster), m_fenster(fenster) { platform::markWindowFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -95,25 +43,15 @@ public:
         if (feld == 0)
             return QObject::eventFilter(watched, event);
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            platform::guarded([&] { m_fenster->Ed_selMouseDown(feld); });
-            break;
-        case QEvent::MouseButtonRelease: {
-            const auto* maus = static_cast<QMouseEvent*>(event);
-            if (maus->button() == Qt::LeftButton && m_fenster->Ed_sel(feld)->rect().contains(maus->position().toPoint()))
-                platform::guarded([&] { m_fenster->Ed_selClick(feld); });
-            platform::guarded([&] { m_fenster->Ed_selMouseUp(feld); });
-            break;
-        }
         case QEvent::MouseButtonDblClick:
             platform::guarded([&] { m_fenster->Ed_selDblClick(feld); });
             return true;
         case QEvent::FocusIn:
-            if (zwischen_Steuerelementen(event))
+            if (platform::focusMovedBetweenControls(event))
                 platform::guarded([&] { m_fenster->Ed_selEnter(feld); });
             break;
         case QEvent::FocusOut:
-            if (zwischen_Steuerelementen(event))
+            if (platform::focusMovedBetweenControls(event))
                 platform::guarded([&] { m_fenster->Ed_selExit(feld); });
             break;
         case QEvent::KeyRelease:
@@ -127,13 +65,6 @@ public:
     }
 
 private:
-    // The focus moved between the window's controls, not with a window coming or going.
-    static bool zwischen_Steuerelementen(QEvent* event)
-    {
-        const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
-        return grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason;
-    }
-
     TForm2* m_fenster;
 };
 
@@ -152,12 +83,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent)
 
 TForm2::~TForm2()
 {
-    // The event filters call this window's members: they go before the window's children, whose
-    // destruction still sends them events when this window's own part is already gone.
-    const QObjectList kinder = children();
-    for (QObject* kind : kinder)
-        if (dynamic_cast<Suchfelder*>(kind) || dynamic_cast<Tastenvorschau*>(kind))
-            delete kind;
+    platform::dropWindowFilters(this);
     if (Form2 == this)
         Form2 = nullptr;
 }
@@ -190,9 +116,15 @@ void TForm2::Ereignisse_verbinden()
     bind(Bt_loe, &QPushButton::clicked, this, &F::Bt_loeClick);
 
     auto* felder = new Suchfelder(this);
-    for (int n = 1; n <= 4; ++n)
+    for (int n = 1; n <= 4; ++n) {
         Ed_sel(n)->installEventFilter(felder);
-    new Tastenvorschau(this);
+        platform::onMouse(Ed_sel(n), {.down = [this, n] { Ed_selMouseDown(n); },
+                                      .click = [this, n] { Ed_selClick(n); },
+                                      .up = [this, n] { Ed_selMouseUp(n); }});
+    }
+    // Every key pressed anywhere in the window reaches the archive's key dispatcher
+    // before the control that has the focus.
+    platform::previewKeys(this, std::bind_front(&TForm2::FormKeyDown, this));
 }
 
 void TForm2::FormCreate()
@@ -211,67 +143,67 @@ void TForm2::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift)
 
 void TForm2::Bt_oder_oderClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Oder_Oder(Ed_sel_1->text(), Ed_sel_2->text(), Ed_sel_3->text());
 }
 
 void TForm2::Bt_und_oderClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Und_Oder(Ed_sel_1->text(), Ed_sel_2->text(), Ed_sel_3->text());
 }
 
 void TForm2::Bt_und_undClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Und_Und(Ed_sel_1->text(), Ed_sel_2->text(), Ed_sel_3->text());
 }
 
 void TForm2::Bt_oder_nichtClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Oder_Nicht(Ed_sel_1->text(), Ed_sel_2->text(), Ed_sel_3->text());
 }
 
 void TForm2::Bt_nichtClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Nicht(Ed_sel_1->text(), Ed_sel_2->text(), Ed_sel_3->text());
 }
 
 void TForm2::Bt_s_1Click()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->AF1_Schnellsuche(Ed_sel_1->text(), 0);
 }
 
 void TForm2::Bt_s_2Click()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->AF1_Schnellsuche(Ed_sel_2->text(), 0);
 }
 
 void TForm2::Bt_s_3Click()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->AF1_Schnellsuche(Ed_sel_3->text(), 0);
 }
 
 void TForm2::Bt_s_1BClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->AF1_Schnellsuche(Ed_sel_1->text(), 1);
 }
 
 void TForm2::Bt_s_2BClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->AF1_Schnellsuche(Ed_sel_2->text(), 1);
 }
 
 void TForm2::Bt_s_3bClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->AF1_Schnellsuche(Ed_sel_3->text(), 1);
 }
 
@@ -294,13 +226,12 @@ QLineEdit* TForm2::Ed_sel(int feld) const
 void TForm2::Ed_selClick(int feld)
 {
     globl::Ziel_Feld = feld;
-    Alle_Kuerzel_zeigen();
+    Alle_Kuerzel_Liste_zeigen();
 }
 
 void TForm2::Ed_selMouseDown(int)
 {
-    if (Form_ALLE_Kuerzel_und_Tags && Form_ALLE_Kuerzel_und_Tags->isVisible())
-        Form_ALLE_Kuerzel_und_Tags->raise();
+    Alle_Kuerzel_nach_vorne();
 }
 
 void TForm2::Ed_selMouseUp(int feld)
@@ -325,7 +256,7 @@ void TForm2::Ed_selExit(int feld)
 
 void TForm2::Ed_sel_4KeyUp()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Suchen_in_AF1_Fundus(Ed_sel_4->text());
 }
 
@@ -336,7 +267,7 @@ void TForm2::Bt_Free_startClick()
     const QString wort = Ed_sel_4->text();
     if (wort.isEmpty())
         return;
-    auto* f = Fundus();
+    auto* f = Fundus_offen();
     if (!f)
         return;
     f->Suchen_in_AF1_Fundus(wort);
@@ -353,7 +284,7 @@ void TForm2::Bt_Free_startClick()
 void TForm2::Operator_waehlen(int op)
 {
     Free_Sel_Operator = op;
-    Alle_Kuerzel_zeigen();
+    Alle_Kuerzel_Liste_zeigen();
 }
 
 void TForm2::Bt_Feld1_Oder1Click()
@@ -373,7 +304,7 @@ void TForm2::Bt_Feld1_Nicht1Click()
 
 void TForm2::Free_Sel_init()
 {
-    if (auto* f = Fundus()) {
+    if (auto* f = Fundus_offen()) {
         f->AF2_Feld_loeschen();
         f->DB_Alle_zeigen_Sort_Titel(1);
     }
@@ -396,7 +327,7 @@ void TForm2::Bt_init_free_sel_FensterClick()
 
 void TForm2::Bt_zeig_free_sel_FensterClick()
 {
-    if (auto* f = Fundus())
+    if (auto* f = Fundus_offen())
         f->Nach_Selfeld_AFx_suchen(QStringLiteral("AF2"));
 }
 

@@ -3,6 +3,7 @@
 // of tags with the sqlite3 C API and sorting it, same file, same run.
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
+#include "platform/textset.h"
 #include "support/bench_support.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_set>
 
 namespace {
 
@@ -69,21 +69,12 @@ bool archivAnlegen(const QString& datei)
     return true;
 }
 
-struct Texthash {
-    using is_transparent = void;
-    size_t operator()(QStringView text) const { return qHash(text); }
-};
-struct Textgleich {
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const { return a == b; }
-};
-
 // The C API: every tag list read, split at its separators, each tag kept once, sorted the program's way.
 QString grundlinie(const QString& datei)
 {
     benchsupport::CDatabase db(datei);
     benchsupport::CStatement lesen(db, "SELECT AF1 FROM PL_Tab");
-    std::unordered_set<QString, Texthash, Textgleich> menge;
+    platform::TextSet menge;
     while (lesen.step()) {
         const QString liste = lesen.text(0);
         for (const QStringView tag : QStringView(liste).tokenize(QLatin1Char('|'), Qt::SkipEmptyParts))
@@ -101,8 +92,7 @@ QString grundlinie(const QString& datei)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::offscreenUnlessSet();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QTemporaryDir ordner;

@@ -149,8 +149,7 @@ double timePlain(const QString& tree, const QString& file, int& rows)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::offscreenUnlessSet();
     QApplication app(argc, argv);
     quietQtMessages();
 

@@ -36,11 +36,7 @@ void archivAnlegen(const QString& datei)
     CStatement a(db, "INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4, AF5) "
                      "VALUES (?1, ?2, ?3, ?4, ?5, '', '', '240101_1200', '')");
     for (int i = 0; i < ArchivZeilen; ++i) {
-        const QString titel = QStringLiteral("Song %1 %2").arg((i * 7919) % ArchivZeilen, 5, 10, QLatin1Char('0')).arg(i % 13);
-        a.bind(1, titel)
-            .bind(2, QStringLiteral("I:/Regs/Ordner %1/Bank %2/%3.RGT").arg(i % 40).arg(i % 17).arg(titel))
-            .bind(3, QString::number(i % 10))
-            .bind(4, i % 2 ? QStringLiteral("OFF") : QStringLiteral("SCORE"))
+        benchsupport::bindArchiveRow(a, i, ArchivZeilen, 5)
             .bind(5, i % (ArchivZeilen / Uebergabe) == 0 ? QStringLiteral("|bench|pop|")
                                                          : QStringLiteral("|pop|rock|ballade %1|").arg(i % 50));
         a.run();
@@ -110,8 +106,7 @@ void grundliniePlaylist(CDatabase& db)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::offscreenUnlessSet();
     QApplication app(argc, argv);
 
     testsupport::ProgramFixture program;

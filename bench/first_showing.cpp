@@ -39,11 +39,7 @@ bool archivAnlegen(const QString& datei, int zeilen)
         CStatement a(db, "INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4, AF5, ATag, ARes) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, '', '', ?6, '', '', '')");
         for (int i = 0; i < zeilen; ++i) {
-            const QString titel = QStringLiteral("Song %1 %2").arg((i * 7919) % zeilen, 6, 10, QLatin1Char('0')).arg(i % 13);
-            a.bind(1, titel)
-                .bind(2, QStringLiteral("I:/Regs/Ordner %1/Bank %2/%3.RGT").arg(i % 40).arg(i % 17).arg(titel))
-                .bind(3, QString::number(i % 10))
-                .bind(4, i % 2 ? QStringLiteral("OFF") : QStringLiteral("SCORE"))
+            bindArchiveRow(a, i, zeilen, 6)
                 .bind(5, i % 3 ? QStringLiteral("|pop|rock|ballade %1|").arg(i % 50) : QString(""))
                 .bind(6, QStringLiteral("2401%1_1200").arg(10 + i % 18));
             a.run();
@@ -123,8 +119,7 @@ double ersteAnzeige(const QString& vorlage, int erwartet)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::offscreenUnlessSet();
     QApplication app(argc, argv);
     quietQtMessages();
     const QStringList args = app.arguments();

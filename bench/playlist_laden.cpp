@@ -212,8 +212,7 @@ bool vergleichen(Programm& p, const std::function<double()>& unser, const QStrin
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::offscreenUnlessSet();
     QApplication app(argc, argv);
     quietQtMessages();
 

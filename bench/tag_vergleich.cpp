@@ -160,8 +160,7 @@ void grundlinie(const Lage& l, const Ende& ziel, qint64& senke)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::offscreenUnlessSet();
     QApplication app(argc, argv);
 
     testsupport::ProgramFixture program;

@@ -11,6 +11,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/events.h"
 #include "platform/guard.h"
 #include "platform/lineinput.h"
 
@@ -65,12 +66,10 @@ public:
                 platform::guarded([f, feld] { Betreten(f, feld); });
             break;
         }
-        case QEvent::FocusOut: {
-            const Qt::FocusReason grund = static_cast<QFocusEvent*>(event)->reason();
-            if (grund != Qt::PopupFocusReason && grund != Qt::ActiveWindowFocusReason)
+        case QEvent::FocusOut:
+            if (platform::focusMovedBetweenControls(event))
                 platform::guarded([f, feld] { Verlassen(f, feld); });
             break;
-        }
         case QEvent::KeyRelease: {
             const auto* taste = static_cast<QKeyEvent*>(event);
             if (taste->isAutoRepeat())

@@ -20,13 +20,6 @@ using unit_Playlist_Fundus::Gemerkte_Selektion;
 
 namespace {
 
-// The archive window with its database open, or nullptr.
-TForm_Playlist_Fundus* Fundus()
-{
-    TForm_Playlist_Fundus* f = Form_Playlist_Fundus;
-    return f && f->ZConnection1->isOpen() ? f : nullptr;
-}
-
 // Only ids the program made itself reach the remembered selection: numbers, joined by ",".
 QString Nur_Zahlen(const QString& liste)
 {
@@ -46,7 +39,7 @@ QString Nur_Zahlen(const QString& liste)
 
 void TFKey2::Selek_merken()
 {
-    TForm_Playlist_Fundus* f = Fundus();
+    TForm_Playlist_Fundus* f = Fundus_offen();
     if (!f)
         return;
     const QString liste = f->DS_Group_von_Fundus_Liste_bilden_als_String().trimmed();
@@ -63,7 +56,7 @@ void TFKey2::Selek_merken()
 
 void TFKey2::Selek_zeigen()
 {
-    TForm_Playlist_Fundus* f = Fundus();
+    TForm_Playlist_Fundus* f = Fundus_offen();
     if (!f)
         return;
     f->ZQuery1->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab Where PLId in (") + Nur_Zahlen(Gemerkte_Selektion)
@@ -75,7 +68,7 @@ void TFKey2::Selek_zeigen()
 
 void TFKey2::Selek_loeschen()
 {
-    if (!Fundus())
+    if (!Fundus_offen())
         return;
     Gemerkte_Selektion.clear();
     platform::ShowMessage(QStringLiteral("Alle Registrierungen sind aus der \"gemerkten Selektion\" entfernt.\r\n\r\nDie "
@@ -97,7 +90,7 @@ void TFKey2::DS_vom_Hauptfeld_in_den_Fundus()
 
 void TFKey2::Nur_EINEN_Datensatz_in_den_Fundus()
 {
-    TForm_Playlist_Fundus* f = Fundus();
+    TForm_Playlist_Fundus* f = Fundus_offen();
     if (!f)
         return;
     if (ZQuery2->recordCount() == 0) {
@@ -137,7 +130,7 @@ void TFKey2::Bt_DS_in_den_Fundus_nClick()
 
 void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
 {
-    TForm_Playlist_Fundus* f = Fundus();
+    TForm_Playlist_Fundus* f = Fundus_offen();
     if (!f)
         return;
     f->Pn_Hilfe_Fundus->hide();
@@ -220,7 +213,7 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
 
 void TFKey2::DS_im_Fundus_anspringen()
 {
-    TForm_Playlist_Fundus* f = Fundus();
+    TForm_Playlist_Fundus* f = Fundus_offen();
     if (!f)
         return;
     const QString titel = f->Suchen_Pfad_in_Fundus(Lb_gesamter_Pfad->text());
@@ -235,7 +228,7 @@ void TFKey2::DS_im_Fundus_anspringen()
 
 void TFKey2::Zeile_in_der_Playlist_anspringen()
 {
-    TForm_Playlist_Fundus* f = Fundus();
+    TForm_Playlist_Fundus* f = Fundus_offen();
     if (!f)
         return;
     DataSource2->setCurrentColumn(2);

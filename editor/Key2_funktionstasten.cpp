@@ -6,6 +6,7 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_form2.h"
 #include "platform/database.h"
+#include "platform/desktop.h"
 #include "platform/guard.h"
 #include "platform/keypreview.h"
 
@@ -15,13 +16,6 @@
 #include <QMouseEvent>
 
 namespace {
-
-// The archive window with its database open, or nullptr: its commands wait until then.
-TForm_Playlist_Fundus* Fundus()
-{
-    TForm_Playlist_Fundus* f = Form_Playlist_Fundus;
-    return f && f->ZConnection1->isOpen() ? f : nullptr;
-}
 
 // The archive's current row id, or the empty text.
 QString Aktuelle_Fundus_Id(TForm_Playlist_Fundus* f)
@@ -91,11 +85,7 @@ void TFKey2::Ereignisse_verbinden_Fundus()
     installEventFilter(filter);
 
     // The window sees every key before its controls.
-    new platform::KeyPreview(this, [this](QObject* sender, QKeyEvent* event) {
-        int key = event->key();
-        platform::guarded([&] { FormKeyDown(sender, key, event->modifiers()); });
-        return key == 0;
-    });
+    platform::previewKeys(this, std::bind_front(&TFKey2::FormKeyDown, this));
 
     // The help panels.
     bind(Bt_Hilfe_Eintraege_aendern, &QPushButton::clicked, this, &TFKey2::Bt_Hilfe_Eintraege_aendernClick);
@@ -119,7 +109,7 @@ void TFKey2::Popup_FunktTasten_erzeugen()
     // Actions on the archive run only once its database is open.
     const auto archiv = [](void (TForm_Playlist_Fundus::*routine)()) {
         return [routine] {
-            if (TForm_Playlist_Fundus* f = Fundus())
+            if (TForm_Playlist_Fundus* f = Fundus_offen())
                 (f->*routine)();
         };
     };
@@ -129,7 +119,7 @@ void TFKey2::Popup_FunktTasten_erzeugen()
     weitere->setObjectName(QStringLiteral("Mn_Weitere_Funktionen"));
     eintrag(weitere, "MN_Pos_alles_zeigen", QStringLiteral("[Pos]    Fundus: Alle Datensätze zeigen, sortiert nach Titel"),
             [] {
-                if (TForm_Playlist_Fundus* f = Fundus())
+                if (TForm_Playlist_Fundus* f = Fundus_offen())
                     f->DB_Alle_zeigen_Sort_Titel(1);
             });
     eintrag(weitere, "Mn_Alphabet_Datenregister", QStringLiteral("Alphabetische Ordnerstruktur erstellen"),
@@ -154,12 +144,12 @@ void TFKey2::Popup_FunktTasten_erzeugen()
             archiv(&TForm_Playlist_Fundus::Selektionsfeldinhalt_in_Merkzeile));
     eintrag(p, "MN__von_Merkfeld_zu_Funduszeile_F7",
             QStringLiteral("[F7] Selektionskürzel vom Merkfeld in den aktuellen DS eintragen"), [] {
-                if (TForm_Playlist_Fundus* f = Fundus())
+                if (TForm_Playlist_Fundus* f = Fundus_offen())
                     f->KuerzelString_Tausch_in_Funduszeile(f->Ed_Laste_Select->text(), Aktuelle_Fundus_Id(f), 0);
             });
     eintrag(p, "MN__von_Merkfeld_zu_Selektion_F8",
             QStringLiteral("[F8] Selektionskürzel vom Merkfeld in alle Datensätze der aktuellen Selektion"), [] {
-                if (TForm_Playlist_Fundus* f = Fundus())
+                if (TForm_Playlist_Fundus* f = Fundus_offen())
                     f->KuerzelString_Tausch_in_Funduszeile(f->Ed_Laste_Select->text(), Aktuelle_Fundus_Id(f), 1);
             });
     p->addSeparator();
@@ -172,20 +162,14 @@ void TFKey2::Popup_FunktTasten_erzeugen()
     eintrag(p, "MN_Tooltips_F12", QStringLiteral("[F12] Eingabe Selektionskürzel"),
             archiv(&TForm_Playlist_Fundus::Focus_auf_Selektionseingabe));
     p->addSeparator();
-    eintrag(p, "Mn_logische_Suche", QStringLiteral("[Ctrl + F1]   Fenster \"logische Suche\" zeigen"), [] {
-        if (Form2) {
-            Form2->show();
-            Form2->raise();
-            Form2->activateWindow();
-        }
-    });
+    eintrag(p, "Mn_logische_Suche", QStringLiteral("[Ctrl + F1]   Fenster \"logische Suche\" zeigen"), [] { platform::showInFront(Form2); });
     eintrag(p, "MN_DS_Anzeige", QStringLiteral("[Ctrl + F2]   Fundus-Datensatz Anzeige de-/aktivieren   "), nullptr);
     eintrag(p, "MN_Alle_mit_Fundus_Anzeigen", QStringLiteral("[Ctrl + F3]   Alle Funduszeilen mit Selektionskürzel zeigen"),
             archiv(&TForm_Playlist_Fundus::Zeilen_mit_Selektionseintrag));
     eintrag(p, "MN_Leeren_Fundus_Anzeigen", QStringLiteral("[Ctrl + F4]   Alle Funduszeilen ohne Selektionskürzel zeigen"),
             archiv(&TForm_Playlist_Fundus::Zeilen_ohne_Selektionseintrag));
     eintrag(p, "Mn_Check_Kuerzel", QStringLiteral("[Ctrl + F9]   Sortieren und Check aller Selektionskürzel"), [] {
-        if (TForm_Playlist_Fundus* f = Fundus())
+        if (TForm_Playlist_Fundus* f = Fundus_offen())
             f->Alle_AF1_Felder_sortiert_in_DB_schreiben_nf(QString());
     });
     eintrag(p, "Mn_Export_Fundus", QStringLiteral("[Ctrl + F10]  Fundus-Datenbank als Textfile exportieren"),
@@ -201,7 +185,7 @@ void TFKey2::Bt_FunktionstastenClick()
 
 void TFKey2::Mn_Export_FundusClick()
 {
-    if (TForm_Playlist_Fundus* f = Fundus())
+    if (TForm_Playlist_Fundus* f = Fundus_offen())
         f->Fundus_export();
 }
 

@@ -112,9 +112,7 @@ void TFKey2::Hauptfenster_nach_vorne()
 // The values are right at every step; they are painted at most every 50 ms.
 void TFKey2::Fortschritt_zeigen(int i)
 {
-    platform::setProgressValue(ProgressBar1, i);
-    Lb_Zaehler_Fortschritt->setText(QString::number(i));
-    platform::processMessagesForProgress();
+    platform::showProgress(ProgressBar1, i, Lb_Zaehler_Fortschritt);
 }
 
 void TFKey2::Fenster_zeigen()

@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/filesearch.h"
 #include "platform/guard.h"
+#include "platform/progress.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -147,10 +148,8 @@ int TFKey2::PlayList_Liste_aus_rgt_erstellen(const QStringList& liste)
         platform::Transaction transaktion(*c);
         for (const QString& datei : liste) {
             ++n;
-            if (n % 20 == 0) {
-                ProgressBar1->setValue(n);
-                platform::processMessagesDuringLoop();
-            }
+            if (n % 20 == 0)
+                platform::showProgress(ProgressBar1, n);
             Lb_Zaehler_Fortschritt->setText(QString::number(n));
             Funktions_Rueck_keyb rueck;
             RGT_Pfad_fuer_TSV_aufspalten(rueck, datei);

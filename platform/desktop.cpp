@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QWidget>
 #include <QFileInfo>
 #include <QProxyStyle>
 #include <QUrl>
@@ -146,6 +147,15 @@ void processMessages()
 void processMessagesDuringLoop()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void showInFront(QWidget* window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 QString programFolder()

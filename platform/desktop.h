@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace platform {
 
 // Opens a file, folder or web address with the desktop's default handler.
@@ -43,6 +45,9 @@ void processMessages();
 // The same inside a long loop: what the user types or clicks meanwhile waits until the loop has ended,
 // so the running operation is never entered a second time.
 void processMessagesDuringLoop();
+
+// Shows the window in front of the others and makes it the active one; nothing for no window.
+void showInFront(QWidget* window);
 
 // The folder of the program file, ending with the platform's separator.
 // Tests point it at a temporary program folder.

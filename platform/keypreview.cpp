@@ -1,5 +1,7 @@
 #include "platform/keypreview.h"
 
+#include "platform/events.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -8,6 +10,7 @@ namespace platform {
 
 KeyPreview::KeyPreview(QWidget* window, Handler handler) : QObject(window), m_window(window), m_handler(std::move(handler))
 {
+    markWindowFilter(this);
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -37,6 +40,14 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
     m_lastKey = taste->key();
     m_lastTimestamp = taste->timestamp();
     return m_handler(watched, taste);
+}
+
+KeyPreview* previewKeys(QWidget* window,
+                        std::function<void(QObject* sender, int& key, Qt::KeyboardModifiers modifiers)> keyDown)
+{
+    return new KeyPreview(window, [keyDown = std::move(keyDown)](QObject* sender, QKeyEvent* event) {
+        return handleKey(event, [&](int& key) { keyDown(sender, key, event->modifiers()); });
+    });
 }
 
 } // namespace platform

@@ -34,4 +34,9 @@ private:
     quint64 m_lastTimestamp = 0;
 };
 
+// A key preview that hands every key to keyDown (the receiver, the Qt key code as a variable, the
+// modifiers) through the guard; a key that keyDown sets to 0 is consumed.
+KeyPreview* previewKeys(QWidget* window,
+                        std::function<void(QObject* sender, int& key, Qt::KeyboardModifiers modifiers)> keyDown);
+
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/desktop.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProgressBar>
 
 namespace platform {
@@ -25,6 +26,14 @@ bool processMessagesForProgress()
     processMessagesDuringLoop();
     last.start();
     return true;
+}
+
+void showProgress(QProgressBar* bar, int value, QLabel* counter)
+{
+    setProgressValue(bar, value);
+    if (counter)
+        counter->setText(QString::number(value));
+    processMessagesForProgress();
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 // are always right), while painting them and letting messages through happens
 // at most every ProgressPaintIntervalMs, and once more when the loop is over and
 // the program is back in its event loop.
+class QLabel;
 class QProgressBar;
 
 namespace platform {
@@ -16,5 +17,9 @@ void setProgressValue(QProgressBar* bar, int value);
 // Lets pending messages (painting among them) through, but at most every
 // ProgressPaintIntervalMs; returns whether it did.
 bool processMessagesForProgress();
+
+// One step of a loop's progress: the bar's value, the counter label's caption (when there is one),
+// then processMessagesForProgress.
+void showProgress(QProgressBar* bar, int value, QLabel* counter = nullptr);
 
 } // namespace platform

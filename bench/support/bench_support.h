@@ -21,6 +21,13 @@
 
 namespace benchsupport {
 
+// The offscreen platform unless the caller chose one: call it before creating the application.
+inline void offscreenUnlessSet()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // Drops Qt's debug and warning lines (the offscreen platform's notes), so that the results stand alone.
 inline void quietQtMessages()
 {
@@ -171,6 +178,18 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
 };
+
+// Binds ?1 to ?4 (ATitel, APfad, AReg, AOpen) to row i of a generated archive of `rows` rows: titles
+// in a scrambled order with a number of `digits` digits, paths over 40 folders and 17 banks,
+// registers 0 to 9, every other row "OFF", the others "SCORE".
+inline CStatement& bindArchiveRow(CStatement& s, int i, int rows, int digits)
+{
+    const QString title = QStringLiteral("Song %1 %2").arg((i * 7919) % rows, digits, 10, QLatin1Char('0')).arg(i % 13);
+    return s.bind(1, title)
+        .bind(2, QStringLiteral("I:/Regs/Ordner %1/Bank %2/%3.RGT").arg(i % 40).arg(i % 17).arg(title))
+        .bind(3, QString::number(i % 10))
+        .bind(4, i % 2 ? QStringLiteral("OFF") : QStringLiteral("SCORE"));
+}
 
 // The first column of the first row of a statement as a whole number.
 inline qint64 scalar(CDatabase& db, const char* sql)
