@@ -118,7 +118,15 @@ QString Trimmen(const QString& text)
 
 QString Pfad_umsetzen(const QString& pfad)
 {
+#ifdef Q_OS_WIN
     return pfad;
+#else
+    // Without drive letters a registration path "/folder/..." is kept in keyboard form as "I:/folder/..."
+    // (the playlist needs a drive); the file itself lies at the path it came from.
+    if (pfad.startsWith(QLatin1String("I:/")))
+        return pfad.mid(2);
+    return pfad;
+#endif
 }
 
 } // namespace globl

@@ -42,7 +42,8 @@ char Kuerzel_Taste_filtern(char taste);
 // The text without the characters of codes 0 to 32 at both ends (other spaces stay).
 QString Trimmen(const QString& text);
 
-// Every file access from an archive path goes through here.
+// Every file access from an archive path goes through here. On Windows the path as it stands; where
+// there are no drive letters, a path in keyboard form "I:/..." is turned back into the "/..." it came from.
 QString Pfad_umsetzen(const QString& pfad);
 
 } // namespace globl

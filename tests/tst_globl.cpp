@@ -144,10 +144,29 @@ private slots:
         QCOMPARE(int(static_cast<unsigned char>(globl::Kuerzel_Taste_filtern(char(taste)))), ergebnis);
     }
 
+    void pfadUmsetzen_data()
+    {
+        QTest::addColumn<QString>("pfad");
+        QTest::addColumn<QString>("datei");
+        const bool windows =
+#ifdef Q_OS_WIN
+            true;
+#else
+            false;
+#endif
+        QTest::newRow("leer") << QString() << QString();
+        QTest::newRow("Tastaturform") << QStringLiteral("I:/Regs/Pop/Song.RGT")
+                                      << (windows ? QStringLiteral("I:/Regs/Pop/Song.RGT") : QStringLiteral("/Regs/Pop/Song.RGT"));
+        QTest::newRow("anderes Laufwerk") << QStringLiteral("C:\\x\\y.rgt") << QStringLiteral("C:\\x\\y.rgt");
+        QTest::newRow("POSIX") << QStringLiteral("/home/a/b.RGT") << QStringLiteral("/home/a/b.RGT");
+        QTest::newRow("I: ohne Schraegstrich") << QStringLiteral("I:x.RGT") << QStringLiteral("I:x.RGT");
+    }
+
     void pfadUmsetzen()
     {
-        for (const QString& p : {QString(), QStringLiteral("I:/Regs/Pop/Song.RGT"), QStringLiteral("C:\\x\\y.rgt")})
-            QCOMPARE(globl::Pfad_umsetzen(p), p);
+        QFETCH(QString, pfad);
+        QFETCH(QString, datei);
+        QCOMPARE(globl::Pfad_umsetzen(pfad), datei);
     }
 };
 

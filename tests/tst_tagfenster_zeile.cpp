@@ -6,6 +6,7 @@
 
 #include "archive/globl.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
+#include "tests/support/files.h"
 #include "platform/colors.h"
 #include "platform/desktop.h"
 
@@ -274,6 +275,26 @@ private slots:
             QCOMPARE(unten()->toPlainText(), QString("|y|z|")); // the user's edit stays
         }
         QFile::setPermissions(pfad, tagtest::NurLesen | QFile::WriteOwner);
+    }
+
+    // A row as the import stores it, its path in keyboard form ("I:/..." where the folder has no
+    // drive letter): the window reads the file's tags and writes into that very file.
+    void keyboardFormPathReachesFile()
+    {
+        Archiv a;
+        const QString pfad = a.datei("Lied.RGT", tagtest::rgt(" b "));
+        const QString tastatur = testsupport::keyboardPath(pfad);
+        const qint64 id = a.zeile("Lied", tastatur, "|a|");
+        QVERIFY(a.program.openArchive());
+        Archiv::zeigen(id);
+        QCOMPARE(teil<QPlainTextEdit>("Mm_SelPfad_Tag")->toPlainText(), pfad); // where the file lies
+        QCOMPARE(unten()->toPlainText(), QString("|b|"));
+        QCOMPARE(rahmenUnten(), platform::clLime);
+
+        unten()->setPlainText("c");
+        teil<QPushButton>("Bt_Tag_uebertragen")->click();
+        QCOMPARE(a.probleme(), QString());
+        QCOMPARE(Archiv::tags(pfad), QString("|c|"));
     }
 
     // The parking panel: the lower memo into file and row after the warning, the union of both
