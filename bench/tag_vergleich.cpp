@@ -27,6 +27,9 @@ namespace {
 
 constexpr int kRows = 10000;
 constexpr int kFileSize = 20 * 1024;
+// Where the tag field of the files lies: the only bytes a run may change.
+constexpr int kFeldAnfang = 1806;
+constexpr int kFeldLaenge = 508;
 const int kRuns = qEnvironmentVariableIntValue("KADENZO_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("KADENZO_BENCH_RUNS") : 3;
 
 QTextStream out(stdout);
@@ -57,8 +60,8 @@ QByteArray registrationLike(int i)
         b[k] = char('a' + (k * 7 + i) % 26);
     b.replace(1800, 6, QByteArray("BHd\x02\x01\xF4", 6));
     const QByteArray feld = feldtext(i);
-    b.replace(1806, feld.size(), feld);
-    for (int k = 1806 + 508; k < kFileSize; ++k)
+    b.replace(kFeldAnfang, feld.size(), feld);
+    for (int k = kFeldAnfang + kFeldLaenge; k < kFileSize; ++k)
         b[k] = char((k * 17 + i) & 0xFF);
     return b;
 }
@@ -78,8 +81,7 @@ void schreiben(const QString& pfad, const QByteArray& bytes)
 
 struct Lage {
     QString datenbank;
-    QStringList dateien;            // file of row i
-    QVector<QByteArray> original;   // its first bytes
+    QStringList dateien;            // file of row i (its first bytes: registrationLike(i))
     QVector<qint64> ids;            // PLId of row i
 };
 
@@ -87,8 +89,9 @@ struct Lage {
 void zuruecksetzen(const Lage& l)
 {
     for (int i = 1; i < kRows; i += 2) {
-        if (lesen(l.dateien[i]) != l.original[i])
-            schreiben(l.dateien[i], l.original[i]);
+        const QByteArray original = registrationLike(i);
+        if (lesen(l.dateien[i]) != original)
+            schreiben(l.dateien[i], original);
     }
     CDatabase db(l.datenbank);
     db.exec("BEGIN");
@@ -108,7 +111,8 @@ QHash<qint64, QString> tagListen(const QString& datenbank)
     return werte;
 }
 
-// What a run left behind: the rows whose tag list and the files whose bytes changed.
+// What a run left behind: the rows whose tag list and the files whose bytes changed (of
+// these only the tag field's bytes are kept, so the bookkeeping stays out of the peak memory).
 struct Ende {
     QHash<qint64, QString> zeilen;
     QHash<QString, QByteArray> dateien;
@@ -122,8 +126,13 @@ Ende endzustand(const Lage& l)
         if (jetzt.value(l.ids[i]) != af1Anfang(i))
             e.zeilen.insert(l.ids[i], jetzt.value(l.ids[i]));
         const QByteArray b = lesen(l.dateien[i]);
-        if (b != l.original[i])
-            e.dateien.insert(l.dateien[i], b);
+        const QByteArray original = registrationLike(i);
+        if (b == original)
+            continue;
+        if (b.size() != original.size() || b.left(kFeldAnfang) != original.left(kFeldAnfang)
+            || b.mid(kFeldAnfang + kFeldLaenge) != original.mid(kFeldAnfang + kFeldLaenge))
+            abbrechen("a run changed bytes outside the tag field of " + l.dateien[i]);
+        e.dateien.insert(l.dateien[i], b.mid(kFeldAnfang, kFeldLaenge));
     }
     return e;
 }
@@ -139,14 +148,16 @@ void grundlinie(const Lage& l, const Ende& ziel, qint64& senke)
     while (sel.step()) {
         const qint64 id = sel.int64(0);
         const QString pfad = sel.text(1);
-        senke += sel.text(2).size() + lesen(pfad).size();
+        QByteArray bytes = lesen(pfad);
+        senke += sel.text(2).size() + bytes.size();
         const auto z = ziel.zeilen.constFind(id);
         if (z != ziel.zeilen.constEnd())
             upd.bind(1, z.value()).bind(2, id).run();
         const auto d = ziel.dateien.constFind(pfad);
         if (d != ziel.dateien.constEnd()) {
+            bytes.replace(kFeldAnfang, kFeldLaenge, d.value());
             QSaveFile f(pfad);
-            if (!f.open(QIODevice::WriteOnly) || f.write(d.value()) != d.value().size() || !f.commit())
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
                 abbrechen("baseline cannot replace " + pfad);
         }
     }
@@ -176,8 +187,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < kRows; ++i) {
             const QString pfad = QStringLiteral("%1/Song %2.RGT").arg(ordner).arg(i, 5, 10, QLatin1Char('0'));
             l.dateien << pfad;
-            l.original << registrationLike(i);
-            schreiben(pfad, l.original.last());
+            schreiben(pfad, registrationLike(i));
             ins.bind(1, QStringLiteral("Song %1").arg(i)).bind(2, pfad).bind(3, af1Anfang(i)).run();
             l.ids << sqlite3_last_insert_rowid(db.handle());
         }
