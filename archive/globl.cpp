@@ -19,15 +19,26 @@ const QString kDigits = QStringLiteral("0123456789");
 
 QString filterBy(const QString& text, const QString& set)
 {
+    // Character by character (a character of two UTF-16 units is one), up to the first NUL;
+    // invalid UTF-16 counts as U+FFFD. No character is built as a string of its own.
     QString out;
     out.reserve(text.size());
     const QList<uint> points = text.toUcs4();
     for (uint cp : points) {
         if (cp == 0)
             break;
-        const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+        char16_t einheiten[2];
+        qsizetype n = 1;
+        if (QChar::requiresSurrogates(cp)) {
+            einheiten[0] = QChar::highSurrogate(cp);
+            einheiten[1] = QChar::lowSurrogate(cp);
+            n = 2;
+        } else {
+            einheiten[0] = char16_t(cp);
+        }
+        const QStringView ch(einheiten, n);
         if (set.contains(ch))
-            out += ch;
+            out.append(ch);
     }
     return out;
 }

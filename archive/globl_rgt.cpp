@@ -6,7 +6,6 @@
 #include "platform/filewriter.h"
 #include "platform/textfile.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,34 +110,6 @@ qint64 markeSuchen(QIODevice& d, qint64 groesse, const QString& name)
     return -1;
 }
 
-Lage finden(QIODevice& d, qint64 groesse, const QString& name)
-{
-    Lage lage;
-    lage.groesse = groesse;
-    if (groesse <= kTypByte)
-        return lage;
-    const QByteArray typ = lesenBei(d, kTypByte, 1, name);
-    if (typ.isEmpty() || static_cast<unsigned char>(typ.at(0)) != 0x0E)
-        return lage;
-    const qint64 p = markeSuchen(d, groesse, name);
-    if (p < 0)
-        return lage;
-    lage.feldAnfang = p + kMarkeBisFeld;
-    // A file that ends before the field begins has no room for one: writing it would move the
-    // field against the keyboard's offsets. A marker at offset 0 puts the field over the byte at
-    // offset 6, and the first write would destroy what makes the file a registration file.
-    if (groesse < lage.feldAnfang || lage.feldAnfang <= kTypByte)
-        return lage;
-    lage.gefunden = true;
-    QByteArray text = lesenBei(d, lage.feldAnfang, kLeseLaenge, name);
-    const qsizetype nul = text.indexOf('\0');
-    text = nul < 0 ? QByteArray() : text.left(nul);
-    text.replace(' ', '|');
-    text.replace('_', ' ');
-    lage.tags = Trennzeichen_einrahmen(platform::bytesToText(text));
-    return lage;
-}
-
 // A check value of the bytes from start to end, taken piece by piece on a fixed grid from start,
 // so that the copy at the write can take the same value of the same bytes as it goes.
 class Pruefwert {
@@ -150,18 +121,96 @@ private:
     size_t m_wert = 0x4b6164;
 };
 
-size_t pruefwert(QIODevice& d, qint64 anfang, qint64 ende, const QString& name)
-{
-    QByteArray& puffer = stueckPuffer();
-    Pruefwert w;
-    for (qint64 pos = anfang; pos < ende;) {
-        const qint64 n = lesenIn(d, pos, puffer.data(), std::min(kStueck, ende - pos), name);
-        if (n == 0)
-            break;
-        w.hinzu(QByteArrayView(puffer.constData(), n));
-        pos += n;
+// Where the reader takes its bytes from: a file read piece by piece, or bytes already in memory
+// (a file of usual size is read whole, and then nothing is read or copied twice).
+class Quelle {
+public:
+    virtual ~Quelle() = default;
+    virtual qint64 groesse() const = 0;
+    // Up to n bytes at the position (fewer only at the end).
+    virtual QByteArray bei(qint64 pos, qint64 n) = 0;
+    // The offset of the first marker, or -1.
+    virtual qint64 marke() = 0;
+    // The check value of the bytes from start to end.
+    virtual size_t pruefwert(qint64 anfang, qint64 ende) = 0;
+};
+
+class GeraeteQuelle : public Quelle {
+public:
+    GeraeteQuelle(QIODevice& d, qint64 groesse, const QString& name) : m_d(d), m_groesse(groesse), m_name(name) {}
+    qint64 groesse() const override { return m_groesse; }
+    QByteArray bei(qint64 pos, qint64 n) override { return lesenBei(m_d, pos, n, m_name); }
+    qint64 marke() override { return markeSuchen(m_d, m_groesse, m_name); }
+    size_t pruefwert(qint64 anfang, qint64 ende) override
+    {
+        QByteArray& puffer = stueckPuffer();
+        Pruefwert w;
+        for (qint64 pos = anfang; pos < ende;) {
+            const qint64 n = lesenIn(m_d, pos, puffer.data(), std::min(kStueck, ende - pos), m_name);
+            if (n == 0)
+                break;
+            w.hinzu(QByteArrayView(puffer.constData(), n));
+            pos += n;
+        }
+        return w.wert();
     }
-    return w.wert();
+
+private:
+    QIODevice& m_d;
+    qint64 m_groesse;
+    QString m_name;
+};
+
+class SpeicherQuelle : public Quelle {
+public:
+    explicit SpeicherQuelle(const QByteArray& daten) : m_daten(daten) {}
+    qint64 groesse() const override { return m_daten.size(); }
+    QByteArray bei(qint64 pos, qint64 n) override { return m_daten.mid(pos, n); }
+    qint64 marke() override { return m_daten.indexOf(kMarke); }
+    size_t pruefwert(qint64 anfang, qint64 ende) override
+    {
+        // The same grid of pieces as when reading from a file.
+        Pruefwert w;
+        ende = std::min<qint64>(ende, m_daten.size());
+        for (qint64 pos = anfang; pos < ende;) {
+            const qint64 n = std::min(kStueck, ende - pos);
+            w.hinzu(QByteArrayView(m_daten.constData() + pos, n));
+            pos += n;
+        }
+        return w.wert();
+    }
+
+private:
+    const QByteArray& m_daten;
+};
+
+Lage finden(Quelle& q)
+{
+    const qint64 groesse = q.groesse();
+    Lage lage;
+    lage.groesse = groesse;
+    if (groesse <= kTypByte)
+        return lage;
+    const QByteArray typ = q.bei(kTypByte, 1);
+    if (typ.isEmpty() || static_cast<unsigned char>(typ.at(0)) != 0x0E)
+        return lage;
+    const qint64 p = q.marke();
+    if (p < 0)
+        return lage;
+    lage.feldAnfang = p + kMarkeBisFeld;
+    // A file that ends before the field begins has no room for one: writing it would move the
+    // field against the keyboard's offsets. A marker at offset 0 puts the field over the byte at
+    // offset 6, and the first write would destroy what makes the file a registration file.
+    if (groesse < lage.feldAnfang || lage.feldAnfang <= kTypByte)
+        return lage;
+    lage.gefunden = true;
+    QByteArray text = q.bei(lage.feldAnfang, kLeseLaenge);
+    const qsizetype nul = text.indexOf('\0');
+    text = nul < 0 ? QByteArray() : text.left(nul);
+    text.replace(' ', '|');
+    text.replace('_', ' ');
+    lage.tags = Trennzeichen_einrahmen(platform::bytesToText(text));
+    return lage;
 }
 
 // What the last read left for a write: the file it came from (empty when the bytes came from
@@ -200,21 +249,22 @@ bool gleicherPfad(const QString& a, const QString& b)
 }
 
 // Finds the field, and for a found one takes its parts into the module values and the record of the last read.
-QString lesenAus(QIODevice& d, qint64 groesse, const QString& name, const QString& schluessel, bool* gefunden)
+QString lesenAus(Quelle& q, const QString& schluessel, bool* gefunden)
 {
-    const Lage lage = finden(d, groesse, name);
+    const Lage lage = finden(q);
+    const qint64 groesse = q.groesse();
     LetzterLesevorgang l;
     l.pfad = schluessel;
     if (lage.gefunden) {
         l.gefunden = true;
         l.groesse = groesse;
         l.feldAnfang = lage.feldAnfang;
-        l.kopfWert = pruefwert(d, 0, lage.feldAnfang, name);
-        l.restWert = pruefwert(d, lage.restAnfang(), groesse, name);
+        l.kopfWert = q.pruefwert(0, lage.feldAnfang);
+        l.restWert = q.pruefwert(lage.restAnfang(), groesse);
         const qint64 restLaenge = std::max<qint64>(0, groesse - lage.restAnfang());
         if (lage.feldAnfang + restLaenge <= kKopfUndRestImSpeicher) {
-            RGT_Kopf = lesenBei(d, 0, lage.feldAnfang, name);
-            RGT_Rest = restLaenge > 0 ? lesenBei(d, lage.restAnfang(), restLaenge, name) : QByteArray();
+            RGT_Kopf = q.bei(0, lage.feldAnfang);
+            RGT_Rest = restLaenge > 0 ? q.bei(lage.restAnfang(), restLaenge) : QByteArray();
         } else {
             RGT_Kopf.clear();
             RGT_Rest.clear();
@@ -271,10 +321,8 @@ QByteArray Datei_in_String_laden(const QString& pfad)
 
 QString RGT_Tags_extrahieren(const QByteArray& datei, bool* gefunden)
 {
-    QBuffer puffer;
-    puffer.setData(datei);
-    puffer.open(QIODevice::ReadOnly);
-    return lesenAus(puffer, datei.size(), QString(), QString(), gefunden);
+    SpeicherQuelle q(datei);
+    return lesenAus(q, QString(), gefunden);
 }
 
 QString RGT_Tags_lesen(const QString& pfad, bool* gefunden)
@@ -284,14 +332,14 @@ QString RGT_Tags_lesen(const QString& pfad, bool* gefunden)
         zum_Lesen_oeffnen(datei, pfad);
         // A file of usual size is read in one piece; a large one only where the field needs it.
         if (datei.size() <= kStueck) {
-            QBuffer puffer;
-            puffer.setData(datei.readAll());
+            const QByteArray daten = datei.readAll();
             if (datei.error() != QFileDevice::NoError)
                 throw platform::Error(lesefehler(pfad, datei));
-            puffer.open(QIODevice::ReadOnly);
-            return lesenAus(puffer, puffer.size(), pfad, pfadSchluessel(pfad), gefunden);
+            SpeicherQuelle q(daten);
+            return lesenAus(q, pfadSchluessel(pfad), gefunden);
         }
-        return lesenAus(datei, datei.size(), pfad, pfadSchluessel(pfad), gefunden);
+        GeraeteQuelle q(datei, datei.size(), pfad);
+        return lesenAus(q, pfadSchluessel(pfad), gefunden);
     } catch (...) {
         letzter() = LetzterLesevorgang();
         if (gefunden)
