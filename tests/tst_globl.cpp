@@ -86,6 +86,7 @@ private slots:
         QTest::newRow("tag: all specials stay") << 0 << " !\"§$%&/\\()=?#*+_-:.;,<>{[]}|" << " !\"§$%&/\\()=?#*+_-:.;,<>{[]}|";
         QTest::newRow("tag: apostrophe @ ^ ` ~ go") << 0 << "a'b@c^d`e~f" << "abcdef";
         QTest::newRow("tag: umlauts stay") << 0 << "ÄÖÜäöüß" << "ÄÖÜäöüß";
+        QTest::newRow("tag: two-unit characters and lone halves go") << 0 << QString("a") + QString::fromUcs4(U"\U0001F600") + "b" + QChar(0xD800) + "c" << "abc";
         QTest::newRow("tag: stops at NUL") << 0 << QString("ab") + QChar(0) + "cd" << "ab";
         QTest::newRow("title: comma and ! go") << 1 << "Hallo, Welt!" << "Hallo Welt";
         QTest::newRow("title: its specials") << 1 << "a/b\\(c)=?#*+_-.:" << "a/b\\(c)=?#*+_-.:";
