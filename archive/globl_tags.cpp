@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 namespace globl {
 
@@ -37,8 +38,26 @@ const QCollator& tagCollator()
 void sortieren(QStringList& liste)
 {
     const QCollator& collator = tagCollator();
-    std::sort(liste.begin(), liste.end(),
-              [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    // A long list is sorted by the collator's sort keys, made once per tag, instead of
+    // comparing the texts anew at every step: the same order, far fewer collations.
+    constexpr qsizetype kSchluesselAb = 32;
+    if (liste.size() < kSchluesselAb) {
+        std::sort(liste.begin(), liste.end(),
+                  [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+        return;
+    }
+    struct Eintrag {
+        QCollatorSortKey schluessel;
+        QString text;
+    };
+    std::vector<Eintrag> eintraege;
+    eintraege.reserve(size_t(liste.size()));
+    for (QString& text : liste)
+        eintraege.push_back({collator.sortKey(text), std::move(text)});
+    std::sort(eintraege.begin(), eintraege.end(),
+              [](const Eintrag& a, const Eintrag& b) { return a.schluessel.compare(b.schluessel) < 0; });
+    for (qsizetype i = 0; i < liste.size(); ++i)
+        liste[i] = std::move(eintraege[size_t(i)].text);
 }
 
 } // namespace
@@ -68,11 +87,18 @@ QString Kuerzel_sortieren_eindeutig(const QString& text)
     QStringList liste;
     String_in_Liste_teilen(kTrenner, text, liste);
     sortieren(liste);
+    // Removing tags keeps the order of the others: the list stays sorted.
     Doppelte_entfernen(liste);
-    sortieren(liste);
-    QString ergebnis = kTrenner;
+    qsizetype laenge = 1;
     for (const QString& eintrag : std::as_const(liste))
-        ergebnis += eintrag + kTrenner;
+        laenge += eintrag.size() + 1;
+    QString ergebnis;
+    ergebnis.reserve(laenge);
+    ergebnis += kTrenner;
+    for (const QString& eintrag : std::as_const(liste)) {
+        ergebnis += eintrag;
+        ergebnis += kTrenner;
+    }
     return Trennzeichen_zusammenfassen(ergebnis);
 }
 

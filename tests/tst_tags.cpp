@@ -6,6 +6,7 @@
 #include "tests/support/scratch_database.h"
 #include "tests/support/testdb.h"
 
+#include <QCollator>
 #include <QLocale>
 #include <QtTest>
 
@@ -26,6 +27,7 @@ private slots:
     void steps();
     void emptyResultsAreEmptyTextNotNull();
     void bereinigenLargeList();
+    void longAndShortListsSortAlike();
 
     void sortierenMitTrenner_data();
     void sortierenMitTrenner();
@@ -182,6 +184,35 @@ void TstTags::bereinigenLargeList()
     for (int i = 0; i < tags.size(); ++i)
         QCOMPARE(tags.at(i), QStringLiteral("Tag%1").arg(i, 5, 10, QLatin1Char('0')));
     QVERIFY2(ms < 5000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+}
+
+// A list of many tags is sorted through sort keys, a short one by comparing: both give the
+// locale's order, case ignored, umlauts beside their letters.
+void TstTags::longAndShortListsSortAlike()
+{
+    const QStringList woerter{"Zebra", "äpfel", "Apfel", "Öl", "ober", "Straße", "strasse", "Über", "ubahn", "10", "9", "a b"};
+    QStringList lang;
+    for (int runde = 0; runde < 4; ++runde)
+        for (const QString& w : woerter)
+            lang << w + QString::number(runde % 2);
+    QVERIFY(lang.size() >= 32);
+    const QString langSortiert = Kuerzel_bereinigen("|" + lang.join('|') + "|");
+    const QStringList ergebnis = langSortiert.mid(1, langSortiert.size() - 2).split('|');
+
+    QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (qsizetype i = 1; i < ergebnis.size(); ++i)
+        QVERIFY2(collator.compare(ergebnis[i - 1], ergebnis[i]) <= 0, qPrintable(ergebnis[i - 1] + " > " + ergebnis[i]));
+    lang.removeDuplicates();
+    QCOMPARE(ergebnis.size(), lang.size());
+    // A few of them, short enough to be compared directly, come out in the same order as within the whole.
+    const QStringList kurz = lang.mid(0, 12);
+    const QString kurzSortiert = Kuerzel_bereinigen("|" + kurz.join('|') + "|");
+    QStringList erwartet;
+    for (const QString& t : ergebnis)
+        if (kurz.contains(t))
+            erwartet << t;
+    QCOMPARE(kurzSortiert, "|" + erwartet.join('|') + "|");
 }
 
 void TstTags::sortierenMitTrenner_data()
