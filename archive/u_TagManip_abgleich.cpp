@@ -212,7 +212,7 @@ void TF_TagManip::Kuerzel_und_Tags_abgleichen(int richtung, int erhalten)
         fund.open();
         // The walk has held every row; nothing reads them afterwards.
         const auto schliessen = qScopeGuard([&fund] { fund.close(); });
-        ProgressBar2->setRange(0, fund.recordCount() - 5);
+        platform::setProgressRange(ProgressBar2, fund.recordCount() - 5);
         ProgressBar2->setValue(0);
         const int spalte_id = fund.fieldIndex(QStringLiteral("PLId"));
         const int spalte_pfad = fund.fieldIndex(QStringLiteral("APfad"));
@@ -277,7 +277,7 @@ QString TF_TagManip::Tags_der_Dateien_loeschen(platform::Dataset& abfrage)
     Zaehler z;
     Lauf_beginnen();
     const auto ende = qScopeGuard([this] { Lauf_beenden(); });
-    ProgressBar2->setRange(0, abfrage.recordCount() - 5);
+    platform::setProgressRange(ProgressBar2, abfrage.recordCount() - 5);
     ProgressBar2->setValue(0);
     QString pfad;
     try {

@@ -66,7 +66,7 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
             ZQuery1->enableControls();
         };
         const int anzahl = Key2::Dateiliste.size();
-        FKey2->ProgressBar1->setMaximum(qMax(anzahl - 1, 0));
+        platform::setProgressRange(FKey2->ProgressBar1, anzahl - 1);
         try {
             platform::Transaction transaktion(*ZConnection1);
             for (int i = 0; i < anzahl; ++i) {

@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/progress.h"
 #include "platform/textfile.h"
 
 #include <QDateTime>
@@ -103,7 +104,7 @@ void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen(
     });
 
     // The bar's top lies fifteen rows short of the end.
-    haupt->ProgressBar1->setRange(0, ZQuery1->recordCount() - 15);
+    platform::setProgressRange(haupt->ProgressBar1, ZQuery1->recordCount() - 15);
     haupt->ProgressBar1->setValue(0);
 
     int zaehler = 0;

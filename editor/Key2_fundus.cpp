@@ -11,6 +11,7 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/progress.h"
 
 #include <QScopeGuard>
 
@@ -150,7 +151,7 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
 
     std::optional<platform::Error> fehler;
     if (platform::Sicherheitsabfrage(frage)) {
-        ProgressBar1->setRange(0, ZQuery2->recordCount() - 35);
+        platform::setProgressRange(ProgressBar1, ZQuery2->recordCount() - 35);
         ProgressBar1->setValue(0);
         platform::processMessages();
 

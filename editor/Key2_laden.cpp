@@ -176,7 +176,7 @@ void TFKey2::Liste_einlesen(const QStringList& liste, int ab, bool abschliessen)
 {
     platform::setFontColor(Lb_Record_zaehler, platform::clRed);
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clRed);
-    ProgressBar1->setRange(0, int(liste.size()) - 15);
+    platform::setProgressRange(ProgressBar1, int(liste.size()) - 15);
     ProgressBar1->setValue(0);
     Lb_Zaehler_Fortschritt->show();
 

@@ -9,6 +9,7 @@
 #include "platform/database.h"
 #include "platform/desktop.h"
 #include "platform/guard.h"
+#include "platform/progress.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -143,7 +144,7 @@ QString TFKey2::String_5_Zeichen(const QString& zahl) const
 
 void TFKey2::Nummern_der_Reihe_nach()
 {
-    ProgressBar1->setRange(0, ZQuery2->recordCount() - 15);
+    platform::setProgressRange(ProgressBar1, ZQuery2->recordCount() - 15);
     ProgressBar1->setValue(1);
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clRed);
 

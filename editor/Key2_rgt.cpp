@@ -124,7 +124,7 @@ void TFKey2::Nachbearbeiten_rgt_einladen_und_in_DB_schreiben()
 
 int TFKey2::PlayList_Liste_aus_rgt_erstellen(const QStringList& liste)
 {
-    ProgressBar1->setRange(0, qMax(0, int(liste.size()) - 10));
+    platform::setProgressRange(ProgressBar1, int(liste.size()) - 10);
     ProgressBar1->setValue(0);
     Lb_Zaehler_Fortschritt->show();
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clRed);

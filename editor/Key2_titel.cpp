@@ -46,7 +46,7 @@ void TFKey2::Bt_Nummerierung_entfernenClick()
 // Sets up the progress display; returns the number of rows walked.
 int TFKey2::Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&))
 {
-    ProgressBar1->setRange(0, ZQuery2->recordCount() - 15);
+    platform::setProgressRange(ProgressBar1, ZQuery2->recordCount() - 15);
     ProgressBar1->setValue(1);
     Lb_Zaehler_Fortschritt->show();
     int zaehler = 0;

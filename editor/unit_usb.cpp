@@ -14,6 +14,7 @@
 #include "platform/filesearch.h"
 #include "platform/guard.h"
 #include "platform/mirror.h"
+#include "platform/progress.h"
 #include "platform/textfile.h"
 #include "platform/volumes.h"
 
@@ -286,7 +287,7 @@ void TForm_USB::Bt_Umzug_USBClick()
         ergebnis = platform::mirrorFolder(sicherung, Stickordner(QStringLiteral("MyKeyb")), [](int fertig, int gesamt) {
             if (!FKey2 || (fertig % 10 != 0 && fertig != gesamt))
                 return;
-            FKey2->ProgressBar1->setRange(0, gesamt);
+            platform::setProgressRange(FKey2->ProgressBar1, gesamt);
             FKey2->Fortschritt_zeigen(fertig);
         });
         if (FKey2)

@@ -8,6 +8,12 @@
 
 namespace platform {
 
+void setProgressRange(QProgressBar* bar, int top)
+{
+    if (bar)
+        bar->setRange(0, top < 1 ? 1 : top);
+}
+
 void setProgressValue(QProgressBar* bar, int value)
 {
     if (!bar || bar->value() == value)

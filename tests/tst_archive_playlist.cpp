@@ -228,14 +228,15 @@ private slots:
         QCOMPARE(FKey2->ProgressBar1->value(), 0);
     }
 
-    // The bar's top lies fifteen rows short; progress shows at every 40th row only.
+    // The bar's top lies fifteen rows short (but never below 1, where the bar would turn into a
+    // busy indicator); progress shows at every 40th row only.
     void progress_data()
     {
         QTest::addColumn<int>("zeilen");
         QTest::addColumn<int>("maximum");
         QTest::addColumn<QList<int>>("werte");
         QTest::newRow("100 rows") << 100 << 85 << QList<int>{40, 80, 0};
-        QTest::newRow("10 rows") << 10 << 0 << QList<int>{};
+        QTest::newRow("10 rows") << 10 << 1 << QList<int>{};
     }
     void progress()
     {

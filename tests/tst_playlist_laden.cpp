@@ -3,6 +3,7 @@
 #include "tests/support/playlist_testhilfe.h"
 
 #include <QPlainTextEdit>
+#include <QProgressBar>
 
 using playlisttest::Programm;
 using playlisttest::tsv;
@@ -41,6 +42,9 @@ private slots:
         QVERIFY(!FKey2->Pn_Dateiwahl_n->isVisible());
         QVERIFY(FKey2->Lb_Record_zaehler->isVisible());
         QCOMPARE(textColor(FKey2->Lb_Record_zaehler), platform::toQColor(platform::clBlue));
+        // A file shorter than the bar's margin leaves an empty bar, not a busy indicator.
+        QCOMPARE(FKey2->ProgressBar1->value(), 0);
+        QVERIFY(FKey2->ProgressBar1->maximum() > FKey2->ProgressBar1->minimum());
         // The dialog started in the standard folder.
         QCOMPARE(QDir::fromNativeSeparators(p.program.dialogs.shown().first().caption), p.standard());
     }

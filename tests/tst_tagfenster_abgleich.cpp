@@ -29,7 +29,9 @@ void normal()
     QVERIFY(Form_Playlist_Fundus->isEnabled());
     QVERIFY(!Form_Playlist_Fundus->ZQuery1->controlsDisabled());
     QVERIFY(!F_TagManip->Lauf_aktiv());
-    QCOMPARE(teil<QProgressBar>("ProgressBar2")->value(), 0);
+    const auto* balken = teil<QProgressBar>("ProgressBar2");
+    QCOMPARE(balken->value(), 0);
+    QVERIFY(balken->maximum() > balken->minimum()); // an empty bar, not a busy indicator
 }
 
 // Six rows, one of each kind, in this order in the table:
