@@ -234,7 +234,7 @@ private:
     void Datenbank_oeffnen();
     // Makes the column current in the grid's current row (the first row when none is current); the focus stays.
     static void Spalte_waehlen(QTableView* grid, int spalte);
-    bool m_gezeigt = false; // the first showing ran
+    bool m_gezeigt = false; // the first showing ran and opened the database
 };
 
 extern TForm_Playlist_Fundus* Form_Playlist_Fundus;

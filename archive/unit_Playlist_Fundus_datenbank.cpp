@@ -97,8 +97,10 @@ void TForm_Playlist_Fundus::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_gezeigt || event->spontaneous())
         return;
-    m_gezeigt = true;
     platform::guarded([this] { FormShow(); });
+    // Only a first showing that opened the database counts: after a failed one the next showing
+    // tries again, so that a file the user has mended since (or another program let go of) opens.
+    m_gezeigt = ZConnection1->isOpen();
 }
 
 // Closes the connection, points it at the archive file and opens it again; both tables must be there.

@@ -120,8 +120,12 @@ void TFKey2::Fenster_zeigen()
     show();
     if (Form_Playlist_Fundus) {
         Form_Playlist_Fundus->show();
-        if (!Form_Playlist_Fundus->ZConnection1->isOpen())
+        if (!Form_Playlist_Fundus->ZConnection1->isOpen()) {
+            // The archive did not open, and its first showing said why: no archive window over a
+            // database that is not there.
+            Form_Playlist_Fundus->hide();
             throw platform::Abort();
+        }
     }
 }
 

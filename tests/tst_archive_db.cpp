@@ -37,11 +37,6 @@ const QString Upgradetext = QStringLiteral(
     "angesprochen.");
 
 // Opening the archive where its first showing is expected to fail: the window shows all the same.
-bool archivOeffnenVersuchen(ProgramFixture& program)
-{
-    return program.openArchive() || (Form_Playlist_Fundus && Form_Playlist_Fundus->isVisible());
-}
-
 void klick(const char* name)
 {
     auto* knopf = Form_Playlist_Fundus->findChild<QPushButton*>(QLatin1String(name));
@@ -278,7 +273,7 @@ private slots:
                 QVERIFY(s.open());
                 QVERIFY(QSqlQuery(s).exec("BEGIN EXCLUSIVE"));
             }
-            QVERIFY(archivOeffnenVersuchen(program));
+            QVERIFY(!program.openArchive());
             s.close();
         }
         QSqlDatabase::removeDatabase(sperre);
@@ -288,6 +283,7 @@ private slots:
             QVERIFY2(text.contains(teil), qPrintable(text));
         QVERIFY(!platform::applicationTerminated());
         QVERIFY(!Form_Playlist_Fundus->ZConnection1->isOpen());
+        QVERIFY(!Form_Playlist_Fundus->isVisible()); // no archive window over a database that did not open
         if (fall == "fehlt" || fall == "PL_1 kaputt")
             QVERIFY(!QFileInfo::exists(db));
         if (fall.startsWith("ohne "))
@@ -298,6 +294,34 @@ private slots:
         klick("Bt_Prg_Ende");
         QVERIFY(platform::applicationTerminated());
         QCOMPARE(program.dialogs.errors(), QStringList());
+    }
+
+    // Once the other program lets go of the file, the next choice opens the archive.
+    void nextChoiceOpensTheArchiveOnceTheFileIsFree()
+    {
+        ProgramFixture program;
+        const QString db = program.databasePath();
+        archivZeile(db, "Lied");
+        {
+            QSqlDatabase s = QSqlDatabase::addDatabase("QSQLITE", "sperre");
+            s.setDatabaseName(db);
+            QVERIFY(s.open());
+            QVERIFY(QSqlQuery(s).exec("BEGIN EXCLUSIVE"));
+            QVERIFY(!program.openArchive());
+            s.close();
+        }
+        QSqlDatabase::removeDatabase("sperre");
+        QCOMPARE(program.dialogs.errors().size(), 1);
+        QVERIFY(FKey2->Pn_Dateiwahl_n->isVisible());
+
+        program.dialogs.clear();
+        FKey2->Bt_PlayList_keine_laden->click();
+        QCOMPARE(program.problems(), QString());
+        QVERIFY(Form_Playlist_Fundus->ZConnection1->isOpen());
+        QVERIFY(Form_Playlist_Fundus->isVisible());
+        QVERIFY(!FKey2->Pn_Dateiwahl_n->isVisible());
+        QCOMPARE(gridZeilen("DBGrid_Fundus"), 1);
+        QCOMPARE(Form_Playlist_Fundus->Lb_Rec_alle->text(), QString("1"));
     }
 
     void backupCopiesTheFile()
