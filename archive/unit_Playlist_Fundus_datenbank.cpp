@@ -39,13 +39,28 @@ QString gezeigt(const QString& pfad)
     return QDir::toNativeSeparators(pfad);
 }
 
-// Both tables must be there: nothing here ever creates one. Throws with the file and the missing table.
+// Both tables must be there, each with the columns the program reads and writes: nothing here ever
+// creates one (the two late columns of PL_Tab are added by the first showing). Throws with the file
+// and what is missing.
 void Tabellen_pruefen(platform::Connection& verbindung)
 {
-    for (const QString& tabelle : {QStringLiteral("PL_Tab"), QStringLiteral("PL1")}) {
-        if (verbindung.columns(tabelle).isEmpty())
+    static const struct {
+        const char* tabelle;
+        QStringList spalten;
+    } noetig[] = {
+        {"PL_Tab", {"PLId", "ATitel", "APfad", "AReg", "AOpen", "AF1", "AF2", "AF3", "AF4", "AF5"}},
+        {"PL1", {"PL1_Id", "BSORT", "BTITEL", "BLaufw", "BPFAD", "BRegBk", "BFileName", "BREG", "BOPEN", "XX1", "XX2", "XX3"}},
+    };
+    for (const auto& t : noetig) {
+        const QString tabelle = QLatin1String(t.tabelle);
+        const QStringList vorhanden = verbindung.columns(tabelle);
+        if (vorhanden.isEmpty())
             throw platform::Error(QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\".")
                                       .arg(gezeigt(verbindung.database()), tabelle));
+        for (const QString& spalte : t.spalten)
+            if (!vorhanden.contains(spalte, Qt::CaseInsensitive))
+                throw platform::Error(QStringLiteral("Der Tabelle \"%2\" in der Datenbank \"%1\" fehlt die Spalte \"%3\".")
+                                          .arg(gezeigt(verbindung.database()), tabelle, spalte));
     }
 }
 

@@ -249,6 +249,7 @@ private slots:
         QTest::newRow("not a database") << "kaputt" << QStringList{"PL_2.sqlite", "not a database"};
         QTest::newRow("without PL1") << "ohne PL1" << QStringList{"PL_2.sqlite", "\"PL1\""};
         QTest::newRow("without PL_Tab") << "ohne PL_Tab" << QStringList{"PL_2.sqlite", "\"PL_Tab\""};
+        QTest::newRow("PL1 without XX3") << "Spalte" << QStringList{"PL_2.sqlite", "\"PL1\"", "\"XX3\""};
         QTest::newRow("locked by another program") << "gesperrt" << QStringList{"PL_2.sqlite", "locked"};
         QTest::newRow("older file not a database") << "PL_1 kaputt" << QStringList{"PL_2.sqlite", "not a database"};
     }
@@ -264,6 +265,8 @@ private slots:
             testsupport::writeFile(program.path("Kadenzo_Fundus/PL_1.sqlite"), QByteArray("no database").repeated(99));
         if (fall.startsWith("ohne "))
             testsupport::exec(db, "DROP TABLE " + fall.mid(5));
+        if (fall == "Spalte")
+            testsupport::exec(db, "ALTER TABLE PL1 DROP COLUMN XX3");
         const QString sperre = "sperre";
         {
             QSqlDatabase s; // another program holds the file
@@ -288,6 +291,8 @@ private slots:
             QVERIFY(!QFileInfo::exists(db));
         if (fall.startsWith("ohne "))
             QCOMPARE(column(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'").size(), 1);
+        if (fall == "Spalte") // stopped before any statement changed the file
+            QVERIFY(!spalten(db, "PL_Tab").contains("ATag"));
 
         // Closing ends the program at once, without touching the database.
         program.dialogs.clear();
@@ -473,6 +478,7 @@ private slots:
         QTest::newRow("copy of the chosen file refused") << "Kopie" << "konnte nicht nach" << 1;
         QTest::newRow("chosen file no database") << "kaputt" << "keine Fundus-Datenbank" << 0;
         QTest::newRow("chosen file without PL1") << "ohne PL1" << "\"PL1\"" << 0;
+        QTest::newRow("chosen file without a column") << "ohne AF5" << "\"AF5\"" << 0;
     }
     void restoreRefused()
     {
@@ -490,6 +496,8 @@ private slots:
             testsupport::writeFile(gewaehlt, QByteArray("no database").repeated(99));
         if (fall == "ohne PL1")
             testsupport::exec(gewaehlt, "DROP TABLE PL1");
+        if (fall == "ohne AF5")
+            testsupport::exec(gewaehlt, "ALTER TABLE PL_Tab DROP COLUMN AF5");
         QVERIFY(program.openArchive());
         if (fall == "Sicherung")
             sicherungenVersperren(program, "PL_2.sqlite__");
