@@ -84,6 +84,11 @@ QString Fundusdatei_Fehler(const QString& datei)
         probe.setDatabase(datei);
         probe.open();
         Tabellen_pruefen(probe);
+        // A damaged file must not take the place of the loaded archive: once copied over it, it
+        // could be neither worked with nor opened at the next start.
+        const QString pruefung = probe.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        if (pruefung != QLatin1String("ok"))
+            throw platform::Error(QStringLiteral("Die Datei ist beschädigt: %1").arg(pruefung));
         probe.close();
     } catch (const platform::Error& e) {
         return e.text();

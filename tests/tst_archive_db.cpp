@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -479,6 +480,7 @@ private slots:
         QTest::newRow("chosen file no database") << "kaputt" << "keine Fundus-Datenbank" << 0;
         QTest::newRow("chosen file without PL1") << "ohne PL1" << "\"PL1\"" << 0;
         QTest::newRow("chosen file without a column") << "ohne AF5" << "\"AF5\"" << 0;
+        QTest::newRow("chosen file damaged inside") << "beschaedigt" << "beschädigt" << 0;
     }
     void restoreRefused()
     {
@@ -498,6 +500,13 @@ private slots:
             testsupport::exec(gewaehlt, "DROP TABLE PL1");
         if (fall == "ohne AF5")
             testsupport::exec(gewaehlt, "ALTER TABLE PL_Tab DROP COLUMN AF5");
+        if (fall == "beschaedigt") { // its tables are there, some of its rows are not
+            for (int i = 0; i < 100; ++i)
+                archivZeile(gewaehlt, QString(1000, QLatin1Char('b')) + QString::number(i));
+            QFile f(gewaehlt);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(f.size() / 2));
+            QCOMPARE(f.write(QByteArray(8192, '\xEE')), 8192);
+        }
         QVERIFY(program.openArchive());
         if (fall == "Sicherung")
             sicherungenVersperren(program, "PL_2.sqlite__");
