@@ -65,10 +65,15 @@ void Tabellen_pruefen(platform::Connection& verbindung)
 }
 
 // Copies the archive file to the backup name; a failed copy throws and nothing that relies on it goes on.
-void Sichern_nach(const QString& ziel, const QString& folge)
+void Sichern_nach(platform::Connection& verbindung, const QString& ziel, const QString& folge)
 {
     QString grund;
-    if (!platform::copyFile(Datenbankdatei(), ziel, &grund))
+    // A file that another program has put into WAL mode keeps its last changes in a file beside it
+    // until they are written back: the copy must hold them.
+    if (verbindung.isOpen() && verbindung.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).toInt() != 0)
+        grund = QStringLiteral("Die letzten Änderungen ließen sich nicht in die Datei übernehmen, weil ein anderes "
+                               "Programm sie gerade liest.");
+    if (!grund.isEmpty() || !platform::copyFile(Datenbankdatei(), ziel, &grund))
         throw platform::Error(QStringLiteral("Ihre Fundus-Datenbank \"PL_2.sqlite\" konnte NICHT gesichert werden!"
                                              "\r\n\r\nDie Sicherungskopie\r\n%1\r\nließ sich nicht anlegen.\r\n\r\n%3"
                                              "\r\n\r\n%2")
@@ -251,7 +256,7 @@ void TForm_Playlist_Fundus::FormShow()
 
 void TForm_Playlist_Fundus::Bt_Del_DS_ALLE1Click()
 {
-    Sichern_nach(Key2::Fundusordner + QStringLiteral("PL_2.sqlite_") + Zeitstempel(), QString());
+    Sichern_nach(*ZConnection1, Key2::Fundusordner + QStringLiteral("PL_2.sqlite_") + Zeitstempel(), QString());
     platform::ShowMessage(QStringLiteral(
         "Ihre Fundus-Datenbank \"PL_2.sqlite\" ist mit einem Zeitstempel gesichert.\r\n\r\nDer Ordner zu dieser Datei "
         "wird nun geöffnet.\r\n\r\nDenken Sie daran, gelegentlich überflüssige Datensicherungen zu löschen."));
@@ -263,7 +268,7 @@ void TForm_Playlist_Fundus::Bt_Del_DS_ALLEClick()
     if (!platform::Sicherheitsabfrage(QStringLiteral(
             "Möchten Sie Ihre Fundusliste löschen und neu anlegen?\r\n\r\nEine Sicherungskopie wird angefertigt.")))
         return;
-    Sichern_nach(Key2::Fundusordner + QStringLiteral("PL_2.sqlite_") + Zeitstempel(),
+    Sichern_nach(*ZConnection1, Key2::Fundusordner + QStringLiteral("PL_2.sqlite_") + Zeitstempel(),
                  QStringLiteral("Ihre Fundusliste wurde nicht gelöscht."));
     platform::ShowMessage(QStringLiteral("Ihre Fundus-Datenbank \"PL_2.sqlite\" ist mit einem Zeitstempel gesichert."));
     ZConnection1->exec(QStringLiteral("DELETE FROM PL_Tab"));
@@ -286,7 +291,7 @@ void TForm_Playlist_Fundus::Bt_Alte_Fundus_Datei_AufrufenClick()
         throw platform::Error(QStringLiteral("Die gewählte Datei\r\n%1\r\nist keine Fundus-Datenbank, die geladen werden "
                                              "kann:\r\n\r\n%2\r\n\r\nIhre bisherige Fundus-Datenbank bleibt geladen.")
                                   .arg(gezeigt(gewaehlt), unbrauchbar));
-    Sichern_nach(Key2::Fundusordner + QStringLiteral("PL_2.sqlite__") + Zeitstempel(),
+    Sichern_nach(*ZConnection1, Key2::Fundusordner + QStringLiteral("PL_2.sqlite__") + Zeitstempel(),
                  QStringLiteral("Ihre bisherige Fundus-Datenbank bleibt geladen."));
 
     platform::processMessages();

@@ -354,6 +354,27 @@ private slots:
         QVERIFY(Form_Playlist_Fundus->ZConnection1->isOpen());
     }
 
+    // An archive file that another program has put into WAL mode: the backup still holds the rows
+    // the program has just written, so emptying the archive loses none of them.
+    void backupHoldsTheLatestRowsInWalMode()
+    {
+        ProgramFixture program;
+        const QString db = program.databasePath();
+        archivZeile(db, "Alt");
+        QCOMPARE(column(db, "PRAGMA journal_mode=WAL"), QStringList{"wal"});
+        QVERIFY(program.openArchive());
+        Form_Playlist_Fundus->ZConnection1->exec("INSERT INTO PL_Tab (ATitel) VALUES ('Neu')");
+        program.dialogs.clear();
+        program.dialogs.answerYes();
+        klick("Bt_Del_DS_ALLE");
+        QCOMPARE(program.problems(), QString());
+        const QStringList sicherungen = program.archiveFolderFiles("PL_2.sqlite_*");
+        QCOMPARE(sicherungen.size(), 1);
+        QCOMPARE(column(program.path("Kadenzo_Fundus/" + sicherungen.first()), "SELECT ATitel FROM PL_Tab ORDER BY PLId"),
+                 (QStringList{"Alt", "Neu"}));
+        QCOMPARE(column(db, "SELECT count(*) FROM PL_Tab"), QStringList{"0"});
+    }
+
     // A backup that cannot be written says so; emptying then deletes nothing.
     void backupRefused_data()
     {
