@@ -122,8 +122,10 @@ void TFKey2::Fenster_zeigen()
         Form_Playlist_Fundus->show();
         if (!Form_Playlist_Fundus->ZConnection1->isOpen()) {
             // The archive did not open, and its first showing said why: no archive window over a
-            // database that is not there.
+            // database that is not there, and the start panel stays to try again.
             Form_Playlist_Fundus->hide();
+            Pn_Dateiwahl_n->show();
+            Pn_Dateiwahl_n->raise();
             throw platform::Abort();
         }
     }

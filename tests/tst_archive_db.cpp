@@ -302,22 +302,27 @@ private slots:
         QCOMPARE(program.dialogs.errors(), QStringList());
     }
 
-    // Once the other program lets go of the file, the next choice opens the archive.
+    // A choice that could not open the archive leaves the start panel; once the other program lets go
+    // of the file, the next choice opens the archive.
     void nextChoiceOpensTheArchiveOnceTheFileIsFree()
     {
         ProgramFixture program;
         const QString db = program.databasePath();
         archivZeile(db, "Lied");
+        QVERIFY(program.start());
+        FKey2->Bt_Start_Einverstanden->click();
         {
             QSqlDatabase s = QSqlDatabase::addDatabase("QSQLITE", "sperre");
             s.setDatabaseName(db);
             QVERIFY(s.open());
             QVERIFY(QSqlQuery(s).exec("BEGIN EXCLUSIVE"));
-            QVERIFY(!program.openArchive());
+            FKey2->Bt_Playlist_laden->click(); // stops before its file dialog
             s.close();
         }
         QSqlDatabase::removeDatabase("sperre");
         QCOMPARE(program.dialogs.errors().size(), 1);
+        QCOMPARE(program.dialogs.unexpected(), QStringList());
+        QVERIFY(!Form_Playlist_Fundus->isVisible());
         QVERIFY(FKey2->Pn_Dateiwahl_n->isVisible());
 
         program.dialogs.clear();
