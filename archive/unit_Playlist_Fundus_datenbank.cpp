@@ -49,7 +49,8 @@ void Tabellen_pruefen(platform::Connection& verbindung)
         QStringList spalten;
     } noetig[] = {
         {"PL_Tab", {"PLId", "ATitel", "APfad", "AReg", "AOpen", "AF1", "AF2", "AF3", "AF4", "AF5"}},
-        {"PL1", {"PL1_Id", "BSORT", "BTITEL", "BLaufw", "BPFAD", "BRegBk", "BFileName", "BREG", "BOPEN", "XX1", "XX2", "XX3"}},
+        {"PL1",
+         {"PL1_Id", "BSORT", "BTITEL", "BLaufw", "BPFAD", "BRegBk", "BFileName", "BREG", "BOPEN", "XX1", "XX2", "XX3"}},
     };
     for (const auto& t : noetig) {
         const QString tabelle = QLatin1String(t.tabelle);
@@ -59,8 +60,9 @@ void Tabellen_pruefen(platform::Connection& verbindung)
                                       .arg(gezeigt(verbindung.database()), tabelle));
         for (const QString& spalte : t.spalten)
             if (!vorhanden.contains(spalte, Qt::CaseInsensitive))
-                throw platform::Error(QStringLiteral("Der Tabelle \"%2\" in der Datenbank \"%1\" fehlt die Spalte \"%3\".")
-                                          .arg(gezeigt(verbindung.database()), tabelle, spalte));
+                throw platform::Error(
+                    QStringLiteral("Der Tabelle \"%2\" in der Datenbank \"%1\" fehlt die Spalte \"%3\".")
+                        .arg(gezeigt(verbindung.database()), tabelle, spalte));
     }
 }
 
