@@ -3,6 +3,7 @@
 // a column, the path marker, focus colours, the hint panel and the access codes.
 #include "archive/globl.h"
 #include "editor/playlist_zeilen.h"
+#include "editor/unit_usb.h"
 #include "tests/support/playlist_testhilfe.h"
 
 #include <QApplication>
@@ -278,6 +279,30 @@ private slots:
         w->setFocus();
         QTest::keyClick(w, Qt::Key_Return);
         QCOMPARE(p.pl1("BTITEL").at(0).at(0), speichert ? QString("Per Eingabetaste") : QString("Erster"));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+    }
+
+    // A value typed into a combo box and confirmed with the Enter key stays a value of the field:
+    // the list keeps the items it was given.
+    void typedValueStaysOutOfTheList()
+    {
+        Programm p;
+        QVERIFY(dreiZeilen(p));
+        QVERIFY(aktiv());
+        for (QComboBox* box : {FKey2->Combo_Laufw_n, FKey2->Combo_Regist_n, FKey2->Combo_Openviewer_n,
+                               Form_USB->CB_LW_Buchstabe}) {
+            QVERIFY(box->isEditable());
+            box->window()->show();
+            box->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(box->window()));
+            const int anzahl = box->count();
+            box->setFocus();
+            box->setEditText("7x");
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(box->count(), anzahl);
+            QCOMPARE(box->findText("7x"), -1);
+            QCOMPARE(box->currentText(), QString("7x"));
+        }
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
     }
 
