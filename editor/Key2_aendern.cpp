@@ -70,16 +70,26 @@ public:
             if (platform::focusMovedBetweenControls(event))
                 platform::guarded([f, feld] { Verlassen(f, feld); });
             break;
+        case QEvent::KeyPress: {
+            // The Enter key saves when it is released in the field it was pressed in. A release
+            // without that press (a message box closed with Enter hands the focus to a field)
+            // saves nothing.
+            const auto* taste = static_cast<QKeyEvent*>(event);
+            if (Eingabetaste(taste) && Speicherfeld(f, watched))
+                m_eingabe_in = watched;
+            break;
+        }
         case QEvent::KeyRelease: {
             const auto* taste = static_cast<QKeyEvent*>(event);
             if (taste->isAutoRepeat())
                 break;
             if (watched == f->Ed_zu_aendern) {
                 platform::guarded([f] { f->Ed_zu_aendernKeyUp(); });
-            } else if ((taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter)
-                       && (watched == f->Ed_Titel_n || watched == f->Ed_Pfad_n || watched == f->Ed_Reg_Bank
-                           || watched == f->Ed_Titel_in_File)) {
-                platform::guarded([f] { f->Datensatz_im_Hauptfeld_aendern(); });
+            } else if (Eingabetaste(taste) && Speicherfeld(f, watched)) {
+                const bool gedrueckt = m_eingabe_in == watched;
+                m_eingabe_in = nullptr;
+                if (gedrueckt)
+                    platform::guarded([f] { f->Datensatz_im_Hauptfeld_aendern(); });
             }
             break;
         }
@@ -98,6 +108,17 @@ public:
     }
 
 private:
+    static bool Eingabetaste(const QKeyEvent* taste)
+    {
+        return taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter;
+    }
+
+    // The fields whose Enter key saves the row.
+    static bool Speicherfeld(const TFKey2* f, const QObject* feld)
+    {
+        return feld == f->Ed_Titel_n || feld == f->Ed_Pfad_n || feld == f->Ed_Reg_Bank || feld == f->Ed_Titel_in_File;
+    }
+
     static void Betreten(TFKey2* f, QWidget* feld)
     {
         if (feld == f->Ed_Titel_in_File) {
@@ -121,6 +142,7 @@ private:
     }
 
     TFKey2* m_fenster;
+    const QObject* m_eingabe_in = nullptr; // the field the Enter key was last pressed in
 };
 
 } // namespace

@@ -282,6 +282,28 @@ private slots:
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
     }
 
+    // The Enter key that closes the message about the empty bank field is released in that field,
+    // where the focus went: only a key pressed in a field saves, so the message does not come again.
+    void returnClosingTheMessageDoesNotSaveAgain()
+    {
+        Programm p;
+        QVERIFY(dreiZeilen(p));
+        QVERIFY(aktiv());
+        FKey2->Ed_Reg_Bank->clear();
+        for (QLineEdit* feld : {FKey2->Ed_Titel_n, FKey2->Ed_Reg_Bank}) {
+            p.program.dialogs.clear();
+            feld->setFocus();
+            QTest::keyClick(feld, Qt::Key_Return);
+            QCOMPARE(p.program.dialogs.messages(),
+                     QStringList{"Der Eintrag für die Registrier-Bank darf nicht leer bleiben!"});
+            QCOMPARE(QApplication::focusWidget(), FKey2->Ed_Reg_Bank);
+            // The message box took the press; the release reaches the bank field.
+            QTest::keyRelease(FKey2->Ed_Reg_Bank, Qt::Key_Return);
+            QCOMPARE(p.program.dialogs.messages().size(), 1);
+        }
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+    }
+
     // A value typed into a combo box and confirmed with the Enter key stays a value of the field:
     // the list keeps the items it was given.
     void typedValueStaysOutOfTheList()
