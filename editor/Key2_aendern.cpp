@@ -58,17 +58,33 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         TFKey2* f = m_fenster;
+        if (watched == f) {
+            // Back from another window (a message box): a field that lost the focus to it and did
+            // not get it back has been left meanwhile.
+            if (event->type() == QEvent::WindowActivate && m_offen && f->focusWidget() != m_offen)
+                Offenes_Feld_verlassen();
+            return false;
+        }
         auto* feld = qobject_cast<QWidget*>(watched);
         switch (event->type()) {
         case QEvent::FocusIn: {
             // A combo box's own list or another window taking the focus is no leaving of the field.
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+                if (m_offen != feld)
+                    Offenes_Feld_verlassen();
+                m_offen = nullptr;
                 platform::guarded([f, feld] { Betreten(f, feld); });
+            }
             break;
         }
         case QEvent::FocusOut:
-            if (platform::focusMovedBetweenControls(event))
+            if (platform::focusMovedBetweenControls(event)) {
+                if (m_offen == feld)
+                    m_offen = nullptr;
                 platform::guarded([f, feld] { Verlassen(f, feld); });
+            } else if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+                m_offen = feld;
+            }
             break;
         case QEvent::KeyPress: {
             // The Enter key saves when it is released in the field it was pressed in. A release
@@ -108,6 +124,16 @@ public:
     }
 
 private:
+    void Offenes_Feld_verlassen()
+    {
+        QWidget* feld = m_offen;
+        m_offen = nullptr;
+        if (feld) {
+            TFKey2* f = m_fenster;
+            platform::guarded([f, feld] { Verlassen(f, feld); });
+        }
+    }
+
     static bool Eingabetaste(const QKeyEvent* taste)
     {
         return taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter;
@@ -143,6 +169,7 @@ private:
 
     TFKey2* m_fenster;
     const QObject* m_eingabe_in = nullptr; // the field the Enter key was last pressed in
+    QWidget* m_offen = nullptr;            // the field that lost the focus to another window
 };
 
 } // namespace
@@ -178,6 +205,7 @@ void TFKey2::Ereignisse_verbinden_Aendern()
                                     Ed_aendern_hierzu};
     for (QWidget* feld : felder)
         feld->installEventFilter(filter);
+    installEventFilter(filter);
     // A TAB or line break pasted into a value would split the row in the playlist file.
     for (QWidget* feld : felder)
         platform::keepOnOneLine(feld);

@@ -564,6 +564,43 @@ private slots:
         QCOMPARE(p.pl1("BPFAD").at(0).at(0), QString("Regs/")); // nothing stored
     }
 
+    // A message box takes the focus from a field, and the program hands it to another control
+    // meanwhile (the grid after a save, the bank field after its message): the field that had it
+    // is left all the same and loses its focus colour.
+    void fieldLeftWhileAnotherWindowIsActive()
+    {
+        Programm p;
+        QVERIFY(dreiZeilen(p));
+        for (QWidget* ziel : {static_cast<QWidget*>(FKey2->DBGrid1), static_cast<QWidget*>(FKey2->Ed_Reg_Bank)}) {
+            QVERIFY(aktiv());
+            FKey2->Ed_Titel_in_File->setFocus();
+            QCOMPARE(platform::color(FKey2->Ed_Titel_in_File), platform::clRed);
+            QWidget box;
+            box.show();
+            box.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&box));
+            ziel->setFocus();
+            box.hide();
+            QVERIFY(aktiv());
+            QCOMPARE(QApplication::focusWidget(), ziel);
+            QCOMPARE(platform::color(FKey2->Ed_Titel_in_File), platform::clEditColor);
+            QVERIFY(!FKey2->Lb_wichtiger_Hinweis->isVisible());
+            QCOMPARE(platform::color(FKey2->Ed_Reg_Bank),
+                     ziel == FKey2->Ed_Reg_Bank ? platform::clFocusColor : platform::clEditColor);
+            FKey2->DBGrid1->setFocus();
+        }
+        // The field that gets the focus back after the box is still entered.
+        FKey2->Ed_Titel_n->setFocus();
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.hide();
+        QVERIFY(aktiv());
+        QCOMPARE(QApplication::focusWidget(), FKey2->Ed_Titel_n);
+        QCOMPARE(platform::color(FKey2->Ed_Titel_n), platform::clFocusColor);
+    }
+
     void hintPanelOverRegistrationNumbers()
     {
         Programm p;
