@@ -58,28 +58,54 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         TFKey2* f = m_fenster;
+        if (watched == f) {
+            // Back from another window (a message box): a field that lost the focus to it and did
+            // not get it back has been left meanwhile.
+            if (event->type() == QEvent::WindowActivate && m_offen && f->focusWidget() != m_offen)
+                Offenes_Feld_verlassen();
+            return false;
+        }
         auto* feld = qobject_cast<QWidget*>(watched);
         switch (event->type()) {
         case QEvent::FocusIn: {
             // A combo box's own list or another window taking the focus is no leaving of the field.
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+                if (m_offen != feld)
+                    Offenes_Feld_verlassen();
+                m_offen = nullptr;
                 platform::guarded([f, feld] { Betreten(f, feld); });
+            }
             break;
         }
         case QEvent::FocusOut:
-            if (platform::focusMovedBetweenControls(event))
+            if (platform::focusMovedBetweenControls(event)) {
+                if (m_offen == feld)
+                    m_offen = nullptr;
                 platform::guarded([f, feld] { Verlassen(f, feld); });
+            } else if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+                m_offen = feld;
+            }
             break;
+        case QEvent::KeyPress: {
+            // The Enter key saves when it is released in the field it was pressed in. A release
+            // without that press (a message box closed with Enter hands the focus to a field)
+            // saves nothing.
+            const auto* taste = static_cast<QKeyEvent*>(event);
+            if (Eingabetaste(taste) && Speicherfeld(f, watched))
+                m_eingabe_in = watched;
+            break;
+        }
         case QEvent::KeyRelease: {
             const auto* taste = static_cast<QKeyEvent*>(event);
             if (taste->isAutoRepeat())
                 break;
             if (watched == f->Ed_zu_aendern) {
                 platform::guarded([f] { f->Ed_zu_aendernKeyUp(); });
-            } else if ((taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter)
-                       && (watched == f->Ed_Titel_n || watched == f->Ed_Pfad_n || watched == f->Ed_Reg_Bank
-                           || watched == f->Ed_Titel_in_File)) {
-                platform::guarded([f] { f->Datensatz_im_Hauptfeld_aendern(); });
+            } else if (Eingabetaste(taste) && Speicherfeld(f, watched)) {
+                const bool gedrueckt = m_eingabe_in == watched;
+                m_eingabe_in = nullptr;
+                if (gedrueckt)
+                    platform::guarded([f] { f->Datensatz_im_Hauptfeld_aendern(); });
             }
             break;
         }
@@ -98,6 +124,27 @@ public:
     }
 
 private:
+    void Offenes_Feld_verlassen()
+    {
+        QWidget* feld = m_offen;
+        m_offen = nullptr;
+        if (feld) {
+            TFKey2* f = m_fenster;
+            platform::guarded([f, feld] { Verlassen(f, feld); });
+        }
+    }
+
+    static bool Eingabetaste(const QKeyEvent* taste)
+    {
+        return taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter;
+    }
+
+    // The fields whose Enter key saves the row.
+    static bool Speicherfeld(const TFKey2* f, const QObject* feld)
+    {
+        return feld == f->Ed_Titel_n || feld == f->Ed_Pfad_n || feld == f->Ed_Reg_Bank || feld == f->Ed_Titel_in_File;
+    }
+
     static void Betreten(TFKey2* f, QWidget* feld)
     {
         if (feld == f->Ed_Titel_in_File) {
@@ -121,6 +168,8 @@ private:
     }
 
     TFKey2* m_fenster;
+    const QObject* m_eingabe_in = nullptr; // the field the Enter key was last pressed in
+    QWidget* m_offen = nullptr;            // the field that lost the focus to another window
 };
 
 } // namespace
@@ -156,6 +205,7 @@ void TFKey2::Ereignisse_verbinden_Aendern()
                                     Ed_aendern_hierzu};
     for (QWidget* feld : felder)
         feld->installEventFilter(filter);
+    installEventFilter(filter);
     // A TAB or line break pasted into a value would split the row in the playlist file.
     for (QWidget* feld : felder)
         platform::keepOnOneLine(feld);

@@ -429,6 +429,9 @@ void TFKey2::Bt_PL_einlesenClick()
     resize(950, globl::Basishoehe);
     Pn_Dateiwahl_n->show();
     Pn_Dateiwahl_n->raise();
+    // Before the consent the welcome panel stays over the start panel.
+    if (!Pn_Begruessung_n->isHidden())
+        Pn_Begruessung_n->raise();
 }
 
 void TFKey2::Bt_PL_Liste_leerenClick()

@@ -28,8 +28,11 @@ public:
         TFKey2* f = m_fenster;
         if (watched == f->DBGrid1 && event->type() == QEvent::KeyPress) {
             const auto* taste = static_cast<QKeyEvent*>(event);
-            if (!(taste->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
-                return false;
+            if (!(taste->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+                // A read-only grid takes no typed text: no jumping to a row by its first letters.
+                const QString text = taste->text();
+                return !text.isEmpty() && text.at(0).isPrint() && !(taste->modifiers() & Qt::AltModifier);
+            }
             // With Shift or Ctrl held the grid acts on no key.
             if (taste->key() == Qt::Key_Up)
                 platform::guarded([f] { f->nach_oben(); });

@@ -208,6 +208,14 @@ private slots:
         QTest::keyClick(FKey2->DBGrid1, Qt::Key_Down);
         QCOMPARE(Programm::aktuell(), QString("Alpha"));
         QCOMPARE(p.pl1("PL1_Id, BSORT"), vorher);
+
+        // Typed letters and digits move nothing: the grid is no search field.
+        FKey2->DataSource2->setCurrentColumn(2);
+        QTest::keyClicks(FKey2->DBGrid1, "de");
+        QCOMPARE(Programm::aktuell(), QString("Alpha"));
+        FKey2->DataSource2->setCurrentColumn(1);
+        QTest::keyClicks(FKey2->DBGrid1, "0");
+        QCOMPARE(Programm::aktuell(), QString("Alpha"));
         QVERIFY(p.probleme().isEmpty());
     }
 

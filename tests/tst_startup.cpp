@@ -90,6 +90,24 @@ private slots:
         QVERIFY(!platform::applicationTerminated());
     }
 
+    void readingButtonLeavesTheWelcomePanelOnTop()
+    {
+        // "Playliste einlesen" in the top strip is live before the consent: the start panel it shows
+        // stays behind the welcome panel until the user has agreed.
+        ProgramFixture program;
+        QVERIFY(program.start());
+        FKey2->Bt_PL_einlesen->click();
+        const QPoint mitte = FKey2->Pn_Begruessung_n->geometry().center();
+        QWidget* oben = FKey2->childAt(mitte);
+        QVERIFY(oben);
+        QVERIFY2(oben == FKey2->Pn_Begruessung_n || FKey2->Pn_Begruessung_n->isAncestorOf(oben),
+                 qPrintable(oben->objectName()));
+
+        FKey2->Bt_Start_Einverstanden->click();
+        oben = FKey2->childAt(mitte);
+        QVERIFY(oben == FKey2->Pn_Dateiwahl_n || FKey2->Pn_Dateiwahl_n->isAncestorOf(oben));
+    }
+
     void refusalEndsProgram()
     {
         ProgramFixture program;

@@ -3,6 +3,7 @@
 // a column, the path marker, focus colours, the hint panel and the access codes.
 #include "archive/globl.h"
 #include "editor/playlist_zeilen.h"
+#include "editor/unit_usb.h"
 #include "tests/support/playlist_testhilfe.h"
 
 #include <QApplication>
@@ -281,6 +282,52 @@ private slots:
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
     }
 
+    // The Enter key that closes the message about the empty bank field is released in that field,
+    // where the focus went: only a key pressed in a field saves, so the message does not come again.
+    void returnClosingTheMessageDoesNotSaveAgain()
+    {
+        Programm p;
+        QVERIFY(dreiZeilen(p));
+        QVERIFY(aktiv());
+        FKey2->Ed_Reg_Bank->clear();
+        for (QLineEdit* feld : {FKey2->Ed_Titel_n, FKey2->Ed_Reg_Bank}) {
+            p.program.dialogs.clear();
+            feld->setFocus();
+            QTest::keyClick(feld, Qt::Key_Return);
+            QCOMPARE(p.program.dialogs.messages(),
+                     QStringList{"Der Eintrag für die Registrier-Bank darf nicht leer bleiben!"});
+            QCOMPARE(QApplication::focusWidget(), FKey2->Ed_Reg_Bank);
+            // The message box took the press; the release reaches the bank field.
+            QTest::keyRelease(FKey2->Ed_Reg_Bank, Qt::Key_Return);
+            QCOMPARE(p.program.dialogs.messages().size(), 1);
+        }
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+    }
+
+    // A value typed into a combo box and confirmed with the Enter key stays a value of the field:
+    // the list keeps the items it was given.
+    void typedValueStaysOutOfTheList()
+    {
+        Programm p;
+        QVERIFY(dreiZeilen(p));
+        QVERIFY(aktiv());
+        for (QComboBox* box : {FKey2->Combo_Laufw_n, FKey2->Combo_Regist_n, FKey2->Combo_Openviewer_n,
+                               Form_USB->CB_LW_Buchstabe}) {
+            QVERIFY(box->isEditable());
+            box->window()->show();
+            box->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(box->window()));
+            const int anzahl = box->count();
+            box->setFocus();
+            box->setEditText("7x");
+            QTest::keyClick(box, Qt::Key_Return);
+            QCOMPARE(box->count(), anzahl);
+            QCOMPARE(box->findText("7x"), -1);
+            QCOMPARE(box->currentText(), QString("7x"));
+        }
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+    }
+
     // One field's value into every row.
     void applyToAllRows_data()
     {
@@ -515,6 +562,43 @@ private slots:
         FKey2->Ed_Titel_n->setFocus();
         QCOMPARE(FKey2->Ed_Pfad_n->text(), QString());
         QCOMPARE(p.pl1("BPFAD").at(0).at(0), QString("Regs/")); // nothing stored
+    }
+
+    // A message box takes the focus from a field, and the program hands it to another control
+    // meanwhile (the grid after a save, the bank field after its message): the field that had it
+    // is left all the same and loses its focus colour.
+    void fieldLeftWhileAnotherWindowIsActive()
+    {
+        Programm p;
+        QVERIFY(dreiZeilen(p));
+        for (QWidget* ziel : {static_cast<QWidget*>(FKey2->DBGrid1), static_cast<QWidget*>(FKey2->Ed_Reg_Bank)}) {
+            QVERIFY(aktiv());
+            FKey2->Ed_Titel_in_File->setFocus();
+            QCOMPARE(platform::color(FKey2->Ed_Titel_in_File), platform::clRed);
+            QWidget box;
+            box.show();
+            box.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&box));
+            ziel->setFocus();
+            box.hide();
+            QVERIFY(aktiv());
+            QCOMPARE(QApplication::focusWidget(), ziel);
+            QCOMPARE(platform::color(FKey2->Ed_Titel_in_File), platform::clEditColor);
+            QVERIFY(!FKey2->Lb_wichtiger_Hinweis->isVisible());
+            QCOMPARE(platform::color(FKey2->Ed_Reg_Bank),
+                     ziel == FKey2->Ed_Reg_Bank ? platform::clFocusColor : platform::clEditColor);
+            FKey2->DBGrid1->setFocus();
+        }
+        // The field that gets the focus back after the box is still entered.
+        FKey2->Ed_Titel_n->setFocus();
+        QWidget box;
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.hide();
+        QVERIFY(aktiv());
+        QCOMPARE(QApplication::focusWidget(), FKey2->Ed_Titel_n);
+        QCOMPARE(platform::color(FKey2->Ed_Titel_n), platform::clFocusColor);
     }
 
     void hintPanelOverRegistrationNumbers()
