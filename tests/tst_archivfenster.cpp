@@ -688,6 +688,21 @@ private slots:
         QVERIFY(timer->isActive());
         QTRY_COMPARE_WITH_TIMEOUT(schritte.count(), 2, 1000);
     }
+    // Tags may hold "<" and ">": a tag list that looks like markup shows as typed, not as formatted text.
+    void tagLabelsShowMarkupAsTyped()
+    {
+        ProgramFixture program;
+        archiveRow(program.databasePath(), "Eins", {{"AF1", "|<b>|x|"}});
+        QVERIFY(program.openArchive());
+        QTRY_COMPARE(F()->Lb_Select_Kuerzel->text(), QString("|<b>|x|"));
+        Form2->Ed_sel_4->setText("<i>x");
+        Form2->Bt_Free_start->click();
+        QCOMPARE(Form2->Lb_free_sel_Fenster->text(), QString("<i>x"));
+        // Formatted text would drop the markup and be narrower than the text as typed.
+        for (QLabel* label : {F()->Lb_Select_Kuerzel, Form2->Lb_free_sel_Fenster})
+            QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->objectName()));
+    }
 };
 
 QTEST_MAIN(TstArchivfenster)
