@@ -275,6 +275,7 @@ void TForm_Playlist_Fundus::Bt_Del_DS_ALLEClick()
     platform::ShowMessage(QStringLiteral("Ihre Fundus-Datenbank \"PL_2.sqlite\" ist mit einem Zeitstempel gesichert."));
     ZConnection1->exec(QStringLiteral("DELETE FROM PL_Tab"));
     ZQuery1->refresh();
+    Alle_Zeilen_zaehlen();
 }
 
 void TForm_Playlist_Fundus::Bt_Alte_Fundus_Datei_AufrufenClick()

@@ -8,6 +8,7 @@
 #include "archive/globl_tags.h"
 #include "archive/kuerzel_eingabe.h"
 #include "platform/database.h"
+#include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
@@ -380,5 +381,5 @@ void TForm_Playlist_Fundus::KuerzelString_Tausch_in_Funduszeile(const QString& t
 void TForm_Playlist_Fundus::Focus_auf_Selektionseingabe()
 {
     platform::ShowMessage(QStringLiteral("Bitte legen Sie erst ein Selektionskürzel fest!"));
-    Ed_sel_5->setFocus();
+    platform::focusControl(Ed_sel_5);
 }

@@ -33,7 +33,7 @@ void TForm_Playlist_Fundus::FormKeyDown(QObject*, int& key, Qt::KeyboardModifier
         if (strg)
             return;
         behandelt();
-        DBGrid_Fundus->setFocus();
+        platform::focusControl(DBGrid_Fundus);
         DB_Alle_zeigen_Sort_Titel(1);
         return;
     case Qt::Key_F1:

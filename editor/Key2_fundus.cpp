@@ -49,7 +49,7 @@ void TFKey2::Selek_merken()
     else
         Gemerkte_Selektion = Gemerkte_Selektion + QLatin1Char(',') + liste;
     Gemerkte_Selektion = Gemerkte_Selektion.trimmed();
-    f->DBGrid_Fundus->setFocus();
+    platform::focusControl(f->DBGrid_Fundus);
     if (f->ZQuery1->isActive())
         f->ZQuery1->first();
     platform::ShowMessage(QStringLiteral("Die Registrierungen sind gemerkt.  ->[F10]"));
@@ -64,7 +64,7 @@ void TFKey2::Selek_zeigen()
                                  + QLatin1Char(')'),
                              QStringLiteral("ORDER BY UPPER(ATitel)")});
     f->ZQuery1->open();
-    f->DBGrid_Fundus->setFocus();
+    platform::focusControl(f->DBGrid_Fundus);
 }
 
 void TFKey2::Selek_loeschen()

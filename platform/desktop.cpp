@@ -158,6 +158,18 @@ void showInFront(QWidget* window)
     window->activateWindow();
 }
 
+void focusControl(QWidget* control)
+{
+    if (!control)
+        return;
+    control->setFocus(Qt::OtherFocusReason);
+    QWidget* window = control->window();
+    if (window->isVisible() && QApplication::activeWindow() != window) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
 QString programFolder()
 {
     QString folder = g_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_programFolder;

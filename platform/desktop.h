@@ -48,6 +48,9 @@ void processMessagesDuringLoop();
 
 // Shows the window in front of the others and makes it the active one; nothing for no window.
 void showInFront(QWidget* window);
+// Gives the control the keyboard focus as a click into it would: when another window has the keys,
+// the control's window comes to the front and becomes the active one, so that typing reaches it.
+void focusControl(QWidget* control);
 
 // The folder of the program file, ending with the platform's separator.
 // Tests point it at a temporary program folder.

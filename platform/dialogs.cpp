@@ -13,22 +13,30 @@ QWidget* dialogParent()
     return QApplication::activeWindow();
 }
 
+// A message box that shows its text as it stands: texts with tags, titles or paths that happen
+// to look like markup keep their characters and their line breaks.
+int zeigen(QMessageBox::Icon icon, const QString& caption, const QString& text, QMessageBox::StandardButtons buttons,
+           QMessageBox::StandardButton standard)
+{
+    QMessageBox box(icon, caption, text, buttons, dialogParent());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(standard);
+    return box.exec();
+}
+
 class QtDialogs final : public Dialogs {
 public:
     void message(const QString& text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                        dialogParent());
-        box.exec();
+        zeigen(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, QMessageBox::Ok);
     }
     void error(const QString& text) override
     {
-        QMessageBox::critical(dialogParent(), QApplication::applicationName(), text);
+        zeigen(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, QMessageBox::Ok);
     }
     bool yesNo(const QString& text, const QString& caption) override
     {
-        return QMessageBox::question(dialogParent(), caption, text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No)
+        return zeigen(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     }
     QString openFile(const QString& title, const QString& folder, const QString& filter) override

@@ -16,7 +16,11 @@ void setProgressRange(QProgressBar* bar, int top)
 
 void setProgressValue(QProgressBar* bar, int value)
 {
-    if (!bar || bar->value() == value)
+    if (!bar)
+        return;
+    // A bar ignores a value outside its range; a run that goes past the top shows a full bar.
+    value = qBound(bar->minimum(), value, bar->maximum());
+    if (bar->value() == value)
         return;
     const bool updates = bar->updatesEnabled();
     bar->setUpdatesEnabled(false);

@@ -14,7 +14,7 @@ constexpr int ProgressPaintIntervalMs = 50;
 // becomes 1: a bar from 0 to 0 is a busy indicator that would go on moving after the run.
 void setProgressRange(QProgressBar* bar, int top);
 
-// Sets the bar's value without the synchronous repaint that QProgressBar does for
+// Sets the bar's value, held within its range, without the synchronous repaint that QProgressBar does for
 // every visible step; the bar is painted with the next pass of the event loop.
 void setProgressValue(QProgressBar* bar, int value);
 

@@ -445,6 +445,8 @@ private slots:
         QCOMPARE(column(db, "SELECT count(*) FROM PL_Tab"), QStringList{"0"});
         QCOMPARE(column(db, "SELECT count(*) FROM PL1"), QStringList{"1"});
         QCOMPARE(gridZeilen("DBGrid_Fundus"), 0);
+        // The count of all rows in the title line follows the emptied archive.
+        QCOMPARE(Form_Playlist_Fundus->Lb_Rec_alle->text(), QString("0"));
         QCOMPARE(program.desktop.opened, QStringList());
     }
 

@@ -229,13 +229,14 @@ private slots:
     }
 
     // The bar's top lies fifteen rows short (but never below 1, where the bar would turn into a
-    // busy indicator); progress shows at every 40th row only.
+    // busy indicator); progress shows at every 40th row only, a full bar once past the top.
     void progress_data()
     {
         QTest::addColumn<int>("zeilen");
         QTest::addColumn<int>("maximum");
         QTest::addColumn<QList<int>>("werte");
         QTest::newRow("100 rows") << 100 << 85 << QList<int>{40, 80, 0};
+        QTest::newRow("50 rows: full at the 40th") << 50 << 35 << QList<int>{35, 0};
         QTest::newRow("10 rows") << 10 << 1 << QList<int>{};
     }
     void progress()

@@ -16,6 +16,7 @@
 #include "tests/support/tagfenster_testhilfe.h"
 #include "tests/support/testdb.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -687,6 +688,49 @@ private slots:
         F()->ZQuery1->enableControls();
         QVERIFY(timer->isActive());
         QTRY_COMPARE_WITH_TIMEOUT(schritte.count(), 2, 1000);
+    }
+    // F12 and Home pressed in another window move the keys into the archive window: what the user
+    // types next reaches the tag field or the grid, not the window the key was pressed in.
+    void keysFromOtherWindowsMoveTheFocusThere()
+    {
+        ProgramFixture program;
+        archiveRow(program.databasePath(), "Alpha");
+        archiveRow(program.databasePath(), "Beta");
+        QVERIFY(program.openArchive());
+        FKey2->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), FKey2);
+
+        QTest::keyClick(FKey2, Qt::Key_F12);
+        QCOMPARE(program.dialogs.messages(), QStringList{"Bitte legen Sie erst ein Selektionskürzel fest!"});
+        QTRY_COMPARE(QApplication::activeWindow(), F());
+        QCOMPARE(QApplication::focusWidget(), F()->Ed_sel_5);
+        QTest::keyClicks(QApplication::focusWidget(), "rock");
+        QCOMPARE(F()->Ed_sel_5->text(), QString("rock"));
+
+        platform::showInFront(Form2);
+        QTRY_COMPARE(QApplication::activeWindow(), Form2);
+        Form2->Ed_sel_1->setFocus();
+        QTest::keyClick(Form2->Ed_sel_1, Qt::Key_Home);
+        QTRY_COMPARE(QApplication::activeWindow(), F());
+        QCOMPARE(QApplication::focusWidget(), F()->DBGrid_Fundus);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(aktuellerTitel(), QString("Beta"));
+    }
+
+    // Tags may hold "<" and ">": a tag list that looks like markup shows as typed, not as formatted text.
+    void tagLabelsShowMarkupAsTyped()
+    {
+        ProgramFixture program;
+        archiveRow(program.databasePath(), "Eins", {{"AF1", "|<b>|x|"}});
+        QVERIFY(program.openArchive());
+        QTRY_COMPARE(F()->Lb_Select_Kuerzel->text(), QString("|<b>|x|"));
+        Form2->Ed_sel_4->setText("<i>x");
+        Form2->Bt_Free_start->click();
+        QCOMPARE(Form2->Lb_free_sel_Fenster->text(), QString("<i>x"));
+        // Formatted text would drop the markup and be narrower than the text as typed.
+        for (QLabel* label : {F()->Lb_Select_Kuerzel, Form2->Lb_free_sel_Fenster})
+            QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->objectName()));
     }
 };
 

@@ -7,7 +7,10 @@
 #include "platform/textfile.h"
 #include "tests/support/program_fixture.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using testsupport::readFile;
@@ -142,6 +145,25 @@ private slots:
         QCOMPARE(names(false), (QStringList{"a.RGT", "b.rgt"}));
         QCOMPARE(names(true), (QStringList{"a.RGT", "b.rgt", "sub/d.Rgt", "sub/deeper/e.RGT"}));
         QVERIFY(platform::findFiles(dir.filePath("missing"), masks, true).files.isEmpty());
+    }
+    // The program's messages show their text as it stands: line breaks kept, markup-like tags shown,
+    // also for a text that looks like formatted text.
+    void messagesShowTheirTextAsTyped()
+    {
+        const QString text = QStringLiteral("Das Kürzel: \"|<b>|\"\r\nist eingetragen\r\nin 3 Zeilen");
+        QSize groesse;
+        int zeile = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            QVERIFY(label);
+            groesse = label->sizeHint();
+            zeile = label->fontMetrics().height();
+            box->close();
+        });
+        platform::dialogs().message(text);
+        QVERIFY2(groesse.height() >= 3 * zeile, "the three lines ran into one");
     }
 };
 
