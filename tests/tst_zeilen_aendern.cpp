@@ -101,6 +101,18 @@ class TstZeilenAendern : public QObject {
     }
 
 private slots:
+    // A path that looks like markup shows as it stands (formatted, it would lose "<b>" and be narrower).
+    void pathLabelShowsMarkupAsTyped()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        p.leer_starten();
+        FKey2->Liste_in_DB_Playlist_schreiben_Step1({playlist::Kopfzeile, "Lied\tI:/<b>Regs/REGIST/Lied.RGT\t0\tOFF"}, 1);
+        QCOMPARE(FKey2->Lb_gesamter_Pfad->text(), QString("I:/<b>Regs/REGIST/Lied.RGT"));
+        const QLabel* label = FKey2->Lb_gesamter_Pfad;
+        QVERIFY(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    }
+
     void fieldsFollowTheCurrentRow()
     {
         Programm p;
