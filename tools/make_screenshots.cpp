@@ -273,8 +273,13 @@ void Bilder_machen(const QString& sprache, const QString& ziel, const QString& p
     Alle_Kuerzel_Liste_zeigen();
     foto.aufnehmen(Form_ALLE_Kuerzel_und_Tags, QStringLiteral("all tags"), QStringLiteral("alle_kuerzel.png"));
 
-    if (Form_USB)
+    if (Form_USB) {
         platform::showInFront(Form_USB);
+#ifndef Q_OS_WIN
+        // A stick as Linux mounts it: the box shows the end of its folder's path.
+        Form_USB->CB_LW_Buchstabe->setCurrentText(QStringLiteral("/media/benutzer/STICK/"));
+#endif
+    }
     foto.aufnehmen(Form_USB, QStringLiteral("USB window"), QStringLiteral("usb.png"));
 
     QMenu* menue = FKey2->Popup_FunktTasten;
