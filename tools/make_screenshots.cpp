@@ -221,7 +221,9 @@ void Bilder_machen(const QString& sprache, const QString& ziel, const QString& p
     const bool englisch = sprache == QLatin1String("en");
 
     if (!Fenster_erzeugen() || !FKey2)
-        scheitern(QStringLiteral("Kadenzo - Playliste bearbeiten"), QStringLiteral("the program ended while starting"));
+        scheitern(QStringLiteral("Kadenzo - Playliste bearbeiten"),
+                  QStringLiteral("the program ended while starting: ")
+                      + (dialoge.messages() + dialoge.errors()).join(QStringLiteral("; ")));
     if (englisch) {
         // The texts the welcome panel's "English" button shows.
         globl::Sprache = QStringLiteral("en");
@@ -314,8 +316,14 @@ int main(int argc, char* argv[])
     {
         platform::ScriptedDialogs dialoge;
         platform::RecordingDesktop desktop;
+        QString playlist;
         try {
-            const QString playlist = Programmordner_anlegen(ordner.path(), args.at(3), args.at(4));
+            playlist = Programmordner_anlegen(ordner.path(), args.at(3), args.at(4));
+        } catch (const std::exception& e) {
+            return fehler(QStringLiteral("no window can be pictured without its program folder: ")
+                          + QString::fromUtf8(e.what()));
+        }
+        try {
             platform::setProgramFolderOverride(ordner.path());
             Bilder_machen(args.at(1), args.at(2), playlist, dialoge);
         } catch (const std::exception& e) {
