@@ -325,6 +325,8 @@ int main(int argc, char* argv[])
         }
         try {
             platform::setProgramFolderOverride(ordner.path());
+            // The pause after the titles' clean-up only lets a user watch the load.
+            Key2::Ikonangabe_Pause_ms = 0;
             Bilder_machen(args.at(1), args.at(2), playlist, dialoge);
         } catch (const std::exception& e) {
             code = fehler(QString::fromUtf8(e.what()));
