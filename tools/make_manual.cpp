@@ -210,12 +210,17 @@ bool In_Tabelle(const QTextBlock& b)
     return QTextCursor(b).currentTable() != nullptr;
 }
 
-// The block starts a new page, unless it does already.
-bool Neue_Seite_vor(QTextBlock b)
+// The block starts a new page, unless it does already; a table's cell moves its whole table.
+bool Neue_Seite_vor(const QTextBlock& b)
 {
-    // A table moves as a whole: the break goes before its first cell.
-    if (QTextTable* t = QTextCursor(b).currentTable())
-        b = t->document()->findBlock(t->firstPosition() - 1);
+    if (QTextTable* t = QTextCursor(b).currentTable()) {
+        QTextTableFormat format = t->format();
+        if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            return false;
+        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        t->setFormat(format);
+        return true;
+    }
     QTextBlockFormat format = b.blockFormat();
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         return false;
