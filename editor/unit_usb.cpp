@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 
 TForm_USB* Form_USB = nullptr;
 
@@ -151,6 +152,12 @@ void TForm_USB::Ereignisse_verbinden()
     bind(Bt_Alphabet_ordner1, &QPushButton::clicked, this, &TForm_USB::Bt_Alphabet_ordner1Click);
     bind(Bt_Prg_Ordner_oeffnen, &QPushButton::clicked, this, &TForm_USB::Bt_Prg_Ordner_oeffnenClick);
     bind(Bt_Fenster_zu, &QPushButton::clicked, this, &TForm_USB::Bt_Fenster_zuClick);
+#ifndef Q_OS_WIN
+    m_laufwerkHinweis = CB_LW_Buchstabe->toolTip();
+    platform::bindFn(CB_LW_Buchstabe, &QComboBox::currentTextChanged, this,
+                     [this](const QString&) { Laufwerksfeld_zeigen(); });
+    platform::bindFn(CB_LW_Buchstabe->lineEdit(), &QLineEdit::editingFinished, this, [this] { Laufwerksfeld_zeigen(); });
+#endif
 }
 
 void TForm_USB::FormCreate()
@@ -188,6 +195,20 @@ void TForm_USB::Laufwerke_auflisten()
         CB_LW_Buchstabe->setCurrentText(bisher);
     // The list shows the volumes' folders in full, however narrow the box.
     CB_LW_Buchstabe->view()->setMinimumWidth(CB_LW_Buchstabe->view()->sizeHintForColumn(0) + 24);
+    Laufwerksfeld_zeigen();
+#endif
+}
+
+void TForm_USB::Laufwerksfeld_zeigen()
+{
+#ifndef Q_OS_WIN
+    const QString text = CB_LW_Buchstabe->currentText();
+    const bool pfad = text.size() > 1 && QDir::isAbsolutePath(text);
+    CB_LW_Buchstabe->setToolTip(pfad ? text + QStringLiteral("\n\n") + m_laufwerkHinweis : m_laufwerkHinweis);
+    // While the user types, the cursor stays where it is; else the path's end is in view.
+    QLineEdit* feld = CB_LW_Buchstabe->lineEdit();
+    if (feld && !feld->hasFocus())
+        feld->end(false);
 #endif
 }
 

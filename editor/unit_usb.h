@@ -40,6 +40,11 @@ private:
     void Ereignisse_verbinden();
     // Where drives have no letters: the mounted removable volumes, "xx" and "/".
     void Laufwerke_auflisten();
+    // Where drives have no letters the box is narrower than a volume's path: it shows the path's
+    // end, and its tooltip the whole path above the hint.
+    void Laufwerksfeld_zeigen();
+
+    QString m_laufwerkHinweis; // the box's own tooltip
 };
 
 extern TForm_USB* Form_USB;

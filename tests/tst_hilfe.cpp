@@ -5,11 +5,14 @@
 #include "tests/support/playlist_testhilfe.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 using playlisttest::Programm;
 
@@ -53,6 +56,31 @@ QString pdfFehler(const QByteArray& pdf, int& pages)
         ++pages;
     }
     return QString();
+}
+
+// What a program prints; fails the test when it cannot run (poppler-utils is installed by
+// tools/install-deps.sh).
+QString ausgabe(const QString& programm, const QStringList& argumente)
+{
+    const QString pfad = QStandardPaths::findExecutable(programm);
+    if (pfad.isEmpty()) {
+        QTest::qFail(qPrintable(programm + " is missing: install poppler-utils"), __FILE__, __LINE__);
+        return QString();
+    }
+    QProcess p;
+    p.start(pfad, argumente);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        QTest::qFail(qPrintable(programm + " failed: " + QString::fromUtf8(p.readAllStandardError())), __FILE__, __LINE__);
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Text as the reader sees it: no Markdown marks, ligatures as letters, blanks of any kind as one blank.
+QString gleich(QString text)
+{
+    text.remove(QStringLiteral("**"));
+    return text.normalized(QString::NormalizationForm_KC).simplified();
 }
 
 } // namespace
@@ -150,6 +178,76 @@ private slots:
             QVERIFY2(inhalt[i].contains(utf16), namen[i]);
         }
         QVERIFY(inhalt[0] != inhalt[1]);
+    }
+
+    // The manuals read as their sources say: poppler's tools read the printed text and the pictures.
+    void manualReadsAsItsSource_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("German") << "Kadenzo_StepbyStep";
+        QTest::newRow("English") << "Kadenzo_StepbyStep_E";
+    }
+    void manualReadsAsItsSource()
+    {
+        QFETCH(QString, name);
+        const QString pdf = QStringLiteral(KADENZO_PROGRAM_DIR "/") + name + ".pdf";
+        QFile quelle(QStringLiteral(KADENZO_SOURCE_DIR "/data/manual/") + name + ".md");
+        QVERIFY(quelle.open(QIODevice::ReadOnly));
+        const QString markdown = QString::fromUtf8(quelle.readAll());
+        QVERIFY2(QFileInfo(pdf).size() < 10 * 1024 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
+
+        const QString text = ausgabe("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+        QVERIFY(!text.isEmpty());
+        const QString ganz = gleich(text);
+
+        // Every chapter title.
+        static const QRegularExpression kapitel("^# (.+)$", QRegularExpression::MultilineOption);
+        int titel = 0;
+        for (auto m = kapitel.globalMatch(markdown); m.hasNext(); ++titel) {
+            const QString t = gleich(m.next().captured(1));
+            QVERIFY2(ganz.contains(t), qPrintable(t));
+        }
+        QVERIFY(titel >= 10);
+
+        // Every numbered list item with its number of the source, in the source's order.
+        static const QRegularExpression punkt("^ *(\\d+)\\. +(\\S+)", QRegularExpression::MultilineOption);
+        qsizetype ab = 0;
+        int punkte = 0;
+        for (auto m = punkt.globalMatch(markdown); m.hasNext(); ++punkte) {
+            const QRegularExpressionMatch p = m.next();
+            const QString erwartet = gleich(p.captured(1) + ". " + p.captured(2));
+            const qsizetype wo = ganz.indexOf(erwartet, ab);
+            QVERIFY2(wo >= 0, qPrintable("numbered item not printed as in the source: " + erwartet));
+            ab = wo + erwartet.size();
+        }
+        QVERIFY(punkte >= 30);
+        QVERIFY(markdown.contains("\n5. ")); // a list that goes on after a paragraph
+
+        // No page holds a single line (the page number aside).
+        QStringList seiten = text.split(QLatin1Char('\f'));
+        if (seiten.last().trimmed().isEmpty())
+            seiten.removeLast();
+        QVERIFY(seiten.size() >= 8);
+        static const QRegularExpression nurZahl("^\\d+$");
+        for (int i = 0; i < seiten.size(); ++i) {
+            QStringList zeilen;
+            for (const QString& z : seiten[i].split(QLatin1Char('\n')))
+                if (!z.trimmed().isEmpty() && !nurZahl.match(z.trimmed()).hasMatch())
+                    zeilen << z.trimmed();
+            QVERIFY2(zeilen.size() >= 2, qPrintable(QString("page %1 holds only: %2").arg(i + 1).arg(zeilen.join(" / "))));
+        }
+
+        // A picture for each one the source names, sharp enough for print.
+        const int bilder = int(markdown.count(QStringLiteral("![")));
+        QVERIFY(bilder >= 9);
+        QStringList liste = ausgabe("pdfimages", {"-list", pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(liste.size() >= 2 && liste.at(1).startsWith("----"));
+        liste = liste.mid(2);
+        QCOMPARE(liste.size(), bilder);
+        for (const QString& zeile : liste) {
+            const QStringList spalten = zeile.simplified().split(QLatin1Char(' '));
+            QVERIFY2(spalten.value(12).toInt() >= 200, qPrintable(zeile)); // x-ppi
+        }
     }
 };
 

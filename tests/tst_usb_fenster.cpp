@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -116,6 +117,61 @@ private slots:
         QCOMPARE(u.program.desktop.opened, QStringList{QDir::toNativeSeparators(u.program.folder())});
         Form_USB->Bt_Fenster_zu->click();
         QVERIFY(!Form_USB->isVisible());
+        QVERIFY2(u.probleme().isEmpty(), qPrintable(u.probleme()));
+    }
+
+    // Where drives have no letters the narrow drive box holds a volume's folder: however long its
+    // path, the box shows the path's end, its tooltip names the whole path beside the hint, and no
+    // control of the window moves.
+    void driveBoxShowsAWholeVolumePath_data()
+    {
+        QTest::addColumn<bool>("getippt");
+        QTest::newRow("chosen from the list") << false;
+        QTest::newRow("typed") << true;
+    }
+    void driveBoxShowsAWholeVolumePath()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("drives have letters here");
+#endif
+        QFETCH(bool, getippt);
+        Usb u;
+        QVERIFY(u.starten());
+        Form_USB->show();
+        auto* box = Form_USB->CB_LW_Buchstabe;
+        const QString hinweis = box->toolTip();
+        QVERIFY(hinweis.startsWith("Wählen Sie bitte den richtigen Laufwerksbuchstaben"));
+        QMap<QString, QRect> lage;
+        for (QWidget* w : Form_USB->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            lage[w->objectName()] = w->geometry();
+        QCOMPARE(lage.value("CB_LW_Buchstabe"), QRect(617, 552, 64, 25));
+
+        const QString pfad = u.stickWurzel() + "Ein_Stick_mit_langem_Namen/";
+        QVERIFY(QDir().mkpath(pfad));
+        if (getippt) {
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box->lineEdit(), pfad);
+            // The user goes on to the next control; the box keeps the path.
+            QTest::keyClick(box->lineEdit(), Qt::Key_Home);
+            Form_USB->Bt_Umzug_USB->setFocus();
+            emit box->lineEdit()->editingFinished();
+        } else {
+            box->addItem(pfad);
+            box->setCurrentIndex(box->count() - 1);
+        }
+        QCOMPARE(box->currentText(), pfad);
+        QLineEdit* feld = box->lineEdit();
+        feld->grab(); // lays out what the field shows
+        QCOMPARE(feld->cursorPosition(), pfad.size());
+        QVERIFY(feld->rect().contains(feld->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()));
+        QCOMPARE(box->toolTip(), pfad + "\n\n" + hinweis);
+        QCOMPARE(Form_USB->Laufwerk(), pfad);
+        for (QWidget* w : Form_USB->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            QCOMPARE(w->geometry(), lage.value(w->objectName()));
+
+        // No drive: the hint alone.
+        box->setCurrentText("xx");
+        QCOMPARE(box->toolTip(), hinweis);
         QVERIFY2(u.probleme().isEmpty(), qPrintable(u.probleme()));
     }
 

@@ -2,7 +2,7 @@
 # Installs the Debian packages Kadenzo needs, when they are missing.
 set -euo pipefail
 packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev libsqlite3-dev
-  libpugixml-dev qt6-translations-l10n fonts-dejavu-core)
+  libpugixml-dev qt6-translations-l10n fonts-dejavu-core poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
