@@ -383,11 +383,16 @@ void TF_TagManip::Bt_Tagl_uebertragen_in_FileClick()
     const QString pfad = globl::Pfad_umsetzen(Mm_SelPfad_Tag->toPlainText());
     const QString id = aktuelle_ID();
     const QString neu = globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText());
-    const QVariantMap zeile{{QStringLiteral("PLId"), id.toLongLong()}};
-    const QVariant alt = F.ZConnection1->scalar(QStringLiteral("SELECT AF1 FROM PL_Tab WHERE PLId = :PLId"), zeile);
-    if (!alt.isValid()) {
-        platform::ShowMessage(QStringLiteral("Die angezeigte Zeile ist nicht mehr im Fundus. Es wurde nichts eingetragen."));
-        return;
+    QVariant alt;
+    {
+        platform::Cursor c(*F.ZConnection1, QStringLiteral("SELECT AF1 FROM PL_Tab WHERE PLId = :PLId"),
+                           {{QStringLiteral("PLId"), id.toLongLong()}});
+        if (!c.next()) {
+            platform::ShowMessage(
+                QStringLiteral("Die angezeigte Zeile ist nicht mehr im Fundus. Es wurde nichts eingetragen."));
+            return;
+        }
+        alt = c.value(0);
     }
     if (!QFileInfo(pfad).isFile()) {
         platform::ShowMessage(Tags_in_Datei_schreiben(pfad, neu));
