@@ -33,6 +33,7 @@ struct Lage {
     qint64 groesse = 0;
     qint64 feldAnfang = 0; // marker offset + 6
     QString tags;
+    QByteArray feld; // the field's bytes as they are in the file
     qint64 restAnfang() const { return feldAnfang + RGT_Feldlaenge; }
 };
 
@@ -205,6 +206,7 @@ Lage finden(Quelle& q)
         return lage;
     lage.gefunden = true;
     QByteArray text = q.bei(lage.feldAnfang, kLeseLaenge);
+    lage.feld = text.left(RGT_Feldlaenge);
     const qsizetype nul = text.indexOf('\0');
     text = nul < 0 ? QByteArray() : text.left(nul);
     text.replace(' ', '|');
@@ -223,6 +225,7 @@ struct LetzterLesevorgang {
     qint64 feldAnfang = 0;
     size_t kopfWert = 0;
     size_t restWert = 0;
+    QByteArray feld; // the field's bytes in the file since that read
 };
 
 LetzterLesevorgang& letzter()
@@ -259,6 +262,7 @@ QString lesenAus(Quelle& q, const QString& schluessel, bool* gefunden)
         l.gefunden = true;
         l.groesse = groesse;
         l.feldAnfang = lage.feldAnfang;
+        l.feld = lage.feld;
         l.kopfWert = q.pruefwert(0, lage.feldAnfang);
         l.restWert = q.pruefwert(lage.restAnfang(), groesse);
         const qint64 restLaenge = std::max<qint64>(0, groesse - lage.restAnfang());
@@ -348,8 +352,24 @@ QString RGT_Tags_lesen(const QString& pfad, bool* gefunden)
     }
 }
 
-bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehler)
+QByteArray RGT_Feldbytes(const QString& tags)
 {
+    QByteArray feld = platform::textToBytes(Tags_auf_Laenge_kuerzen(tags, RGT_Textlaenge));
+    feld.replace(' ', '_');
+    feld.replace('|', ' ');
+    feld.append(RGT_Feldlaenge - feld.size(), '\0');
+    return feld;
+}
+
+QByteArray RGT_Feld_gelesen()
+{
+    return letzter().gefunden ? letzter().feld : QByteArray();
+}
+
+bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehler, bool* geaendert)
+{
+    if (geaendert)
+        *geaendert = false;
     auto ablehnen = [&](const QString& grund) {
         if (fehler)
             *fehler = QStringLiteral("Die Tags wurden nicht in \"%1\" geschrieben: %2").arg(pfad, grund);
@@ -372,16 +392,19 @@ bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehle
     if (!(info.permissions() & schreibrechte))
         return ablehnen(QStringLiteral("Die Datei ist schreibgeschützt."));
 
+    const QByteArray feld = RGT_Feldbytes(tags);
+    // The same bytes again would change nothing but the file's time.
+    if (feld == l.feld) {
+        if (fehler)
+            fehler->clear();
+        return true;
+    }
+
     QFile alt(pfad);
     if (!alt.open(QIODevice::ReadOnly))
         return ablehnen(QStringLiteral("Die Datei kann nicht gelesen werden (%1).").arg(alt.errorString()));
     if (alt.size() != l.groesse)
         return ablehnen(veraendert);
-
-    QByteArray feld = platform::textToBytes(Tags_auf_Laenge_kuerzen(tags, RGT_Textlaenge));
-    feld.replace(' ', '_');
-    feld.replace('|', ' ');
-    feld.append(RGT_Feldlaenge - feld.size(), '\0');
 
     // The new file is the old one with the new field, copied piece by piece beside it; the bytes
     // outside the field must still be those of the read, else nothing replaces the file.
@@ -416,8 +439,11 @@ bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehle
         return ablehnen(QStringLiteral("Die neue Fassung kann nicht geschrieben werden (%1). Die Datei ist unverändert.")
                             .arg(neu.errorString()));
     l.groesse = std::max(l.groesse, restAnfang);
+    l.feld = feld;
     if (fehler)
         fehler->clear();
+    if (geaendert)
+        *geaendert = true;
     return true;
 }
 

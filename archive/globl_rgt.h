@@ -37,8 +37,17 @@ QString RGT_Tags_lesen(const QString& pfad, bool* gefunden = nullptr);
 // Puts the tag list (cut to 502 bytes at a tag boundary) into the field of the
 // file last read, through the file writer: the file is afterwards either the old
 // or the new one, also on a full disk. Returns false and gives the reason in *fehler when the write was
-// refused or failed; the file is then unchanged.
-[[nodiscard]] bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehler = nullptr);
+// refused or failed; the file is then unchanged. A field that already holds exactly these
+// bytes is not rewritten: true, and *geaendert false (true when the file was rewritten).
+[[nodiscard]] bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehler = nullptr,
+                                      bool* geaendert = nullptr);
+
+// The 508 bytes that RGT_Tags_schreiben puts into the field for this tag list.
+QByteArray RGT_Feldbytes(const QString& tags);
+
+// The bytes of the tag field as the last read found them (508, fewer where the file ends
+// inside the field); empty when that read found no field.
+QByteArray RGT_Feld_gelesen();
 
 // The text cut to at most n UTF-8 bytes, ending with the last "|" at or before
 // byte n; a longer text without "|" there gives the empty text.

@@ -93,11 +93,11 @@ private:
     // until Lauf_beenden, which also sets the progress back.
     void Lauf_beginnen();
     void Lauf_beenden();
-    // Empties the tag fields of the files of the dataset's rows, first to last; returns the report.
-    // A failing file throws with the report of what was done before.
-    QString Tags_der_Dateien_loeschen(platform::Dataset& abfrage);
-    // Reads the file again and writes the tags into it; says why and returns false when it was not written.
-    bool Tags_in_Datei_schreiben(const QString& pfad, const QString& tags);
+    // Empties the tag fields of the files at these paths (as the rows hold them), first to last;
+    // returns the report. A failing file throws with the report of what was done before.
+    QString Tags_der_Dateien_loeschen(const QStringList& pfade);
+    // Reads the file again and writes the tags into it; the reason when it was not written, else "".
+    QString Tags_in_Datei_schreiben(const QString& pfad, const QString& tags);
     // The tag list of the archive grid's current row after the popup's deletions.
     void Oben_aus_aktueller_Zeile();
 

@@ -1,9 +1,17 @@
 // The tag window's bulk runs: the tags of every archive row against the tags in
 // its registration file, copied in one direction, the other or both, and the
 // deletion of the tag fields in the files of the shown rows or of all rows.
-// A run lets the window messages through every 40 rows but takes no input
-// meanwhile; it counts the rows and files it changed and the files it passed
-// over, and says both when it ends, also when a failing file stops it.
+//
+// A run first reads every row it works on and every file once, then decides
+// what each file and each of its rows become, then stores the rows in one
+// transaction and only after their commit writes the files. A file whose write
+// fails stops the run, and the rows of that file and of the files after it get
+// their old tags back: a file and its rows never end up one changed and the
+// other not. When the rows cannot be stored (another program holds the
+// archive), no file is touched. A run lets the window messages through every
+// 40 rows but takes no input meanwhile; it counts the rows it stored and the
+// files whose bytes it changed (a file named by several rows once) and the
+// files it passed over, and says all of it when it ends, also when it stopped.
 #include "archive/u_TagManip.h"
 
 #include "archive/globl.h"
@@ -16,16 +24,22 @@
 #include "platform/guard.h"
 #include "platform/progress.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
+#include <QSet>
 #include <QScopeGuard>
+
+#include <vector>
 
 namespace {
 
 constexpr int kSchritt = 40; // rows between two looks at the window messages
+constexpr int kGenannt = 20; // files named at most in a message
 
 struct Zaehler {
-    int zeilen = 0;            // archive rows whose tag list changed
+    int zeilen = 0;            // archive rows whose tag list was stored changed
     int dateien = 0;           // files whose tag field changed
     int fehlend = 0;           // no file at the row's path
     int ohne_Feld = 0;         // the file has no tag field
@@ -63,33 +77,118 @@ QString Abbruchtext(const QString& pfad, const QString& grund, const Zaehler& z,
         .arg(pfad, grund, Bericht(z, mit_Zeilen));
 }
 
-// Reads the file's tags; the field not found or no file: counted and false.
+// The rows could not be stored: nothing was changed, neither rows nor files.
+QString Nichts_gespeichert(const QString& grund, int zeilen, int dateien)
+{
+    return QStringLiteral("Die Änderungen konnten nicht im Fundus gespeichert werden:\r\n%1\r\n\r\n"
+                          "Es wurde nichts geändert, weder im Fundus noch in den \".RGT-Files\".\r\n"
+                          "Zu ändern gewesen wären: Zeilen im Fundus: %2, \".RGT-Files\": %3")
+        .arg(grund)
+        .arg(zeilen)
+        .arg(dateien);
+}
+
+// The paths, one a line, at most kGenannt of them.
+QString Pfadliste(const QStringList& pfade)
+{
+    QStringList zeilen = pfade.mid(0, kGenannt);
+    if (pfade.size() > kGenannt)
+        zeilen << QStringLiteral("… und %1 weitere").arg(pfade.size() - kGenannt);
+    return zeilen.join(QStringLiteral("\r\n"));
+}
+
+// The key under which the rows that name one file meet: the file itself where it is there,
+// so that two spellings of one path count as one file.
+QString Dateischluessel(const QString& pfad)
+{
+    const QFileInfo info(pfad);
+    const QString echt = info.canonicalFilePath();
+    if (!echt.isEmpty())
+        return echt;
+    return pfad.isEmpty() ? QString() : QDir::cleanPath(info.absoluteFilePath());
+}
+
+// One file and the rows that name it, in the order of the walk.
+struct Datei {
+    QString pfad;             // as its first row names it
+    std::vector<int> zeilen;  // indexes into the rows read
+    bool lesbar = false;      // the file is there and has a tag field
+    QString tags;             // its tag list as read
+    QByteArray feld;          // its field's bytes as read
+    QString neu;              // the tag list it gets
+    bool schreiben = false;   // its field's bytes change
+};
+
+// One archive row as the run read it, and what it becomes.
+struct Zeile {
+    QVariant id;
+    QString pfad;
+    QString af1;
+    QString neu;
+    bool aendern = false;
+    int datei = -1;
+};
+
+// Groups the rows by the file they name, in the order of their first rows.
+std::vector<Datei> Nach_Dateien(std::vector<Zeile>& zeilen)
+{
+    std::vector<Datei> dateien;
+    QHash<QString, int> index;
+    for (int i = 0; i < int(zeilen.size()); ++i) {
+        const QString schluessel = Dateischluessel(zeilen[i].pfad);
+        auto it = index.find(schluessel);
+        if (it == index.end()) {
+            it = index.insert(schluessel, int(dateien.size()));
+            dateien.emplace_back();
+            dateien.back().pfad = zeilen[i].pfad;
+        }
+        zeilen[i].datei = *it;
+        dateien[*it].zeilen.push_back(i);
+    }
+    return dateien;
+}
+
+// Reads the file's tags once for all its rows; no file or no field: counted, and it stays unread.
 // A file that is there but cannot be read throws.
-bool Datei_lesen(const QString& pfad, QString& tags, Zaehler& z)
+void Datei_lesen(Datei& d, Zaehler& z)
 {
     bool gefunden = false;
     try {
-        tags = globl::RGT_Tags_lesen(pfad, &gefunden);
+        d.tags = globl::RGT_Tags_lesen(d.pfad, &gefunden);
     } catch (const platform::Error&) {
-        if (QFileInfo(pfad).isFile())
+        if (QFileInfo(d.pfad).isFile())
             throw;
         ++z.fehlend;
-        return false;
+        return;
     }
     if (!gefunden) {
         ++z.ohne_Feld;
-        return false;
+        return;
     }
-    return true;
+    d.lesbar = true;
+    d.feld = globl::RGT_Feld_gelesen();
 }
 
-// Writes the tags into the file just read; a refusal or failure throws with the writer's reason.
-void Datei_schreiben(const QString& pfad, const QString& tags, Zaehler& z)
+// Reads the file again just before its write (the writer takes the head and tail of that read)
+// and writes its new tag list; the reason when the file changed meanwhile or the write failed.
+QString Datei_schreiben(const Datei& d, Zaehler& z)
 {
+    bool gefunden = false;
+    try {
+        globl::RGT_Tags_lesen(d.pfad, &gefunden);
+    } catch (const platform::Error& fehler) {
+        return fehler.text();
+    }
+    if (!gefunden || globl::RGT_Feld_gelesen() != d.feld)
+        return QStringLiteral("Die Tags wurden nicht in \"%1\" geschrieben: Die Datei wurde seit dem Lesen verändert.")
+            .arg(d.pfad);
     QString fehler;
-    if (!globl::RGT_Tags_schreiben(pfad, tags, &fehler))
-        throw platform::Error(fehler);
-    ++z.dateien;
+    bool geaendert = false;
+    if (!globl::RGT_Tags_schreiben(d.pfad, d.neu, &fehler, &geaendert))
+        return fehler;
+    if (geaendert)
+        ++z.dateien;
+    return QString();
 }
 
 // What a row and its file become: the row's tag list af1 and the file's tag list
@@ -119,6 +218,89 @@ Ziel Abgleich_Ziel(int richtung, int erhalten, const QString& af1, const QString
     ziel.zeile_aendern = ziel.zeile != af1;
     ziel.datei_aendern = ziel.datei != datei;
     return ziel;
+}
+
+// What a file and each of its rows become. The rows meet the file one after the other, each
+// with the file's list as the rows before it left it. Both ways, every row then gets the file's
+// final list, the union of all: a second run right after finds nothing to do.
+void Datei_abgleichen(int richtung, int erhalten, Datei& d, std::vector<Zeile>& zeilen)
+{
+    QString datei = d.tags;
+    for (const int i : d.zeilen) {
+        Zeile& z = zeilen[i];
+        if (z.af1 == datei)
+            continue;
+        const Ziel ziel = Abgleich_Ziel(richtung, erhalten, z.af1, datei);
+        if (ziel.zeile_aendern && richtung == 1) {
+            z.neu = ziel.zeile;
+            z.aendern = true;
+        }
+        if (ziel.datei_aendern)
+            datei = ziel.datei;
+    }
+    if (richtung == 3) {
+        const QString alle = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(datei));
+        for (const int i : d.zeilen) {
+            Zeile& z = zeilen[i];
+            z.aendern = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(z.af1)) != alle;
+            z.neu = alle;
+        }
+    }
+    d.neu = datei;
+    d.schreiben = datei != d.tags && globl::RGT_Feldbytes(datei) != d.feld;
+}
+
+// After the file dateien[ab] failed: its rows and those of the files after it get back what
+// they held, so that each file and its rows stay alike. Returns what the message adds.
+QString Zeilen_zuruecksetzen(platform::Connection& verbindung, const std::vector<Zeile>& zeilen,
+                             const std::vector<Datei>& dateien, const std::vector<char>& gespeichert, std::size_t ab,
+                             Zaehler& z)
+{
+    std::vector<int> zurueck;
+    for (std::size_t k = ab; k < dateien.size(); ++k)
+        for (const int i : dateien[k].zeilen)
+            if (gespeichert[i])
+                zurueck.push_back(i);
+    if (zurueck.empty())
+        return QString();
+    int zurueckgesetzt = 0;
+    QString fehlertext;
+    try {
+        platform::Transaction transaktion(verbindung);
+        try {
+            for (const int i : zurueck) {
+                verbindung.exec(QStringLiteral("UPDATE PL_Tab SET AF1 = :alt WHERE PLId = :PLId AND AF1 = :neu"),
+                                {{QStringLiteral("alt"), zeilen[i].af1},
+                                 {QStringLiteral("PLId"), zeilen[i].id},
+                                 {QStringLiteral("neu"), zeilen[i].neu}});
+                ++zurueckgesetzt;
+            }
+        } catch (const platform::Error& fehler) {
+            fehlertext = fehler.text();
+        }
+        // What ran before a failure is kept.
+        transaktion.commit();
+    } catch (const platform::Error& fehler) {
+        fehlertext = fehler.text();
+        zurueckgesetzt = 0;
+    }
+    z.zeilen -= zurueckgesetzt;
+    QString text = QStringLiteral("\r\n\r\nZeilen im Fundus, deren \".RGT-File\" nicht mehr geschrieben wurde, "
+                                  "haben ihre bisherigen Tags zurückerhalten: %1")
+                       .arg(zurueckgesetzt);
+    if (zurueckgesetzt < int(zurueck.size())) {
+        QStringList pfade;
+        for (std::size_t j = zurueckgesetzt; j < zurueck.size(); ++j) {
+            const QString& pfad = dateien[zeilen[zurueck[j]].datei].pfad;
+            if (!pfade.contains(pfad))
+                pfade << pfad;
+        }
+        text += QStringLiteral("\r\n\r\n%1 Zeilen im Fundus konnten nicht zurückgesetzt werden (%2).\r\n"
+                               "Sie tragen die neuen Tags, ihre \".RGT-Files\" die alten:\r\n%3")
+                    .arg(int(zurueck.size()) - zurueckgesetzt)
+                    .arg(fehlertext, Pfadliste(pfade));
+    }
+    return text;
 }
 
 } // namespace
@@ -201,61 +383,113 @@ void TF_TagManip::Kuerzel_und_Tags_abgleichen(int richtung, int erhalten)
         return;
 
     const QString id = F->ZQuery1->isActive() ? F->ZQuery1->field(QStringLiteral("PLId")) : QString();
+    platform::Connection& verbindung = *F->ZConnection1;
     Zaehler z;
     QString abbruch;
     {
         Lauf_beginnen();
         const auto ende = qScopeGuard([this] { Lauf_beenden(); });
-        platform::Dataset& fund = *F->ZQuery_fund;
-        // Every row of the archive, whatever the grid shows; the walk needs three of its columns.
-        fund.setSql(QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab "));
-        fund.open();
-        // The walk has held every row; nothing reads them afterwards.
-        const auto schliessen = qScopeGuard([&fund] { fund.close(); });
-        platform::setProgressRange(ProgressBar2, fund.recordCount() - 5);
-        ProgressBar2->setValue(0);
-        const int spalte_id = fund.fieldIndex(QStringLiteral("PLId"));
-        const int spalte_pfad = fund.fieldIndex(QStringLiteral("APfad"));
-        const int spalte_af1 = fund.fieldIndex(QStringLiteral("AF1"));
-
-        QString pfad;
         try {
-            // The row updates of the run and the clean-up of the tag column go in one transaction;
-            // what ran before a failure stays.
-            platform::Transaction transaktion(*F->ZConnection1);
-            int n = 0;
-            for (fund.first(); !fund.eof(); fund.next()) {
-                if (++n % kSchritt == 0)
-                    platform::showProgress(ProgressBar2, n);
-                const int zeile = fund.recNo();
-                pfad = globl::Pfad_umsetzen(fund.valueAt(zeile, spalte_pfad).toString());
-                QString datei_roh;
-                if (!Datei_lesen(pfad, datei_roh, z))
-                    continue;
-                const QString af1 = fund.valueAt(zeile, spalte_af1).toString();
-                // A row whose list is its file's list as it stands needs no further look.
-                const Ziel ziel = af1 == datei_roh ? Ziel{} : Abgleich_Ziel(richtung, erhalten, af1, datei_roh);
-                // A file that cannot be written leaves its row alone too.
-                if (ziel.datei_aendern && Schreibgeschuetzt(pfad)) {
-                    ++z.schreibgeschuetzt;
-                    continue;
+            // Every row of the archive, whatever the grid shows, read whole before anything is written.
+            std::vector<Zeile> zeilen;
+            {
+                platform::Cursor c(verbindung, QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab "));
+                while (c.next()) {
+                    Zeile& zeile = zeilen.emplace_back();
+                    zeile.id = c.value(0);
+                    zeile.pfad = globl::Pfad_umsetzen(c.text(1));
+                    zeile.af1 = c.text(2);
                 }
-                if (ziel.zeile_aendern) {
-                    F->ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF1 =  :AF1 Where  PLId = :PLId"),
-                                          {{QStringLiteral("AF1"), ziel.zeile},
-                                           {QStringLiteral("PLId"), fund.valueAt(zeile, spalte_id)}});
-                    ++z.zeilen;
-                }
-                if (ziel.datei_aendern)
-                    Datei_schreiben(pfad, ziel.datei, z);
             }
-            pfad.clear();
-            // The grid is loaded once, below, with all rows.
-            globl::AF1_Trennzeichen_bereinigen(*F->ZConnection1, nullptr);
-            transaktion.commit();
+            std::vector<Datei> dateien = Nach_Dateien(zeilen);
+
+            // Each file read once, and what it and its rows become.
+            platform::setProgressRange(ProgressBar2, int(zeilen.size()) - 5);
+            ProgressBar2->setValue(0);
+            int n = 0;
+            for (Datei& d : dateien) {
+                QString pfad = d.pfad;
+                try {
+                    Datei_lesen(d, z);
+                } catch (const platform::Error& fehler) {
+                    throw platform::Error(Abbruchtext(pfad, fehler.text(), z, true));
+                }
+                if (d.lesbar) {
+                    Datei_abgleichen(richtung, erhalten, d, zeilen);
+                    // A file that cannot be written leaves its rows alone too.
+                    if (d.schreiben && Schreibgeschuetzt(d.pfad)) {
+                        ++z.schreibgeschuetzt;
+                        d.schreiben = false;
+                        for (const int i : d.zeilen)
+                            zeilen[i].aendern = false;
+                    }
+                }
+                const int vorher = n;
+                n += int(d.zeilen.size());
+                if (n / kSchritt != vorher / kSchritt)
+                    platform::showProgress(ProgressBar2, n);
+            }
+            int zu_aendern = 0;
+            for (const Zeile& zeile : zeilen)
+                zu_aendern += zeile.aendern ? 1 : 0;
+            int zu_schreiben = 0;
+            for (const Datei& d : dateien)
+                zu_schreiben += d.schreiben ? 1 : 0;
+
+            // The rows first, all or none of them, together with the clean-up of the tag column.
+            // Only rows that are stored have their files written.
+            std::vector<char> gespeichert(zeilen.size(), 0);
+            try {
+                platform::Transaction transaktion(verbindung);
+                verbindung.exec(QStringLiteral("SAVEPOINT Tagabgleich"));
+                try {
+                    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+                        if (!zeilen[i].aendern)
+                            continue;
+                        gespeichert[i] = verbindung.exec(
+                                             QStringLiteral("UPDATE PL_Tab  SET AF1 =  :AF1 Where  PLId = :PLId"),
+                                             {{QStringLiteral("AF1"), zeilen[i].neu}, {QStringLiteral("PLId"), zeilen[i].id}})
+                            > 0;
+                    }
+                    // The grid is loaded once, below, with all rows.
+                    globl::AF1_Trennzeichen_bereinigen(verbindung, nullptr);
+                    verbindung.exec(QStringLiteral("RELEASE Tagabgleich"));
+                } catch (const platform::Error&) {
+                    try {
+                        verbindung.exec(QStringLiteral("ROLLBACK TO Tagabgleich"));
+                        verbindung.exec(QStringLiteral("RELEASE Tagabgleich"));
+                    } catch (const platform::Error&) {
+                        // SQLite has rolled back the whole transaction already.
+                    }
+                    throw;
+                }
+                transaktion.commit();
+            } catch (const platform::Error& fehler) {
+                throw platform::Error(Nichts_gespeichert(fehler.text(), zu_aendern, zu_schreiben) + QStringLiteral("\r\n\r\n")
+                                      + Bericht(Zaehler{0, 0, z.fehlend, z.ohne_Feld, z.schreibgeschuetzt}, true));
+            }
+            for (const char g : gespeichert)
+                z.zeilen += g;
+
+            // Then the files, each written once with what all its rows left in it.
+            platform::setProgressRange(ProgressBar2, zu_schreiben - 5);
+            ProgressBar2->setValue(0);
+            int geschrieben = 0;
+            for (std::size_t k = 0; k < dateien.size(); ++k) {
+                const Datei& d = dateien[k];
+                if (!d.schreiben)
+                    continue;
+                const QString grund = Datei_schreiben(d, z);
+                if (!grund.isEmpty()) {
+                    const QString zurueck = Zeilen_zuruecksetzen(verbindung, zeilen, dateien, gespeichert, k, z);
+                    abbruch = Abbruchtext(d.pfad, grund, z, true) + zurueck;
+                    break;
+                }
+                if (++geschrieben % kSchritt == 0)
+                    platform::showProgress(ProgressBar2, geschrieben);
+            }
         } catch (const platform::Error& fehler) {
-            abbruch = pfad.isEmpty() ? fehler.text() + QStringLiteral("\r\n\r\n") + Bericht(z, true)
-                                     : Abbruchtext(pfad, fehler.text(), z, true);
+            abbruch = fehler.text();
         }
     }
     // Also after a failure the archive shows what the run left behind, on the row that was current.
@@ -272,26 +506,36 @@ void TF_TagManip::Kuerzel_und_Tags_abgleichen(int richtung, int erhalten)
     platform::ShowMessage(QStringLiteral("Der Abgleich von Kürzeln und Tags ist beendet.\r\n\r\n") + Bericht(z, true));
 }
 
-QString TF_TagManip::Tags_der_Dateien_loeschen(platform::Dataset& abfrage)
+QString TF_TagManip::Tags_der_Dateien_loeschen(const QStringList& pfade)
 {
     Zaehler z;
     Lauf_beginnen();
     const auto ende = qScopeGuard([this] { Lauf_beenden(); });
-    platform::setProgressRange(ProgressBar2, abfrage.recordCount() - 5);
+    platform::setProgressRange(ProgressBar2, int(pfade.size()) - 5);
     ProgressBar2->setValue(0);
+    // A file named by several rows is emptied, and counted, once.
+    QSet<QString> gesehen;
     QString pfad;
     try {
         int n = 0;
-        for (abfrage.first(); !abfrage.eof(); abfrage.next()) {
+        for (const QString& roh : pfade) {
             ++n;
-            pfad = globl::Pfad_umsetzen(abfrage.field(QStringLiteral("APfad")));
-            QString tags;
-            // A field that holds no tags stays as it is.
-            if (Datei_lesen(pfad, tags, z) && !tags.isEmpty()) {
-                if (Schreibgeschuetzt(pfad))
-                    ++z.schreibgeschuetzt;
-                else
-                    Datei_schreiben(pfad, QString(), z);
+            pfad = globl::Pfad_umsetzen(roh);
+            if (!gesehen.contains(Dateischluessel(pfad))) {
+                gesehen.insert(Dateischluessel(pfad));
+                Datei d;
+                d.pfad = pfad;
+                Datei_lesen(d, z);
+                // A field that holds no tags stays as it is.
+                if (d.lesbar && !d.tags.isEmpty()) {
+                    if (Schreibgeschuetzt(pfad)) {
+                        ++z.schreibgeschuetzt;
+                    } else {
+                        const QString grund = Datei_schreiben(d, z);
+                        if (!grund.isEmpty())
+                            throw platform::Error(grund);
+                    }
+                }
             }
             if (n % kSchritt == 0)
                 platform::showProgress(ProgressBar2, n);
@@ -311,12 +555,23 @@ void TF_TagManip::Bt_Tags_loeschenClick()
             "Bitte Vorsicht!!\r\n\r\nEs werden nun ALLE Tags entfernt, die in den \".RGT-Files\" der aktuell "
             "aufgerufenen Fundus-Selektion sind!\r\n\r\nMöchten Sie das nun tun?")))
         return;
-    F->ZQuery1->first();
+    // The paths of the shown rows, all read before the first file is touched; the grid's current
+    // row is the last one afterwards.
+    QStringList pfade;
+    {
+        platform::Dataset& q = *F->ZQuery1;
+        q.disableControls();
+        const auto weiter = qScopeGuard([&q] { q.enableControls(); });
+        const int spalte = q.fieldIndex(QStringLiteral("APfad"));
+        for (q.first(); !q.eof(); q.next())
+            pfade << q.valueAt(q.recNo(), spalte).toString();
+        q.last();
+    }
     QString bericht;
     try {
-        bericht = Tags_der_Dateien_loeschen(*F->ZQuery1);
+        bericht = Tags_der_Dateien_loeschen(pfade);
     } catch (const platform::Error&) {
-        // The grid shows its rows again before the failure is told; its current row is the last one walked.
+        // The grid shows its rows again before the failure is told.
         try {
             F->ZQuery1->refresh();
         } catch (const platform::Error&) {
@@ -334,7 +589,12 @@ void TF_TagManip::Bt__Alle_Tags_loeschenClick()
         return;
     if (Warnung_RGT_veraendern() == 1)
         return;
-    F->ZQuery_fund->setSql(QStringLiteral("SELECT * FROM PL_Tab "));
-    F->ZQuery_fund->open();
-    platform::ShowMessage(Tags_der_Dateien_loeschen(*F->ZQuery_fund));
+    // Every row of the archive, whatever the grid shows, read whole before the first file is touched.
+    QStringList pfade;
+    {
+        platform::Cursor c(*F->ZConnection1, QStringLiteral("SELECT APfad FROM PL_Tab "));
+        while (c.next())
+            pfade << c.text(0);
+    }
+    platform::ShowMessage(Tags_der_Dateien_loeschen(pfade));
 }

@@ -325,19 +325,20 @@ void TF_TagManip::Bt_Kuerzel_uebertragen_AF1Click()
 
 // ---------------------------------------------------------------- tags in the file
 
-bool TF_TagManip::Tags_in_Datei_schreiben(const QString& pfad, const QString& tags)
+QString TF_TagManip::Tags_in_Datei_schreiben(const QString& pfad, const QString& tags)
 {
+    if (!QFileInfo(pfad).isFile())
+        return QStringLiteral("Die Tags wurden nicht in \"%1\" geschrieben: Die Datei ist nicht vorhanden.").arg(pfad);
+    // The write takes the head and tail of this very read, so no other file's parts can get into it.
     QString fehler;
-    if (!QFileInfo(pfad).isFile()) {
-        fehler = QStringLiteral("Die Tags wurden nicht in \"%1\" geschrieben: Die Datei ist nicht vorhanden.").arg(pfad);
-    } else {
-        // The write takes the head and tail of this very read, so no other file's parts can get into it.
+    try {
         globl::RGT_Tags_lesen(pfad);
-        if (globl::RGT_Tags_schreiben(pfad, tags, &fehler))
-            return true;
+    } catch (const platform::Error& e) {
+        return e.text();
     }
-    platform::ShowMessage(fehler);
-    return false;
+    if (globl::RGT_Tags_schreiben(pfad, tags, &fehler))
+        return QString();
+    return fehler;
 }
 
 void TF_TagManip::Bt_Tag_uebertragenClick()
@@ -345,8 +346,11 @@ void TF_TagManip::Bt_Tag_uebertragenClick()
     TForm_Playlist_Fundus& F = Fundus();
     const QString neu = globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText());
     Mm_Manip_unten->setPlainText(neu);
-    if (!Tags_in_Datei_schreiben(Mm_SelPfad_Tag->toPlainText(), neu))
+    const QString fehler = Tags_in_Datei_schreiben(Mm_SelPfad_Tag->toPlainText(), neu);
+    if (!fehler.isEmpty()) {
+        platform::ShowMessage(fehler);
         return;
+    }
     F.Kuerzel_und_Tag_Manip_zeigen();
     Check_Kuerzel_oder_Tag_geaendert();
     platform::ShowMessage(QStringLiteral("Der Feldinhalt ist in das \".RGT-File\" eingetragen"));
@@ -375,14 +379,51 @@ void TF_TagManip::Bt_Tagl_uebertragen_in_FileClick()
     TForm_Playlist_Fundus& F = Fundus();
     if (Warnung_RGT_veraendern() == 1)
         return;
+    // Everything the write needs, read before anything is written.
     const QString pfad = globl::Pfad_umsetzen(Mm_SelPfad_Tag->toPlainText());
     const QString id = aktuelle_ID();
     const QString neu = globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText());
-    // The row gets the file's new tags only when the file took them.
-    if (!Tags_in_Datei_schreiben(pfad, neu))
+    QVariant alt;
+    {
+        platform::Cursor c(*F.ZConnection1, QStringLiteral("SELECT AF1 FROM PL_Tab WHERE PLId = :PLId"),
+                           {{QStringLiteral("PLId"), id.toLongLong()}});
+        if (!c.next()) {
+            platform::ShowMessage(
+                QStringLiteral("Die angezeigte Zeile ist nicht mehr im Fundus. Es wurde nichts eingetragen."));
+            return;
+        }
+        alt = c.value(0);
+    }
+    if (!QFileInfo(pfad).isFile()) {
+        platform::ShowMessage(Tags_in_Datei_schreiben(pfad, neu));
         return;
-    F.ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF1 = :AF1 Where PLId = :PLId"),
-                         {{QStringLiteral("AF1"), neu}, {QStringLiteral("PLId"), id.toLongLong()}});
+    }
+    // The row first: when another program holds the archive, nothing is changed at all. When the file
+    // then takes no tags, the row gets its old ones back.
+    try {
+        F.ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF1 = :AF1 Where PLId = :PLId"),
+                             {{QStringLiteral("AF1"), neu}, {QStringLiteral("PLId"), id.toLongLong()}});
+    } catch (const platform::Error& fehler) {
+        throw platform::Error(
+            QStringLiteral("Die Tags wurden weder in den Fundus noch in das \".RGT-File\" eingetragen:\r\n") + fehler.text());
+    }
+    const QString fehler = Tags_in_Datei_schreiben(pfad, neu);
+    if (!fehler.isEmpty()) {
+        QString text = fehler;
+        try {
+            F.ZConnection1->exec(QStringLiteral("UPDATE PL_Tab SET AF1 = :alt WHERE PLId = :PLId AND AF1 = :neu"),
+                                 {{QStringLiteral("alt"), alt}, {QStringLiteral("PLId"), id.toLongLong()},
+                                  {QStringLiteral("neu"), neu}});
+            text += QStringLiteral("\r\n\r\nDie Zeile im Fundus behält ihre bisherigen Tags.");
+        } catch (const platform::Error& e) {
+            text += QStringLiteral("\r\n\r\nDie Zeile im Fundus trägt dennoch die neuen Tags, sie konnte nicht "
+                                   "zurückgesetzt werden:\r\n")
+                + e.text();
+        }
+        F.ZQuery1->refresh();
+        platform::ShowMessage(text);
+        return;
+    }
     F.ZQuery1->refresh();
     globl::AF1_gleicher_Pfad_zusammenfuehren(*F.ZConnection1, *F.ZQuery_fund, F.ZQuery1);
     Mm_Manip_oben->setPlainText(neu);
@@ -392,8 +433,12 @@ void TF_TagManip::Bt_Tagl_uebertragen_in_FileClick()
 void TF_TagManip::Bt_Nur_diesen_Tag_loeschenClick()
 {
     TForm_Playlist_Fundus& F = Fundus();
-    if (Tags_in_Datei_schreiben(globl::Pfad_umsetzen(Mm_SelPfad_Tag->toPlainText()), QString()))
-        F.Kuerzel_und_Tag_Manip_zeigen();
+    const QString fehler = Tags_in_Datei_schreiben(globl::Pfad_umsetzen(Mm_SelPfad_Tag->toPlainText()), QString());
+    if (!fehler.isEmpty()) {
+        platform::ShowMessage(fehler);
+        return;
+    }
+    F.Kuerzel_und_Tag_Manip_zeigen();
 }
 
 void TF_TagManip::Felder_Abgleichen()

@@ -21,7 +21,7 @@ namespace platform {
 namespace {
 
 // How long a statement waits for a lock held by another program before it fails.
-constexpr int BusyTimeoutMs = 2000;
+constexpr int BusyTimeoutMs = 5000;
 // Statements kept prepared at most; past that the idle ones are dropped.
 constexpr std::size_t KeptStatements = 48;
 // Rows the row cache holds at most before it starts over.

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "tests/support/program_fixture.h"
 
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +92,8 @@ private slots:
     void failedWriteLeavesFileWhole();
     void failedWriteInReadOnlyFolder();
     void writeKeepsPermissions();
+    void sameBytesNotRewritten_data();
+    void sameBytesNotRewritten();
 
 private:
     QTemporaryDir m_dir;
@@ -595,6 +598,49 @@ void TstRgtTagfield::writeKeepsPermissions()
     QVERIFY(RGT_Tags_schreiben(file, QStringLiteral("|b|"), nullptr));
     QCOMPARE(QFile::permissions(file), perms);
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("perm.RGT*")}, QDir::Files | QDir::Hidden).size(), 1);
+}
+
+
+// A field that already holds the bytes a write would put there is left as it is (the file keeps
+// its time); any other difference, a cut long list included, is written and said.
+void TstRgtTagfield::sameBytesNotRewritten_data()
+{
+    QTest::addColumn<QByteArray>("feld");
+    QTest::addColumn<QString>("tags");
+    QTest::addColumn<bool>("geschrieben");
+    QStringList lang;
+    for (int i = 0; i < 60; ++i)
+        lang << QStringLiteral("lang%1tag").arg(i, 3, 10, QChar('0'));
+    const QString liste = QLatin1Char('|') + lang.join(QLatin1Char('|')) + QLatin1Char('|');
+    QByteArray gekuerzt = Tags_auf_Laenge_kuerzen(liste, 502).toUtf8();
+    gekuerzt.replace('|', ' ');
+    QTest::newRow("same list") << QByteArray(" a b_c ") << "|a|b c|" << false;
+    QTest::newRow("long list, its cut in the file") << gekuerzt << liste << false;
+    QTest::newRow("empty list, empty field") << QByteArray() << "" << false;
+    QTest::newRow("same tags, other blanks") << QByteArray("a  b") << "|a|b|" << true;
+    QTest::newRow("other tags") << QByteArray(" a ") << "|b|" << true;
+}
+
+void TstRgtTagfield::sameBytesNotRewritten()
+{
+    QFETCH(QByteArray, feld);
+    QFETCH(QString, tags);
+    QFETCH(bool, geschrieben);
+    const QString file = writeFile(path("gleich.RGT"), makeRgt(feld).bytes);
+    const QDateTime alt(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(alt, QFileDevice::FileModificationTime));
+    }
+    readFound(file);
+    QString fehler;
+    bool geaendert = !geschrieben;
+    QVERIFY(RGT_Tags_schreiben(file, tags, &fehler, &geaendert));
+    QCOMPARE(fehler, QString());
+    QCOMPARE(geaendert, geschrieben);
+    QCOMPARE(QFileInfo(file).lastModified().toUTC() == alt, !geschrieben);
+    QCOMPARE(readFile(file), makeRgt(RGT_Feldbytes(tags)).bytes);
 }
 
 QTEST_APPLESS_MAIN(TstRgtTagfield)

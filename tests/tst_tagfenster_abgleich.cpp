@@ -5,6 +5,8 @@
 // failing file stops.
 #include "tests/support/tagfenster_testhilfe.h"
 
+#include "archive/globl_tags.h"
+
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QPushButton>
@@ -61,6 +63,87 @@ struct Sechs {
         F = a.zeile("F", fF, "|y|");
     }
 };
+
+// A tag list of more than 502 bytes, already normalised: the file holds it cut to the field.
+QString langeListe()
+{
+    QStringList tags;
+    for (int i = 0; i < 60; ++i)
+        tags << QString("lang%1tag").arg(i, 3, 10, QChar('0'));
+    return globl::Kuerzel_bereinigen("|" + tags.join("|") + "|");
+}
+
+// The rows that share files, by name: several rows per file, a file whose list is longer than the
+// field, a missing file and a file without a tag field, each named by two or more rows.
+// Each entry: row name, file name, AF1; the files' bytes come from besondereDateien().
+struct Besondere {
+    QString name;
+    QString datei;
+    QString af1;
+};
+QList<Besondere> besondereZeilen(const QString& gruppe)
+{
+    if (gruppe == "S1")
+        return {{"S1-0", "S1.RGT", "|s1a|"}, {"S1-1", "S1.RGT", "|s1b|"}, {"S1-2", "S1.RGT", "|s1a|s1c|"},
+                {"S1-3", "S1.RGT", ""}, {"S1-4", "S1.RGT", "|s1d|"}};
+    if (gruppe == "S2")
+        return {{"S2-0", "S2.RGT", "|s2a|"}, {"S2-1", "S2.RGT", "|s2a|"}, {"S2-2", "S2.RGT", "|s2a|"},
+                {"S2-3", "S2.RGT", "|s2a|"}, {"S2-4", "S2.RGT", "|s2a|"}};
+    if (gruppe == "L")
+        return {{"L-0", "L.RGT", langeListe()}, {"L-1", "L.RGT", langeListe()}};
+    if (gruppe == "M")
+        return {{"M-0", "M.RGT", "|m|"}, {"M-1", "M.RGT", "|m|"}};
+    return {{"O-0", "O.RGT", "|o|"}, {"O-1", "O.RGT", "|o|"}};
+}
+QMap<QString, QByteArray> besondereDateien()
+{
+    QByteArray lang = globl::Tags_auf_Laenge_kuerzen(langeListe(), 502).toUtf8();
+    lang.replace('|', ' ');
+    return {{"S1.RGT", tagtest::rgt(" s1x s1a ")}, {"S2.RGT", tagtest::rgt(" s2b ")}, {"L.RGT", tagtest::rgt(lang)},
+            {"O.RGT", tagtest::ohneFeld()}};
+}
+const QStringList Gruppen{"S1", "S2", "L", "M", "O"};
+const QStringList Dateinamen{"S1.RGT", "S2.RGT", "L.RGT", "O.RGT"};
+
+// The outcome of a run by row name (the title after its five-character position) and by file name.
+struct Ergebnis {
+    QMap<QString, QString> zeilen;
+    QMap<QString, QString> dateien;
+    QString meldung;
+};
+Ergebnis ergebnis(const Archiv& a, const QStringList& dateinamen)
+{
+    Ergebnis e;
+    for (const QStringList& r : testsupport::rows(a.db(), "SELECT ATitel, AF1 FROM PL_Tab"))
+        e.zeilen.insert(r[0].mid(5), r[1]);
+    for (const QString& d : dateinamen)
+        e.dateien.insert(d, Archiv::tags(a.pfad(d)));
+    e.meldung = a.program.dialogs.messages().value(0);
+    return e;
+}
+
+// Every row's AF1 and every file's bytes, to see that a run changed nothing.
+QPair<QStringList, QList<QByteArray>> stand(const Archiv& a, const QStringList& dateinamen)
+{
+    QList<QByteArray> bytes;
+    for (const QString& d : dateinamen)
+        bytes << testsupport::readFile(a.pfad(d));
+    return {testsupport::column(a.db(), "SELECT AF1 FROM PL_Tab ORDER BY PLId"), bytes};
+}
+
+// The pattern with the filler row's number in place of %1.
+QString muster(const QString& m, const QString& nr)
+{
+    return m.contains("%1") ? m.arg(nr) : m;
+}
+
+// Presses the button and answers its question with Yes.
+void laufen(Archiv& a, const QString& knopf)
+{
+    a.program.dialogs.clear();
+    a.program.dialogs.answerYes();
+    teil<QPushButton>(qPrintable(knopf))->click();
+}
 
 } // namespace
 
@@ -134,6 +217,236 @@ private slots:
         QCOMPARE(q->field("PLId"), QString::number(s.E));
         normal();
         QFile::setPermissions(s.fE, tagtest::NurLesen | QFile::WriteOwner);
+    }
+
+    // Each bulk run over 2,100 rows, where rows that share a file sit across rows 64, 576, 1,088 and
+    // 1,600 of the loop's order: the shared files and their rows end as in a run over those rows
+    // alone (where every row is read at once), the other rows as their own file says, a file
+    // counts once, one that keeps its bytes not at all, and a second run finds nothing to do.
+    void largeArchive_data()
+    {
+        QTest::addColumn<QString>("knopf");
+        QTest::addColumn<QString>("zeileAnders");  // AF1 of a filler row that differs from its file, afterwards
+        QTest::addColumn<QString>("dateiAnders");  // its file's tags afterwards (%1: the row's number)
+        QTest::addColumn<int>("zeilenBesondere");  // rows changed among the rows that share files (-1: not counted)
+        QTest::addColumn<int>("dateienBesondere"); // files changed among those files
+        QTest::addColumn<bool>("zeilenAnders");    // the differing filler rows change
+        QTest::addColumn<bool>("dateienAnders");   // their files change
+
+        QTest::newRow("files into the archive, keep")
+            << "Bt__AF1_File_in_AF1_erhalten" << "|a%1|b%1|" << "|b%1|" << 10 << 0 << true << false;
+        QTest::newRow("files into the archive, replace")
+            << "Bt__AF1_File_in_AF2_nicht_erhalten" << "|b%1|" << "|b%1|" << 12 << 0 << true << false;
+        QTest::newRow("archive into the files, keep")
+            << "Bt__AF1_AF1_in_File_erhalten" << "|a%1|" << "|a%1|b%1|" << 0 << 2 << false << true;
+        QTest::newRow("archive into the files, replace")
+            << "Bt__AF1_AF1_in_File1_nicht_erhalten" << "|a%1|" << "|a%1|" << 0 << 2 << false << true;
+        QTest::newRow("both ways")
+            << "Bt___File_und_Fundus_abgleichen" << "|a%1|b%1|" << "|a%1|b%1|" << 10 << 2 << true << true;
+        QTest::newRow("delete the shown rows' tags") << "Bt_Tags_loeschen" << "|a%1|" << "" << -1 << 3 << false << true;
+        QTest::newRow("delete all rows' tags") << "Bt__Alle_Tags_loeschen" << "|a%1|" << "" << -1 << 3 << false << true;
+    }
+    void largeArchive()
+    {
+        QFETCH(QString, knopf);
+        QFETCH(QString, zeileAnders);
+        QFETCH(QString, dateiAnders);
+        QFETCH(int, zeilenBesondere);
+        QFETCH(int, dateienBesondere);
+        QFETCH(bool, zeilenAnders);
+        QFETCH(bool, dateienAnders);
+        const bool loeschen = zeilenBesondere < 0;
+
+        // The reference: the rows that share files alone, all of them within the first rows read.
+        Ergebnis klein;
+        {
+            Archiv a;
+            QList<tagtest::Neu> neu;
+            for (const QString& g : Gruppen)
+                for (const Besondere& b : besondereZeilen(g))
+                    neu.append({QString("%1 %2").arg(neu.size(), 4, 10, QChar('0')).arg(b.name), a.pfad(b.datei), b.af1});
+            const auto dateien = besondereDateien();
+            for (auto it = dateien.cbegin(); it != dateien.cend(); ++it)
+                a.datei(it.key(), it.value());
+            tagtest::zeilen(a.db(), neu);
+            QVERIFY(a.program.openArchive());
+            laufen(a, knopf);
+            QCOMPARE(a.probleme(), QString());
+            klein = ergebnis(a, Dateinamen);
+        }
+
+        // The same rows among 2,100, across the row cache's pages. Every other row has a file of its
+        // own: every tenth differs from its row, the others hold no tags, as their rows.
+        Archiv a;
+        const int N = 2100;
+        const QMap<int, QString> lage{{62, "S1"}, {574, "S2"}, {1087, "M"}, {1599, "O"}, {2047, "L"}};
+        QList<tagtest::Neu> neu;
+        QStringList dateinamen = Dateinamen;
+        QList<int> anders;
+        const auto dateien = besondereDateien();
+        for (auto it = dateien.cbegin(); it != dateien.cend(); ++it)
+            a.datei(it.key(), it.value());
+        while (neu.size() < N) {
+            const int i = int(neu.size());
+            if (lage.contains(i)) {
+                for (const Besondere& b : besondereZeilen(lage[i]))
+                    neu.append({QString("%1 %2").arg(neu.size(), 4, 10, QChar('0')).arg(b.name), a.pfad(b.datei), b.af1});
+                continue;
+            }
+            const QString nr = QString("%1").arg(i, 4, 10, QChar('0'));
+            const QString name = "F" + nr + ".RGT";
+            const bool unterschied = i % 10 == 3;
+            a.datei(name, tagtest::rgt(unterschied ? (" b" + nr + " ").toUtf8() : QByteArray()));
+            neu.append({nr + " F", a.pfad(name), unterschied ? "|a" + nr + "|" : ""});
+            dateinamen << name;
+            if (unterschied)
+                anders << i;
+        }
+        tagtest::zeilen(a.db(), neu);
+        QVERIFY(a.program.openArchive());
+        QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), N);
+
+        laufen(a, knopf);
+        QCOMPARE(a.probleme(), QString());
+        const Ergebnis gross = ergebnis(a, dateinamen);
+        for (auto it = klein.zeilen.cbegin(); it != klein.zeilen.cend(); ++it)
+            QCOMPARE(gross.zeilen.value(it.key()), it.value());
+        for (auto it = klein.dateien.cbegin(); it != klein.dateien.cend(); ++it)
+            QCOMPARE(gross.dateien.value(it.key()), it.value());
+        QVERIFY(!QFile::exists(a.pfad("M.RGT")));
+        QCOMPARE(testsupport::readFile(a.pfad("O.RGT")), tagtest::ohneFeld());
+        const QList<QStringList> fueller =
+            testsupport::rows(a.db(), "SELECT substr(ATitel, 1, 4), AF1 FROM PL_Tab WHERE ATitel LIKE '% F' ORDER BY PLId");
+        QCOMPARE(fueller.size(), N - 16);
+        for (const QStringList& f : fueller) {
+            const bool unterschied = anders.contains(f[0].toInt());
+            QCOMPARE(f[1], unterschied ? muster(zeileAnders, f[0]) : QString());
+            QCOMPARE(Archiv::tags(a.pfad("F" + f[0] + ".RGT")), unterschied ? muster(dateiAnders, f[0]) : QString());
+        }
+
+        // The counts: rows stored, files whose bytes changed, each file once.
+        const int zeilen = zeilenBesondere + (zeilenAnders ? int(anders.size()) : 0);
+        const int geaendert = dateienBesondere + (dateienAnders ? int(anders.size()) : 0);
+        const QString& m = gross.meldung;
+        if (!loeschen)
+            QVERIFY2(m.contains(QString("Geänderte Zeilen im Fundus: %1\r\n").arg(zeilen)), qPrintable(m));
+        QVERIFY2(m.contains(QString("Geänderte \".RGT-Files\": %1\r\n").arg(geaendert)), qPrintable(m));
+        QVERIFY2(m.endsWith("Übergangene \".RGT-Files\": 2\r\n    nicht vorhanden: 1\r\n    ohne Tag-Feld: 1"),
+                 qPrintable(m));
+
+        // A second run right after finds nothing to change and touches nothing.
+        const auto vorher = stand(a, dateinamen);
+        laufen(a, knopf);
+        QCOMPARE(a.probleme(), QString());
+        const QString zweite = a.program.dialogs.messages().value(0);
+        if (!loeschen)
+            QVERIFY2(zweite.contains("Geänderte Zeilen im Fundus: 0\r\n"), qPrintable(zweite));
+        QVERIFY2(zweite.contains("Geänderte \".RGT-Files\": 0\r\n"), qPrintable(zweite));
+        QVERIFY(stand(a, dateinamen) == vorher);
+        normal();
+    }
+
+    // Another program holds a read lock on the archive for the whole run: after waiting, the run
+    // gives up before any row or file is changed and says so; nothing counts as done.
+    void lockedArchive_data()
+    {
+        QTest::addColumn<QString>("knopf");
+        QTest::addColumn<QString>("offen"); // what would have been changed
+        QTest::newRow("files into the archive") << "Bt__AF1_File_in_AF1_erhalten" << "Zeilen im Fundus: 2, \".RGT-Files\": 0";
+        QTest::newRow("archive into the files") << "Bt__AF1_AF1_in_File_erhalten" << "Zeilen im Fundus: 0, \".RGT-Files\": 2";
+        QTest::newRow("both ways") << "Bt___File_und_Fundus_abgleichen" << "Zeilen im Fundus: 1, \".RGT-Files\": 2";
+    }
+    void lockedArchive()
+    {
+        QFETCH(QString, knopf);
+        QFETCH(QString, offen);
+        Archiv a;
+        Sechs s(a);
+        QVERIFY(a.program.openArchive());
+        const QStringList namen{"A.RGT", "B.RGT", "D.RGT", "E.RGT", "F.RGT"};
+        const auto vorher = stand(a, namen);
+        {
+            tagtest::Lesesperre sperre(a.db());
+            QVERIFY(sperre.gehalten());
+            laufen(a, knopf);
+        }
+        QVERIFY(stand(a, namen) == vorher);
+        QCOMPARE(a.program.dialogs.messages(), QStringList());
+        const QStringList fehler = a.program.dialogs.errors();
+        QCOMPARE(fehler.size(), 1);
+        QVERIFY2(fehler[0].startsWith("Die Änderungen konnten nicht im Fundus gespeichert werden:\r\n"), qPrintable(fehler[0]));
+        QVERIFY2(fehler[0].contains("database is locked"), qPrintable(fehler[0]));
+        QVERIFY2(fehler[0].contains("Es wurde nichts geändert, weder im Fundus noch in den \".RGT-Files\".\r\n"
+                                    "Zu ändern gewesen wären: " + offen + "\r\n\r\n"
+                                    "Geänderte Zeilen im Fundus: 0\r\nGeänderte \".RGT-Files\": 0\r\n"),
+                 qPrintable(fehler[0]));
+        QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), 6);
+        normal();
+        QFile::setPermissions(s.fE, tagtest::NurLesen | QFile::WriteOwner);
+    }
+
+    // A read lock that another program lets go of after three seconds: the run waits for it and
+    // ends as it would without the lock.
+    void lockLetGoWithinTheWait()
+    {
+        Archiv a;
+        Sechs s(a);
+        QVERIFY(a.program.openArchive());
+        {
+            tagtest::Lesesperre_auf_Zeit sperre(a.db(), std::chrono::milliseconds(3000));
+            QVERIFY(sperre.gehalten());
+            laufen(a, "Bt___File_und_Fundus_abgleichen");
+        }
+        QCOMPARE(a.probleme(), QString());
+        QCOMPARE(a.af1(s.A), QString("|a|b|"));
+        QCOMPARE(Archiv::tags(s.fA), QString("|a|b|"));
+        QCOMPARE(Archiv::tags(s.fF), QString("|y|"));
+        const QString meldung = a.program.dialogs.messages().value(0);
+        QVERIFY2(meldung.contains("Geänderte Zeilen im Fundus: 1\r\nGeänderte \".RGT-Files\": 2\r\n"), qPrintable(meldung));
+        normal();
+        QFile::setPermissions(s.fE, tagtest::NurLesen | QFile::WriteOwner);
+    }
+
+    // Both ways, a file that cannot be written stops the run: its rows and the rows of the files
+    // after it keep their old tags, as those files do; what came before stays changed and is counted.
+    void failingFileSetsItsRowsBack()
+    {
+        Archiv a;
+        const QString lang = QString(251, QLatin1Char('n')) + ".RGT";
+        QFile probe(a.pfad(lang));
+        QDir().mkpath(a.pfad(""));
+        if (!probe.open(QIODevice::WriteOnly))
+            QSKIP("this file system takes no 255-byte file names");
+        probe.close();
+        const QString vor = a.datei("vor.RGT", tagtest::rgt(" b "));
+        const QByteArray langBytes = tagtest::rgt(" w ");
+        const QString kaputt = a.datei(lang, langBytes);
+        const QByteArray nachBytes = tagtest::rgt(" p ");
+        const QString nach = a.datei("nach.RGT", nachBytes);
+        const qint64 v = a.zeile("vor", vor, "|a|");
+        const qint64 k1 = a.zeile("kaputt 1", kaputt, "|z|");
+        const qint64 k2 = a.zeile("kaputt 2", kaputt, "|y|");
+        const qint64 n = a.zeile("nach", nach, "|q|");
+        QVERIFY(a.program.openArchive());
+
+        laufen(a, "Bt___File_und_Fundus_abgleichen");
+
+        QCOMPARE(a.af1(v), QString("|a|b|"));
+        QCOMPARE(Archiv::tags(vor), QString("|a|b|"));
+        QCOMPARE(a.af1(k1), QString("|z|"));
+        QCOMPARE(a.af1(k2), QString("|y|"));
+        QCOMPARE(testsupport::readFile(kaputt), langBytes);
+        QCOMPARE(a.af1(n), QString("|q|"));
+        QCOMPARE(testsupport::readFile(nach), nachBytes);
+        const QStringList fehler = a.program.dialogs.errors();
+        QCOMPARE(fehler.size(), 1);
+        QVERIFY2(fehler[0].startsWith("Der Vorgang wurde bei der Datei\r\n" + kaputt + "\r\nabgebrochen."), qPrintable(fehler[0]));
+        QVERIFY2(fehler[0].contains("Geänderte Zeilen im Fundus: 1\r\nGeänderte \".RGT-Files\": 1\r\n"), qPrintable(fehler[0]));
+        QVERIFY2(fehler[0].endsWith("Zeilen im Fundus, deren \".RGT-File\" nicht mehr geschrieben wurde, haben ihre "
+                                    "bisherigen Tags zurückerhalten: 3"),
+                 qPrintable(fehler[0]));
+        QCOMPARE(a.program.dialogs.messages(), QStringList());
+        normal();
     }
 
     // Declining the warning changes nothing, in any bulk run that asks it.

@@ -341,6 +341,33 @@ private slots:
         }
     }
 
+    // Another program holds a read lock on the archive: after waiting, the write into file and row
+    // gives up before either is changed and says so.
+    void fileAndRowUnderLock()
+    {
+        Archiv a;
+        const QByteArray vorher = tagtest::rgt(" b ");
+        const QString pfad = a.datei("Lied.RGT", vorher);
+        const qint64 id = a.zeile("Lied", pfad, "|a|");
+        QVERIFY(a.program.openArchive());
+        Archiv::zeigen(id);
+        unten()->setPlainText("z|y");
+        a.program.dialogs.answerYes();
+        {
+            tagtest::Lesesperre sperre(a.db());
+            QVERIFY(sperre.gehalten());
+            teil<QPushButton>("Bt_Tagl_uebertragen_in_File")->click();
+        }
+        QCOMPARE(testsupport::readFile(pfad), vorher);
+        QCOMPARE(a.af1(id), QString("|a|"));
+        const QStringList fehler = a.program.dialogs.errors();
+        QCOMPARE(fehler.size(), 1);
+        QVERIFY2(fehler[0].startsWith("Die Tags wurden weder in den Fundus noch in das \".RGT-File\" eingetragen:\r\n"),
+                 qPrintable(fehler[0]));
+        QVERIFY2(fehler[0].contains("database is locked"), qPrintable(fehler[0]));
+        QCOMPARE(a.program.dialogs.messages(), QStringList());
+    }
+
     // The tag input into archive rows and the popup's deletions, through the archive's tag
     // editing: the rows afterwards and the upper memo, which shows the current row's new list.
     void tagsIntoRows_data()
