@@ -361,7 +361,8 @@ private slots:
         QCOMPARE(archiveCurrent(), aktuellDanach);
     }
 
-    // With no tag in any row, clearing all rows says so and asks nothing.
+    // With no tag in any row, clearing all rows says so, asks nothing, and then shows all rows by
+    // title, as clearing them does.
     void clearAllWithoutTags()
     {
         ProgramFixture program;
@@ -369,10 +370,15 @@ private slots:
         testarchiv(db);
         testsupport::exec(db, "UPDATE PL_Tab SET AF1 = ''");
         QVERIFY(program.openArchive());
-        Form_Playlist_Fundus->Selektionsfeld_felder_leeren(9);
+        QVERIFY(ansicht("%d%", "Dora"));
+        archiveControl<QMenu>("Popup_Sel_Feld_loeschen")->findChild<QAction*>("MN_SelFeld_loe_alle_Zeilen")->trigger();
         QCOMPARE(program.dialogs.messages(),
                  QStringList{"Kein Datensatz Ihres Fundus hat Selektionsfeld-Einträge. Es gibt nichts zu löschen."});
         QVERIFY(program.dialogs.questions().isEmpty());
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        QCOMPARE(shownTitles(), Titel);
+        QCOMPARE(archiveCurrent(), QString("Anna"));
+        QCOMPARE(af1(db), QStringList(Titel.size(), QString()));
     }
 
     // The guard's four results with the counts it writes into the two labels.
