@@ -209,7 +209,9 @@ QString nachpruefen(QByteArrayView bytes)
     // The values lie in the library's copy of the file, at their places in it: the start of that copy
     // is found through an element's name and its offset.
     const char* anfang = nullptr;
-    const auto ort = [&](const char* p) { return anfang ? qsizetype(p - anfang) : qsizetype(0); };
+    const auto ort = [&](const char* p) {
+        return anfang && p >= anfang && p <= anfang + bytes.size() ? qsizetype(p - anfang) : qsizetype(0);
+    };
     QString grund;
     // Depth first without recursion: documents nest deeply.
     std::vector<pugi::xml_node> offen{roh.first_child()};
