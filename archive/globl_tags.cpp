@@ -16,34 +16,61 @@ namespace {
 
 const QChar kTrenner = QLatin1Char('|');
 
-// The tag order: the user's locale, case ignored. The collator is made anew
-// only when the default locale changed since the last sort.
-const QCollator& tagCollator()
-{
-    thread_local QLocale locale = QLocale();
-    thread_local QCollator collator = [] {
-        QCollator c{QLocale()};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    const QLocale current;
-    if (current != locale) {
-        locale = current;
-        collator = QCollator(current);
-        collator.setCaseSensitivity(Qt::CaseInsensitive);
+// The tag order: the user's locale with case ignored first; tags that it holds equal (spellings
+// that differ in case only, or in what the locale overlooks) follow the locale's case-sensitive
+// order, and tags that even this holds equal follow their code units. The order is total, so a
+// sorted list sorts to itself: the normaliser gives the same list again when run on its result.
+// The collators are made anew only when the default locale changed since the last sort.
+struct Tagordnung {
+    QLocale locale;
+    QCollator ohneFall;
+    QCollator mitFall;
+    // The C locale has no collation of its own: Qt compares the texts there, and its sort keys
+    // would order by bytes, case and all. That order is built here from the comparisons alone.
+    bool c_Locale = false;
+
+    explicit Tagordnung(const QLocale& l) : locale(l), ohneFall(l), mitFall(l)
+    {
+        ohneFall.setCaseSensitivity(Qt::CaseInsensitive);
+        mitFall.setCaseSensitivity(Qt::CaseSensitive);
+        c_Locale = l.language() == QLocale::C;
     }
-    return collator;
+
+    // After the case-ignoring step: the case-sensitive one, then the code units.
+    int gleichstand(const QString& a, const QString& b) const
+    {
+        if (int r = c_Locale ? QString::compare(a, b, Qt::CaseSensitive) : mitFall.compare(a, b))
+            return r;
+        return QString::compare(a, b, Qt::CaseSensitive);
+    }
+
+    int vergleich(const QString& a, const QString& b) const
+    {
+        if (int r = c_Locale ? QString::compare(a, b, Qt::CaseInsensitive) : ohneFall.compare(a, b))
+            return r;
+        return gleichstand(a, b);
+    }
+};
+
+const Tagordnung& tagordnung()
+{
+    thread_local Tagordnung ordnung{QLocale()};
+    const QLocale current;
+    if (current != ordnung.locale)
+        ordnung = Tagordnung(current);
+    return ordnung;
 }
 
 void sortieren(QStringList& liste)
 {
-    const QCollator& collator = tagCollator();
-    // A long list is sorted by the collator's sort keys, made once per tag, instead of
-    // comparing the texts anew at every step: the same order, far fewer collations.
+    const Tagordnung& ordnung = tagordnung();
+    // A long list is sorted by the collator's sort keys, made once per tag, instead of collating
+    // the texts anew at every step; only tags whose keys are equal are compared further. The same
+    // order as the comparison, far fewer collations. The C locale compares without collating.
     constexpr qsizetype kSchluesselAb = 32;
-    if (liste.size() < kSchluesselAb) {
+    if (liste.size() < kSchluesselAb || ordnung.c_Locale) {
         std::sort(liste.begin(), liste.end(),
-                  [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+                  [&ordnung](const QString& a, const QString& b) { return ordnung.vergleich(a, b) < 0; });
         return;
     }
     struct Eintrag {
@@ -53,9 +80,12 @@ void sortieren(QStringList& liste)
     std::vector<Eintrag> eintraege;
     eintraege.reserve(size_t(liste.size()));
     for (QString& text : liste)
-        eintraege.push_back({collator.sortKey(text), std::move(text)});
-    std::sort(eintraege.begin(), eintraege.end(),
-              [](const Eintrag& a, const Eintrag& b) { return a.schluessel.compare(b.schluessel) < 0; });
+        eintraege.push_back({ordnung.ohneFall.sortKey(text), std::move(text)});
+    std::sort(eintraege.begin(), eintraege.end(), [&ordnung](const Eintrag& a, const Eintrag& b) {
+        if (const int r = a.schluessel.compare(b.schluessel))
+            return r < 0;
+        return ordnung.gleichstand(a.text, b.text) < 0;
+    });
     for (qsizetype i = 0; i < liste.size(); ++i)
         liste[i] = std::move(eintraege[size_t(i)].text);
 }

@@ -14,7 +14,8 @@ namespace globl {
 QString Trennzeichen_zusammenfassen(const QString& text);
 // Drops one trailing and one leading occurrence of the character, then trims.
 QString Randzeichen_entfernen(const QString& text, QChar zeichen);
-// Sorts the tags (locale order, case ignored), drops exact duplicates, frames with "|".
+// Sorts the tags (locale order, case ignored; tags equal in it by case, then by code units),
+// drops exact duplicates, frames with "|". A sorted list sorts to itself.
 QString Kuerzel_sortieren_eindeutig(const QString& text);
 // Trims and frames the text with "|"; the empty text and "|" give the empty text.
 QString Trennzeichen_einrahmen(const QString& text);

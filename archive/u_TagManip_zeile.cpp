@@ -16,6 +16,7 @@
 #include "platform/errors.h"
 #include "platform/events.h"
 #include "platform/guard.h"
+#include "platform/lineinput.h"
 
 #include <QCursor>
 #include <QFileInfo>
@@ -48,6 +49,9 @@ void TF_TagManip::Zeile_Ereignisse_verbinden()
 {
     using platform::bind;
     using T = TF_TagManip;
+    // The tag fields take a TAB or line break, typed or pasted, as a blank: a tag list is one line.
+    for (QWidget* feld : std::initializer_list<QWidget*>{Ed_AF1_Eintraege, Mm_Manip_oben, Mm_Manip_unten})
+        platform::keepOnOneLine(feld);
     connect(Mm_Manip_oben, &QPlainTextEdit::textChanged, this, [this] { platform::guarded([this] { Mm_Manip_obenChange(); }); });
     connect(Mm_Manip_unten, &QPlainTextEdit::textChanged, this, [this] { platform::guarded([this] { Mm_Manip_untenChange(); }); });
     bind(Bt_uebertragen_AF1, &QPushButton::clicked, this, &T::Bt_uebertragen_AF1Click);

@@ -11,6 +11,7 @@
 #include "platform/database.h"
 #include "platform/events.h"
 #include "platform/guard.h"
+#include "platform/lineinput.h"
 #include "platform/navigator.h"
 
 #include <QApplication>
@@ -149,6 +150,9 @@ void TForm_Playlist_Fundus::Fenster_Ereignisse_verbinden()
     Ed_sel_5->installEventFilter(filter);
     Ed_Laste_Select->installEventFilter(filter);
     Kuerzel_Tastenfilter_einbauen(Ed_sel_5);
+    // A TAB or line break pasted into a tag or a search would reach the tag lists and the export.
+    for (QLineEdit* feld : {Ed_sel_5, Ed_Laste_Select, Ed_Such})
+        platform::keepOnOneLine(feld);
 
     DBNavigator5->setDataset(ZQuery1);
     bind(DBNavigator5, &platform::DatasetNavigator::deleted, this, &F::Alle_Zeilen_zaehlen);

@@ -296,6 +296,8 @@ void TForm_Playlist_Fundus::Selektionsfeld_felder_leeren(int modus)
         if (mit == 0) {
             platform::ShowMessage(QStringLiteral("Kein Datensatz Ihres Fundus hat Selektionsfeld-Einträge. Es gibt "
                                                  "nichts zu löschen."));
+            // As after clearing: all rows, by title.
+            DB_Alle_zeigen_Sort_Titel(1);
             return;
         }
         if (!platform::Sicherheitsabfrage(

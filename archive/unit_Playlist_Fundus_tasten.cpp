@@ -19,14 +19,24 @@ void TForm_Playlist_Fundus::Tasten_Ereignisse_verbinden()
 
 void TForm_Playlist_Fundus::FormKeyDown(QObject*, int& key, Qt::KeyboardModifiers shift)
 {
-    // Keys come from the main window before the archive's first showing has opened the database,
-    // and after the closing routine has closed it: then no key does anything.
-    if (!ZConnection1->isOpen())
-        return;
     const bool strg = shift.testFlag(Qt::ControlModifier);
     const int taste = key;
     // Every key below but those marked "not handled" is consumed, also when its action fails.
     auto behandelt = [&key] { key = 0; };
+
+    // Keys come from the main window before the archive's first showing has opened the database
+    // (welcome and start panel), and after the closing routine has closed it (farewell panel): then
+    // only the manual and the tooltip switch work, which need no database.
+    if (!ZConnection1->isOpen()) {
+        if (taste == Qt::Key_F1 && !strg) {
+            behandelt();
+            FKey2->Handbuch_oeffnen();
+        } else if (taste == Qt::Key_F12 && strg) {
+            behandelt();
+            FKey2->ToolTips_an_aus();
+        }
+        return;
+    }
 
     switch (taste) {
     case Qt::Key_Home:

@@ -76,19 +76,6 @@ QString Tags_des_Fundus(platform::Connection& verbindung)
     return alle;
 }
 
-// A list that comes out of the normaliser (sorted, each tag once) and that it gives back unchanged
-// when asked again: framed, no empty tag, no tag with a blank or control character at either end.
-bool schon_normalisiert(const QString& liste)
-{
-    if (liste.size() < 3 || liste.front() != Trenner || liste.back() != Trenner)
-        return false;
-    for (const QStringView tag : QStringView(liste).sliced(1, liste.size() - 2).tokenize(Trenner)) {
-        if (tag.isEmpty() || tag.front().unicode() <= 32 || tag.back().unicode() <= 32)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TForm_ALLE_Kuerzel_und_Tags::TForm_ALLE_Kuerzel_und_Tags(QWidget* parent) : QWidget(parent)
@@ -156,7 +143,9 @@ void TForm_ALLE_Kuerzel_und_Tags::Alle_Kuerzel_zeigen()
     Mm_Alle_TAGS->resize(Mm_Alle_TAGS->width(), memo);
     setFixedSize(width(), memo + 64);
     show();
-    Mm_Alle_TAGS->setPlainText(schon_normalisiert(alle) ? alle : globl::Kuerzel_bereinigen(alle));
+    // A second run, always: the first one collapses blanks beside separators only after it sorted,
+    // so a tag that lost its blanks there can stand out of order or twice.
+    Mm_Alle_TAGS->setPlainText(globl::Kuerzel_bereinigen(alle));
 }
 
 QString TForm_ALLE_Kuerzel_und_Tags::Kuerzel_an_Position(const QString& liste, int caret)

@@ -12,6 +12,7 @@
 #include "platform/events.h"
 #include "platform/guard.h"
 #include "platform/keypreview.h"
+#include "platform/lineinput.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -92,6 +93,9 @@ void TForm2::Ereignisse_verbinden()
 {
     using F = TForm2;
     using platform::bind;
+    // The tag fields of the search take a pasted TAB or line break as a blank.
+    for (QLineEdit* feld : {Ed_sel_1, Ed_sel_2, Ed_sel_3, Ed_sel_4})
+        platform::keepOnOneLine(feld);
     bind(Bt_oder_oder, &QPushButton::clicked, this, &F::Bt_oder_oderClick);
     bind(Bt_und_oder, &QPushButton::clicked, this, &F::Bt_und_oderClick);
     bind(Bt_und_und, &QPushButton::clicked, this, &F::Bt_und_undClick);

@@ -1,12 +1,16 @@
 #include "editor/ut_table.h"
 
 #include <QSet>
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 UtTable::UtTable()
 {
@@ -64,9 +68,17 @@ qint64 zellnummer(const QString& name)
     return k;
 }
 
+// UTF-8 as it stands: a U+FEFF at the start of a value is a character of it (QString::fromUtf8
+// would take it for a byte-order mark and drop it, so that "\uFEFF3" read as the number 3).
+QString utf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(bytes);
+}
+
 QString text(const pugi::xml_attribute& a)
 {
-    return QString::fromUtf8(a.value());
+    return utf8(a.value());
 }
 
 // Line and column (in characters) of a byte offset, for the message about a fault.
@@ -76,7 +88,7 @@ QString stelle(QByteArrayView bytes, qsizetype offset)
     const QByteArrayView davor = bytes.first(offset);
     const qsizetype zeilenAnfang = davor.lastIndexOf('\n') + 1;
     const qsizetype zeile = davor.count('\n') + 1;
-    const qsizetype spalte = QString::fromUtf8(davor.sliced(zeilenAnfang)).toUcs4().size() + 1;
+    const qsizetype spalte = utf8(davor.sliced(zeilenAnfang)).toUcs4().size() + 1;
     return QStringLiteral("Zeile %1, Spalte %2").arg(zeile).arg(spalte);
 }
 
@@ -116,6 +128,134 @@ QString fehlerart(pugi::xml_parse_status status)
     default:
         return QStringLiteral("die Datei kann nicht gelesen werden");
     }
+}
+
+// Whether a character reference names a character an XML document may hold.
+bool xmlZeichen(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The first "&" in a value as written that starts no reference XML knows: the entities of XML itself
+// and character references to characters a document may hold. Its offset in the value, or -1;
+// grund receives the reason.
+qsizetype verweisFehler(std::string_view wert, QString& grund)
+{
+    for (size_t i = wert.find('&'); i != std::string_view::npos; i = wert.find('&', i + 1)) {
+        const size_t ende = wert.find(';', i);
+        const std::string_view name = ende == std::string_view::npos ? std::string_view() : wert.substr(i + 1, ende - i - 1);
+        const bool nameZeichen = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+                || (c >= '0' && c <= '9') || c == '#' || c == '_' || c == '-' || c == '.' || c == ':';
+        });
+        if (!nameZeichen) {
+            grund = QStringLiteral("ein \"&\" beginnt keinen Verweis (ein \"&\" im Text wird als \"&amp;\" geschrieben)");
+            return qsizetype(i);
+        }
+        const QString verweis = QLatin1Char('&') + utf8(QByteArrayView(name.data(), qsizetype(name.size())))
+            + QLatin1Char(';');
+        if (name.front() != '#') {
+            if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos")
+                continue;
+            grund = QStringLiteral("unbekannte Entität \"%1\"").arg(verweis);
+            return qsizetype(i);
+        }
+        const bool hex = name.size() > 1 && name[1] == 'x';
+        const std::string_view ziffern = name.substr(hex ? 2 : 1);
+        char32_t code = 0;
+        bool gueltig = !ziffern.empty() && ziffern.size() <= 8;
+        for (char c : ziffern) {
+            int ziffer = -1;
+            if (c >= '0' && c <= '9')
+                ziffer = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                ziffer = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                ziffer = c - 'A' + 10;
+            if (ziffer < 0 || !gueltig) {
+                gueltig = false;
+                break;
+            }
+            code = code * (hex ? 16 : 10) + char32_t(ziffer);
+        }
+        if (!gueltig) {
+            grund = QStringLiteral("der Zeichenverweis \"%1\" ist fehlerhaft").arg(verweis);
+            return qsizetype(i);
+        }
+        if (!xmlZeichen(code)) {
+            grund = QStringLiteral("der Zeichenverweis \"%1\" nennt ein Zeichen, das in XML nicht erlaubt ist").arg(verweis);
+            return qsizetype(i);
+        }
+    }
+    return -1;
+}
+
+// What the XML library lets pass although no well-formed document holds it: a comment with "--" in it
+// or "-" at its end, an "&" that starts no known reference (an unknown entity, "&#0;"), and an attribute
+// given twice in one element. The document is read once more for it, as written: references not
+// decoded, comments kept. The message, or the empty text.
+QString nachpruefen(QByteArrayView bytes)
+{
+    pugi::xml_document roh;
+    const unsigned int optionen = (pugi::parse_default | pugi::parse_declaration | pugi::parse_fragment
+                                   | pugi::parse_comments)
+        & ~pugi::parse_escapes & ~pugi::parse_wconv_attribute & ~pugi::parse_eol;
+    const pugi::xml_parse_result ergebnis = roh.load_buffer(bytes.data(), size_t(bytes.size()), optionen,
+                                                            pugi::encoding_utf8);
+    if (!ergebnis)
+        return nichtWohlgeformt(bytes, qsizetype(ergebnis.offset), fehlerart(ergebnis.status));
+
+    // The values lie in the library's copy of the file, at their places in it: the start of that copy
+    // is found through an element's name and its offset.
+    const char* anfang = nullptr;
+    const auto ort = [&](const char* p) {
+        return anfang && p >= anfang && p <= anfang + bytes.size() ? qsizetype(p - anfang) : qsizetype(0);
+    };
+    QString grund;
+    // Depth first without recursion: documents nest deeply.
+    std::vector<pugi::xml_node> offen{roh.first_child()};
+    while (!offen.empty()) {
+        pugi::xml_node n = offen.back();
+        offen.pop_back();
+        if (!n)
+            continue;
+        offen.push_back(n.next_sibling());
+        switch (n.type()) {
+        case pugi::node_comment: {
+            const std::string_view wert = n.value();
+            const size_t strich = wert.find("--");
+            if (strich != std::string_view::npos || (!wert.empty() && wert.back() == '-'))
+                return nichtWohlgeformt(bytes,
+                                        qsizetype(n.offset_debug())
+                                            + qsizetype(strich != std::string_view::npos ? strich : wert.size() - 1),
+                                        QStringLiteral("ein Kommentar enthält \"--\" oder endet mit \"-\""));
+            break;
+        }
+        case pugi::node_pcdata:
+            if (const qsizetype i = verweisFehler(n.value(), grund); i >= 0)
+                return nichtWohlgeformt(bytes, qsizetype(n.offset_debug()) + i, grund);
+            break;
+        case pugi::node_element: {
+            if (!anfang && n.offset_debug() >= 0)
+                anfang = n.name() - n.offset_debug();
+            std::unordered_set<std::string_view> namen;
+            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+                if (!namen.insert(a.name()).second)
+                    return nichtWohlgeformt(bytes, ort(a.name()),
+                                            QStringLiteral("das Attribut \"%1\" steht zweimal im Element <%2>")
+                                                .arg(utf8(a.name()), utf8(n.name())));
+                if (const qsizetype i = verweisFehler(a.value(), grund); i >= 0)
+                    return nichtWohlgeformt(bytes, ort(a.value()) + i, grund);
+            }
+            offen.push_back(n.first_child());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QString();
 }
 
 // Bytes no XML document holds: control characters other than TAB, LF and CR, and U+FFFE, U+FFFF.
@@ -162,13 +302,18 @@ bool ut_table_lesen(const QByteArray& data, UtTable& table, QString& fehler)
         return false;
     }
 
+    if (const QString fehlerText = nachpruefen(bytes); !fehlerText.isEmpty()) {
+        fehler = fehlerText;
+        return false;
+    }
+
     // One root element, and outside it nothing but the declaration, comments, processing instructions and blanks.
     pugi::xml_node wurzel;
     for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
         if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
             fehler = wurzel ? QStringLiteral("Die Datei ist kein wohlgeformtes XML-Dokument: nach dem Element <%1> "
                                              "folgt weiterer Inhalt.")
-                                  .arg(QString::fromUtf8(wurzel.name()))
+                                  .arg(utf8(wurzel.name()))
                             : QStringLiteral("Die Datei ist kein wohlgeformtes XML-Dokument: vor dem ersten Element "
                                              "steht Text.");
             return false;
@@ -190,7 +335,7 @@ bool ut_table_lesen(const QByteArray& data, UtTable& table, QString& fehler)
             if (wurzel) {
                 fehler = QStringLiteral("Die Datei ist kein wohlgeformtes XML-Dokument: nach dem Element <%1> folgt "
                                         "weiterer Inhalt.")
-                             .arg(QString::fromUtf8(wurzel.name()));
+                             .arg(utf8(wurzel.name()));
                 return false;
             }
             wurzel = n;
@@ -200,8 +345,8 @@ bool ut_table_lesen(const QByteArray& data, UtTable& table, QString& fehler)
         fehler = nichtWohlgeformt(bytes, bytes.size(), fehlerart(pugi::status_no_document_element));
         return false;
     }
-    if (QString::fromUtf8(wurzel.name()) != QLatin1String("CONFIG")) {
-        fehler = QStringLiteral("Das Wurzelelement heißt <%1>, erwartet wird <CONFIG>.").arg(QString::fromUtf8(wurzel.name()));
+    if (utf8(wurzel.name()) != QLatin1String("CONFIG")) {
+        fehler = QStringLiteral("Das Wurzelelement heißt <%1>, erwartet wird <CONFIG>.").arg(utf8(wurzel.name()));
         return false;
     }
     const pugi::xml_node grid = wurzel.child("grid");
@@ -243,7 +388,7 @@ bool ut_table_lesen(const QByteArray& data, UtTable& table, QString& fehler)
         for (pugi::xml_node c = cells.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element)
                 continue;
-            const qint64 k = zellnummer(QString::fromUtf8(c.name()));
+            const qint64 k = zellnummer(utf8(c.name()));
             if (k < 1 || k > cellcount || gesehen.contains(k))
                 continue;
             gesehen.insert(k);

@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QValidator>
 
 #include <algorithm>
@@ -13,6 +16,35 @@ namespace {
 bool istUmbruch(QChar c)
 {
     return c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// A memo's line breaks are paragraph and line separators of its document.
+bool istMemoUmbruch(QChar c)
+{
+    return istUmbruch(c) || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// Each TAB and line break of the memo becomes a blank in place, as one step of its undo: every other
+// character keeps its position, and so does the caret.
+void memoAufEineZeile(QPlainTextEdit* memo)
+{
+    QTextDocument* dokument = memo->document();
+    // The last position is the document's own end of its last paragraph.
+    const int ende = dokument->characterCount() - 1;
+    QTextCursor cursor(dokument);
+    bool geaendert = false;
+    for (int i = 0; i < ende; ++i) {
+        if (!istMemoUmbruch(dokument->characterAt(i)))
+            continue;
+        if (!geaendert)
+            cursor.beginEditBlock();
+        geaendert = true;
+        cursor.setPosition(i);
+        cursor.setPosition(i + 1, QTextCursor::KeepAnchor);
+        cursor.insertText(QStringLiteral(" "));
+    }
+    if (geaendert)
+        cursor.endEditBlock();
 }
 
 // Accepts everything, with line breaks and tabs made blanks (a validator may change what it checks).
@@ -47,6 +79,11 @@ void keepOnOneLine(QWidget* field)
     } else if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->isEditable()) {
         combo->setValidator(new OneLineValidator(combo));
         combo->setEditText(combo->currentText());
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
+        // After each change, typed, pasted or set; the blanks it puts in change the text once more,
+        // and then there is nothing left to replace.
+        QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] { memoAufEineZeile(memo); });
+        memoAufEineZeile(memo);
     }
 }
 

@@ -11,8 +11,9 @@ namespace platform {
 // The text with every TAB, CR and LF replaced by a blank (the same text when it holds none).
 QString oneLine(const QString& text);
 
-// Makes an input field (a line edit or an editable combo box) turn TAB, CR and LF
-// into blanks as they are typed, pasted or set. Other widgets are left alone.
+// Makes an input field (a line edit, an editable combo box or a memo) turn TAB, CR and LF
+// (in a memo: its line and paragraph breaks) into blanks as they are typed, pasted or set.
+// Other widgets are left alone.
 void keepOnOneLine(QWidget* field);
 
 } // namespace platform

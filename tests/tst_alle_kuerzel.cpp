@@ -109,6 +109,29 @@ private slots:
         QCOMPARE(liste()->isVisible(), !erwartet.isEmpty());
     }
 
+    // A tag whose leading blanks go only in the first run's last collapse stands where its blanks
+    // sorted it, or beside its twin: the list runs the normaliser a second time, always.
+    void secondRunSortsAndDropsRepeats_data()
+    {
+        QTest::addColumn<QStringList>("listen");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("sorted anew") << QStringList{"|Rock|", "|  Pop|", "|Jazz|"} << "|Jazz|Pop|Rock|";
+        QTest::newRow("repeat dropped") << QStringList{"|a|", "|  a|"} << "|a|";
+        QTest::newRow("both at once") << QStringList{"|b|  a|", "|a|  c|"} << "|a|b|c|";
+    }
+    void secondRunSortsAndDropsRepeats()
+    {
+        QFETCH(QStringList, listen);
+        QFETCH(QString, erwartet);
+        ProgramFixture program;
+        for (int i = 0; i < listen.size(); ++i)
+            zeile(program.databasePath(), QString::number(i), listen[i]);
+        QVERIFY(program.openArchive());
+        QTest::mouseClick(Form_Playlist_Fundus->Ed_sel_5, Qt::LeftButton);
+        QVERIFY(liste()->isVisible());
+        QCOMPARE(liste()->Mm_Alle_TAGS->toPlainText(), erwartet);
+    }
+
     // 20,000 distinct tags: all of them in order, the window at its largest; the last tag can be picked
     // and a click past the end of the list picks nothing.
     void twentyThousandTags()

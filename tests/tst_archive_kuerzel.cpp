@@ -2,17 +2,22 @@
 // or the shown rows, deleting one tag through the delete menu, clearing tag lists,
 // the guard before acting on the shown rows, sorting tags inside rows, the memo line
 // in both directions, and a failing statement in the middle of a bulk edit.
+#include "archive/u_TagManip.h"
 #include "archive/unit_Playlist_Fundus.h"
+#include "archive/unit_form2.h"
 #include "editor/Key2.h"
 #include "platform/database.h"
 #include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/testdb.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -267,7 +272,8 @@ private slots:
         QCOMPARE(shownTitles(), vorherGezeigt);
         if (eintrag.endsWith("nur1_Zeile"))
             QCOMPARE(archiveCurrent(), aktuell);
-        QCOMPARE(archiveControl<QLineEdit>("Ed_sel_5")->text(), text);
+        // The field keeps what was put in, a TAB as a blank.
+        QCOMPARE(archiveControl<QLineEdit>("Ed_sel_5")->text(), QString(text).replace('\t', ' '));
     }
 
     // The delete button pops up its menu with the items in order; "Vorgang abbrechen" changes nothing.
@@ -361,7 +367,8 @@ private slots:
         QCOMPARE(archiveCurrent(), aktuellDanach);
     }
 
-    // With no tag in any row, clearing all rows says so and asks nothing.
+    // With no tag in any row, clearing all rows says so, asks nothing, and then shows all rows by
+    // title, as clearing them does.
     void clearAllWithoutTags()
     {
         ProgramFixture program;
@@ -369,10 +376,77 @@ private slots:
         testarchiv(db);
         testsupport::exec(db, "UPDATE PL_Tab SET AF1 = ''");
         QVERIFY(program.openArchive());
-        Form_Playlist_Fundus->Selektionsfeld_felder_leeren(9);
+        QVERIFY(ansicht("%d%", "Dora"));
+        archiveControl<QMenu>("Popup_Sel_Feld_loeschen")->findChild<QAction*>("MN_SelFeld_loe_alle_Zeilen")->trigger();
         QCOMPARE(program.dialogs.messages(),
                  QStringList{"Kein Datensatz Ihres Fundus hat Selektionsfeld-Einträge. Es gibt nichts zu löschen."});
         QVERIFY(program.dialogs.questions().isEmpty());
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        QCOMPARE(shownTitles(), Titel);
+        QCOMPARE(archiveCurrent(), QString("Anna"));
+        QCOMPARE(af1(db), QStringList(Titel.size(), QString()));
+    }
+
+    // TAB, CR and LF pasted or set into any field that takes tags or a search become blanks: the
+    // tag lists stay on one line, and so does every row of the export.
+    void tabsAndLineBreaksBecomeBlanks()
+    {
+        ProgramFixture program;
+        const QString db = program.databasePath();
+        QVERIFY(oeffnen(program, QString(), "Dora"));
+        const auto text = [](QWidget* feld) {
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(feld))
+                return memo->toPlainText();
+            return qobject_cast<QLineEdit*>(feld)->text();
+        };
+        const QList<QWidget*> felder{archiveControl<QLineEdit>("Ed_sel_5"), archiveControl<QLineEdit>("Ed_Laste_Select"),
+                                     archiveControl<QLineEdit>("Ed_Such"),  Form2->Ed_sel_1,
+                                     Form2->Ed_sel_2,                      Form2->Ed_sel_3,
+                                     Form2->Ed_sel_4,                      F_TagManip->Ed_AF1_Eintraege,
+                                     F_TagManip->Mm_Manip_oben,            F_TagManip->Mm_Manip_unten};
+        for (QWidget* feld : felder) {
+            // Pasted: in a memo a CR LF is one line break.
+            QApplication::clipboard()->setText("|a\tb|\r\nc|\nd\re|");
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(feld)) {
+                memo->selectAll();
+                memo->paste();
+                QCOMPARE(text(feld), QString("|a b| c| d e|"));
+                memo->setPlainText("x\ny\u2029z\u2028w");
+                QCOMPARE(text(feld), QString("x y z w"));
+            } else {
+                auto* edit = qobject_cast<QLineEdit*>(feld);
+                edit->selectAll();
+                edit->paste();
+                QCOMPARE(text(feld), QString("|a b|  c| d e|"));
+                edit->setText("x\ny");
+                QCOMPARE(text(feld), QString("x y"));
+            }
+        }
+        F_TagManip->Mm_Manip_oben->clear();
+        QTest::keyClicks(F_TagManip->Mm_Manip_oben, "ab");
+        QTest::keyClick(F_TagManip->Mm_Manip_oben, Qt::Key_Return);
+        QTest::keyClicks(F_TagManip->Mm_Manip_oben, "c");
+        QVERIFY2(!F_TagManip->Mm_Manip_oben->toPlainText().contains('\n'),
+                 qPrintable(F_TagManip->Mm_Manip_oben->toPlainText()));
+
+        // A tag with a line break pasted in: one tag, and the export one line per row.
+        Form_Playlist_Fundus->DB_Alle_zeigen_Sort_Titel(1);
+        QVERIFY(ansicht(QString(), "Dora"));
+        QApplication::clipboard()->setText("neu\nes");
+        auto* feld = archiveControl<QLineEdit>("Ed_sel_5");
+        feld->clear();
+        feld->paste();
+        archiveControl<QPushButton>("BT_Eingabe_in_Zeile")->click();
+        QCOMPARE(column(db, "SELECT AF1 FROM PL_Tab WHERE ATitel = 'Dora'"), QStringList{"|d|neu es|"});
+        Form_Playlist_Fundus->DB_Alle_zeigen_Sort_Titel(1);
+        archiveControl<QPushButton>("Bt_Export")->click();
+        const QStringList dateien = program.archiveFolderFiles("Fundus_in_Textform_*");
+        QCOMPARE(dateien.size(), 1);
+        const QByteArray export_ = testsupport::readFile(program.path("Kadenzo_Fundus/" + dateien.first()));
+        QCOMPARE(export_.count('\n'), Titel.size());
+        QCOMPARE(export_.count('\r'), Titel.size());
+        QVERIFY(export_.contains("Dora\tI:/R/Dora.RGT\t0\tOFF\t|d|neu es|\r\n"));
+        QCOMPARE(program.dialogs.errors(), QStringList());
     }
 
     // The guard's four results with the counts it writes into the two labels.

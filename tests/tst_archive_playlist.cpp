@@ -329,9 +329,29 @@ private slots:
         QCOMPARE(testsupport::readFile(program.path("Kadenzo_Fundus/" + dateien.first())), inhalt);
         QCOMPARE(Form_Playlist_Fundus->ZQuery1->recNo(), inhalt.isEmpty() ? -1 : 0);
         QVERIFY(!Form_Playlist_Fundus->ZQuery1->controlsDisabled());
-        // A second export replaces the file of the same minute, or adds the next minute's.
+        // A second export replaces the file of the same minute, or adds the next minute's beside it:
+        // either way the file named for its minute holds the rows, and the first one is unharmed.
+        const QString vorher2 = QDateTime::currentDateTime().toString("yyMMdd_hhmm");
         archiveControl<QPushButton>("Bt_Export")->click();
-        QVERIFY(program.archiveFolderFiles("Fundus_in_Textform_*").size() <= 2);
+        const QString nachher2 = QDateTime::currentDateTime().toString("yyMMdd_hhmm");
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        QCOMPARE(program.dialogs.messages().size(), 2);
+        QCOMPARE(program.dialogs.messages().at(1), program.dialogs.messages().at(0));
+        QStringList danach = program.archiveFolderFiles("Fundus_in_Textform_*");
+        danach.sort();
+        QStringList zweite;
+        for (const QString& stempel : {vorher2, nachher2})
+            if (danach.contains("Fundus_in_Textform_" + stempel + ".txt"))
+                zweite << "Fundus_in_Textform_" + stempel + ".txt";
+        QVERIFY2(!zweite.isEmpty(), qPrintable(danach.join(',')));
+        QCOMPARE(testsupport::readFile(program.path("Kadenzo_Fundus/" + zweite.last())), inhalt);
+        QStringList erwartet{dateien.first()};
+        if (!erwartet.contains(zweite.last()))
+            erwartet << zweite.last();
+        erwartet.sort();
+        QCOMPARE(danach, erwartet);
+        for (const QString& datei : danach)
+            QCOMPARE(testsupport::readFile(program.path("Kadenzo_Fundus/" + datei)), inhalt);
     }
 
     // An export that cannot be written says so, shows no success and leaves no file.

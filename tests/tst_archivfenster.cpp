@@ -238,26 +238,57 @@ private slots:
         QCOMPARE(program.dialogs.pendingAnswers(), 0);
     }
 
-    // Before the first showing has opened the database, and after the closing routine has
-    // closed it, the keys the main window hands on do nothing and go on unchanged.
+    // Before the first showing has opened the database (welcome and start panel), and after the
+    // closing routine has closed it (farewell panel), the keys the main window hands on do nothing
+    // and go on unchanged, but for the two that need no database: F1 opens the manual and
+    // Ctrl+F12 switches the tooltips, pressed in the main window.
     void keysWithoutDatabase()
     {
         ProgramFixture program;
         QVERIFY(program.start());
-        for (int key : {int(Qt::Key_Home), int(Qt::Key_F1), int(Qt::Key_F9), int(Qt::Key_F12)}) {
-            int k = key;
-            F()->FormKeyDown(FKey2, k, Qt::NoModifier);
-            QCOMPARE(k, key);
-        }
+        const QString handbuch = program.path(globl::Sprache == "de" ? "Kadenzo_StepbyStep.pdf"
+                                                                     : "Kadenzo_StepbyStep_E.pdf");
+        QStringList geoeffnet;
+        const auto pruefen = [&](QWidget* panel) {
+            QVERIFY(panel->isVisible());
+            QVERIFY(!F()->ZConnection1->isOpen());
+            for (const auto& [key, mods] : QList<QPair<int, Qt::KeyboardModifiers>>{
+                     {Qt::Key_Home, Qt::NoModifier}, {Qt::Key_F1, Qt::ControlModifier}, {Qt::Key_F9, Qt::NoModifier},
+                     {Qt::Key_F12, Qt::NoModifier}, {Qt::Key_F4, Qt::ControlModifier}}) {
+                int k = key;
+                F()->FormKeyDown(FKey2, k, mods);
+                QCOMPARE(k, key);
+            }
+            QCOMPARE(program.desktop.opened, geoeffnet);
+
+            QTest::keyClick(FKey2, Qt::Key_F1);
+            geoeffnet << handbuch;
+            QCOMPARE(program.desktop.opened, geoeffnet);
+            int k = Qt::Key_F1;
+            F()->FormKeyDown(FKey2, k, Qt::ShiftModifier);
+            QCOMPARE(k, 0);
+            geoeffnet << handbuch;
+            QCOMPARE(program.desktop.opened, geoeffnet);
+
+            const bool an = platform::hintsEnabled();
+            QTest::keyClick(FKey2, Qt::Key_F12, Qt::ControlModifier);
+            QCOMPARE(platform::hintsEnabled(), !an);
+            QCOMPARE(FKey2->Bt_Hints_abschalten->text(), FKey2->UeS(an ? "32" : "31"));
+            QTest::keyClick(FKey2, Qt::Key_F12, Qt::ControlModifier);
+            QCOMPARE(platform::hintsEnabled(), an);
+            QCOMPARE(FKey2->Bt_Hints_abschalten->text(), FKey2->UeS(an ? "31" : "32"));
+            QCOMPARE(program.dialogs.messages(), QStringList());
+            QCOMPARE(program.dialogs.unexpected(), QStringList());
+            QCOMPARE(program.dialogs.errors(), QStringList());
+        };
+
+        pruefen(FKey2->Pn_Begruessung_n);
+        FKey2->Bt_Start_Einverstanden->click();
+        pruefen(FKey2->Pn_Dateiwahl_n);
         FKey2->Bt_PlayList_keine_laden->click();
         QVERIFY(F()->ZConnection1->isOpen());
         FKey2->Bt_Ende1->click();
-        QVERIFY(!F()->ZConnection1->isOpen());
-        int k = Qt::Key_F1;
-        F()->FormKeyDown(FKey2, k, Qt::NoModifier);
-        QCOMPARE(k, int(Qt::Key_F1));
-        QVERIFY(program.desktop.opened.isEmpty());
-        QVERIFY(program.dialogs.unexpected().isEmpty());
+        pruefen(FKey2->Pn_Abschied);
     }
 
     // The window sees a key before the control that has the focus: a handled key never reaches

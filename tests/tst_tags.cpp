@@ -8,7 +8,10 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace globl;
 
@@ -28,6 +31,8 @@ private slots:
     void emptyResultsAreEmptyTextNotNull();
     void bereinigenLargeList();
     void longAndShortListsSortAlike();
+    void orderIsTotal_data();
+    void orderIsTotal();
 
     void sortierenMitTrenner_data();
     void sortierenMitTrenner();
@@ -213,6 +218,88 @@ void TstTags::longAndShortListsSortAlike()
         if (kurz.contains(t))
             erwartet << t;
     QCOMPARE(kurzSortiert, "|" + erwartet.join('|') + "|");
+}
+
+// The order of tags is total and the same for lists of every length: a list normalises to the
+// same text whatever order its tags come in, the normaliser gives its own result back unchanged,
+// and any two neighbours of a long list (sorted through sort keys) keep their order when they are
+// sorted alone. Tags that differ in case only, or by an umlaut, a sharp s or an accent, are the
+// cases where the locale's order alone leaves two tags equal. Many seeded random lists, in a
+// German and in the C locale, where the sort keys would order by bytes.
+void TstTags::orderIsTotal_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("minTags");
+    QTest::addColumn<int>("maxTags");
+    for (const char* locale : {"de_DE", "C"}) {
+        QTest::addRow("%s, short lists", locale) << locale << 2 << 31;
+        QTest::addRow("%s, long lists", locale) << locale << 32 << 160;
+    }
+}
+
+void TstTags::orderIsTotal()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, minTags);
+    QFETCH(int, maxTags);
+    QLocale::setDefault(QLocale(locale));
+    const auto zurueck = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); });
+
+    const QStringList vorrat{"Pop",   "pop",  "POP",     "pOp",    "Rock",   "rock",   "Äpfel",  "äpfel", "Apfel",
+                             "apfel", "Öl",   "öl",      "Ol",     "ol",     "Straße", "STRASSE", "strasse", "Strasse",
+                             "a b",   "A b",  "a B",     "10",     "9",      "é",      "e",      "E",     "É",
+                             "ß",     "ss",   "SS",      "Ballade", "ballade", "(live)", "-x-",   "x",     "X"};
+    const QString buchstaben = QStringLiteral("aAbBäÄoOöÖsßzZ ");
+    QRandomGenerator zufall(20260521u + quint32(minTags) + (locale == "C" ? 7u : 0u));
+    const auto zufallswort = [&] {
+        QString w;
+        const int n = 1 + zufall.bounded(4);
+        for (int i = 0; i < n; ++i)
+            w += buchstaben.at(zufall.bounded(buchstaben.size()));
+        w = w.trimmed();
+        return w.isEmpty() ? QStringLiteral("z") : w;
+    };
+    const auto als_liste = [](const QStringList& tags) { return QLatin1Char('|') + tags.join(QLatin1Char('|')) + QLatin1Char('|'); };
+    const auto tags_von = [](const QString& liste) { return liste.mid(1, liste.size() - 2).split(QLatin1Char('|')); };
+
+    for (int runde = 0; runde < 150; ++runde) {
+        QStringList tags;
+        const int n = minTags + zufall.bounded(maxTags - minTags + 1);
+        for (int i = 0; i < n; ++i)
+            tags << (zufall.bounded(3) == 0 ? zufallswort() : vorrat.at(zufall.bounded(vorrat.size())));
+        // Typed or pasted mess: a blank beside a separator, doubled separators, no frame.
+        QString roh;
+        for (const QString& t : std::as_const(tags)) {
+            roh += zufall.bounded(4) == 0 ? QStringLiteral("| ") : QStringLiteral("|");
+            if (zufall.bounded(6) == 0)
+                roh += QLatin1Char('|');
+            roh += t;
+            if (zufall.bounded(4) == 0)
+                roh += QLatin1Char(' ');
+        }
+        if (zufall.bounded(2))
+            roh += QLatin1Char('|');
+
+        const QString einmal = Kuerzel_bereinigen(roh);
+        QVERIFY2(!einmal.isEmpty(), qPrintable(roh));
+        QCOMPARE(Kuerzel_bereinigen(einmal), einmal);
+
+        // The same tags in another order give the same list.
+        QStringList gemischt = tags;
+        std::shuffle(gemischt.begin(), gemischt.end(), zufall);
+        QCOMPARE(Kuerzel_bereinigen(als_liste(gemischt)), einmal);
+        QStringList rueckwaerts = tags_von(einmal);
+        std::reverse(rueckwaerts.begin(), rueckwaerts.end());
+        QCOMPARE(Kuerzel_bereinigen(als_liste(rueckwaerts)), einmal);
+        QCOMPARE(Tags_sortieren_mit_Trenner(als_liste(rueckwaerts), QStringLiteral("|")), einmal);
+
+        // Every two neighbours sorted on their own (by comparing) stand as within the whole.
+        const QStringList ergebnis = tags_von(einmal);
+        for (qsizetype i = 1; i < ergebnis.size(); ++i) {
+            const QString paar = als_liste({ergebnis.at(i - 1), ergebnis.at(i)});
+            QCOMPARE(Kuerzel_bereinigen(als_liste({ergebnis.at(i), ergebnis.at(i - 1)})), paar);
+        }
+    }
 }
 
 void TstTags::sortierenMitTrenner_data()

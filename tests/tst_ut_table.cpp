@@ -199,11 +199,16 @@ void TstUtTable::suchen_data()
         << ("<!DOCTYPE CONFIG [\n<!ELEMENT CONFIG ANY>\n<!ATTLIST grid version CDATA #REQUIRED>\n]>\n<CONFIG><grid "
             "version=\"3\">" + zellen(kBasis, 3) + "</grid></CONFIG>")
         << "k" << "en" << "English";
-    QTest::newRow("duplicate attribute: the first counts")
-        << datei(zellen(zelle(1, 1, 0, "k") + "<cell2 column=\"2\" row=\"0\" text=\"erster\" text=\"zweiter\"/>", 2))
-        << "k" << "de" << "erster";
-    QTest::newRow("unknown entity stays as written") << text("a&nbsp;b") << "k" << "de" << "a&nbsp;b";
-    QTest::newRow("bare ampersand stays") << text("a & b") << "k" << "de" << "a & b";
+    QTest::newRow("reference to the last character") << text("&#x10FFFF;&#xFFFD;&#9;") << "k" << "de"
+                                                      << QString::fromUcs4(U"\U0010FFFF\uFFFD\t");
+    QTest::newRow("comment with single dashes") << datei("<!-- a - b -->" + zellen(kBasis, 3)) << "k" << "de"
+                                                << "Deutsch";
+    // A U+FEFF inside a value is a character of it, also at the value's start.
+    QTest::newRow("U+FEFF at the start of a text kept") << text("\xEF\xBB\xBFHallo") << "k" << "de"
+                                                        << QChar(0xFEFF) + QString("Hallo");
+    QTest::newRow("U+FEFF before a row number: no number, the cell is skipped")
+        << datei(zellen(zelle(1, 1, 0, "k") + "<cell2 column=\"2\" row=\"\xEF\xBB\xBF" "0\" text=\"x\"/>", 2)) << "k"
+        << "de" << "";
 }
 
 void TstUtTable::suchen()
@@ -279,6 +284,38 @@ void TstUtTable::beschaedigt_data()
     QTest::newRow("unterminated declaration") << QByteArray("<?xml version=\"1.0\"") << "XML-Deklaration";
     QTest::newRow("unterminated doctype") << QByteArray("<!DOCTYPE CONFIG [ <CONFIG><grid version=\"3\"/></CONFIG>")
                                           << "Dokumenttyp";
+
+    // What the XML library lets pass, refused with the reason and the place.
+    QTest::newRow("comment holding --") << QByteArray("<CONFIG>\n<!-- a -- b -->\n<grid version=\"3\"/></CONFIG>")
+                                        << "ein Kommentar enthält \"--\" oder endet mit \"-\" (Zeile 2, Spalte 8)";
+    QTest::newRow("comment ending in -") << QByteArray("<CONFIG><!-- a ---><grid version=\"3\"/></CONFIG>")
+                                         << "ein Kommentar enthält \"--\" oder endet mit \"-\" (Zeile 1, Spalte 16)";
+    QTest::newRow("comment holding -- outside the root")
+        << QByteArray("<!-- Texte -- alt -->\n<CONFIG><grid version=\"3\"/></CONFIG>") << "ein Kommentar enthält \"--\" oder endet mit \"-\" (Zeile 1, Spalte 12)";
+    QTest::newRow("attribute given twice")
+        << datei(zellen(zelle(1, 1, 0, "k") + "<cell2 column=\"2\" row=\"0\" text=\"erster\" text=\"zweiter\"/>", 2))
+        << "das Attribut \"text\" steht zweimal im Element <cell2> (Zeile 4, Spalte";
+    QTest::newRow("version given twice") << QByteArray("<CONFIG><grid version=\"3\" version=\"4\"/></CONFIG>")
+                                         << "das Attribut \"version\" steht zweimal im Element <grid> (Zeile 1, Spalte 27)";
+    QTest::newRow("unknown entity in a value")
+        << datei(zellen(zelle(1, 1, 0, "k") + zelle(2, 2, 0, "a&nbsp;b"), 2)) << "unbekannte Entität \"&nbsp;\"";
+    QTest::newRow("unknown entity in text") << QByteArray("<CONFIG><grid version=\"3\"/>&bogus;</CONFIG>")
+                                            << "unbekannte Entität \"&bogus;\" (Zeile 1, Spalte 28)";
+    QTest::newRow("reference to NUL") << datei(zellen(zelle(1, 1, 0, "a&#0;b"), 1))
+                                      << "der Zeichenverweis \"&#0;\" nennt ein Zeichen, das in XML nicht erlaubt ist";
+    QTest::newRow("reference to a control character") << QByteArray("<CONFIG><grid version=\"&#x1B;3\"/></CONFIG>")
+                                                      << "\"&#x1B;\" nennt ein Zeichen, das in XML nicht erlaubt ist (Zeile 1, Spalte 24)";
+    QTest::newRow("reference to a surrogate") << datei(zellen(zelle(1, 1, 0, "&#xD800;"), 1)) << "\"&#xD800;\" nennt";
+    QTest::newRow("reference beyond Unicode") << datei(zellen(zelle(1, 1, 0, "&#x110000;"), 1)) << "\"&#x110000;\" nennt";
+    QTest::newRow("reference to U+FFFE") << datei(zellen(zelle(1, 1, 0, "&#65534;"), 1)) << "\"&#65534;\" nennt";
+    QTest::newRow("reference without digits") << datei(zellen(zelle(1, 1, 0, "a&#;b"), 1))
+                                              << "der Zeichenverweis \"&#;\" ist fehlerhaft";
+    QTest::newRow("reference with a wrong digit") << datei(zellen(zelle(1, 1, 0, "&#12a;"), 1))
+                                                  << "der Zeichenverweis \"&#12a;\" ist fehlerhaft";
+    QTest::newRow("bare ampersand") << datei(zellen(zelle(1, 1, 0, "a & b"), 1)) << "ein \"&\" beginnt keinen Verweis";
+    QTest::newRow("ampersand without semicolon") << datei(zellen(zelle(1, 1, 0, "a &amp b"), 1))
+                                                 << "ein \"&\" beginnt keinen Verweis";
+    QTest::newRow("version after U+FEFF") << datei(zellen(kBasis, 3), "\xEF\xBB\xBF" "3") << "keine ganze Zahl";
 
     QTest::newRow("wrong root") << QByteArray("<KONFIG><grid version=\"3\"/></KONFIG>") << "<CONFIG>";
     QTest::newRow("root in other case") << QByteArray("<config><grid version=\"3\"/></config>") << "<CONFIG>";
