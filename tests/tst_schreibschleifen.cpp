@@ -94,6 +94,7 @@ private slots:
     void tagSortOfAllRows();
     void shownArchiveRowsIntoThePlaylist();
     void playlistRowsIntoTheArchive();
+    void renumberingInTheGridsOrder();
 };
 
 // Groups of rows with one path lie across rows 64, 576, 1,088 and 1,600 in path order, among
@@ -341,6 +342,40 @@ void TstSchreibschleifen::playlistRowsIntoTheArchive()
     QCOMPARE(testsupport::rows(p.program.databasePath(),
                                QStringLiteral("SELECT ATitel, APfad, AReg, AOpen, AF1 FROM PL_Tab ORDER BY PLId")),
              archiv);
+}
+
+// "Nummern der Reihe nach": every playlist row gets its place in the grid's order as its
+// sort number, written row by row through the grid's own dataset. An archive row changed
+// since the grid read its rows does not stop the walk.
+void TstSchreibschleifen::renumberingInTheGridsOrder()
+{
+    playlisttest::Programm p;
+    QVERIFY(p.starten());
+    p.leer_starten();
+    platform::Connection& c = *Form_Playlist_Fundus->ZConnection1;
+    QVERIFY(c.isOpen());
+    {
+        platform::Transaction t(c);
+        for (int i = 0; i < 2300; ++i)
+            FKey2->In_PL1_Datenbank_einfuegen(QStringLiteral("Song %1").arg((i * 7919) % 2300, 4, 10, QLatin1Char('0')),
+                                              QStringLiteral("I:/"), QStringLiteral("Regs/"), QStringLiteral("B/"),
+                                              QStringLiteral("F%1.RGT").arg(i), QStringLiteral("0"), QStringLiteral("OFF"));
+        t.commit();
+    }
+    FKey2->PL1_sortieren_a(2); // by title, descending
+    const QString ansicht = FKey2->ZQuery2->sql();
+    c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel) VALUES ('nebenbei')"));
+    std::map<QString, QString> erwartet;
+    const QStringList ids = testsupport::column(p.program.databasePath(), QStringLiteral("SELECT PL1_Id FROM (%1)").arg(ansicht));
+    QCOMPARE(ids.size(), 2300);
+    for (int i = 0; i < ids.size(); ++i)
+        erwartet[ids.at(i)] = playlist::String_5_Zeichen(QString::number(i + 1));
+
+    FKey2->Bt_sort_PLI_vergibt_Nr_der_reihe_nach->click();
+
+    QVERIFY2(p.program.dialogs.errors().isEmpty() && p.program.dialogs.unexpected().isEmpty(), qPrintable(p.program.problems()));
+    for (const QStringList& z : testsupport::rows(p.program.databasePath(), QStringLiteral("SELECT PL1_Id, BSORT FROM PL1")))
+        QCOMPARE(z.at(1), erwartet.at(z.at(0)));
 }
 
 QTEST_MAIN(TstSchreibschleifen)
