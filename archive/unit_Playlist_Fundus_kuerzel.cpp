@@ -19,6 +19,8 @@
 #include <QScopeGuard>
 
 #include <exception>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -112,16 +114,19 @@ void Tags_in_Zeilen_sortieren(platform::Connection& verbindung, platform::Datase
                               + QStringLiteral(" Dateizeilen.\r\nEs werden alle Einträge in den Selektionsfeldern "
                                                "sortiert. Dies kann ein wenig dauern!\r\n\r\nIhr PC ist NICHT defekt ;-) "));
     Bearbeitung bearbeitung(ZQuery1);
-    platform::Transaction transaktion(verbindung);
+    // Every row is read before the first write: the keys of the rows whose list changes, with their new lists.
+    std::vector<std::pair<QVariant, QString>> sortiert_zeilen;
     for (ZQuery_fund.first(); !ZQuery_fund.eof(); ZQuery_fund.next()) {
         const QString af1 = ZQuery_fund.field(QStringLiteral("AF1"));
         if (globl::Trimmen(af1).isEmpty() || globl::Zeichen_zaehlen(af1, QStringLiteral("|")) < 3)
             continue;
         const QString sortiert = globl::Tags_sortieren_mit_Trenner(af1, QStringLiteral("|"));
         if (sortiert != af1)
-            verbindung.exec(kSetzen_in_Zeile, {{QStringLiteral("af1"), sortiert},
-                                               {QStringLiteral("id"), ZQuery_fund.value(QStringLiteral("PLId"))}});
+            sortiert_zeilen.emplace_back(ZQuery_fund.value(QStringLiteral("PLId")), sortiert);
     }
+    platform::Transaction transaktion(verbindung);
+    for (const auto& [id, sortiert] : sortiert_zeilen)
+        verbindung.exec(kSetzen_in_Zeile, {{QStringLiteral("af1"), sortiert}, {QStringLiteral("id"), id}});
     transaktion.commit();
     ZQuery_fund.refresh();
 }

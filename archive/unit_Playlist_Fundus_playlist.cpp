@@ -107,12 +107,17 @@ void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen(
     platform::setProgressRange(haupt->ProgressBar1, ZQuery1->recordCount() - 15);
     haupt->ProgressBar1->setValue(0);
 
+    // Every shown row is read before the first row goes into the playlist.
+    QStringList zeilen;
+    zeilen.reserve(ZQuery1->recordCount());
+    for (ZQuery1->first(); !ZQuery1->eof(); ZQuery1->next())
+        zeilen << Playlistzeile_aus(*ZQuery1);
     int zaehler = 0;
     {
         platform::Transaction transaktion(*ZConnection1);
-        for (ZQuery1->first(); !ZQuery1->eof(); ZQuery1->next()) {
+        for (const QString& zeile : std::as_const(zeilen)) {
             ++zaehler;
-            haupt->String_in_PL1_einfuegen(Playlistzeile_aus(*ZQuery1));
+            haupt->String_in_PL1_einfuegen(zeile);
             if (zaehler % 40 == 0)
                 haupt->Fortschritt_zeigen(zaehler);
         }

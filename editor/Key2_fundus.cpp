@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 
 #include <optional>
+#include <vector>
 
 using unit_Playlist_Fundus::Gemerkte_Selektion;
 
@@ -32,6 +33,23 @@ QString Nur_Zahlen(const QString& liste)
             ids << teil.trimmed();
     }
     return ids.join(QLatin1Char(','));
+}
+
+// One playlist row's values for the archive: title, the whole path, registration, viewer.
+struct Playlistwerte {
+    QString titel;
+    QString pfad;
+    QString reg;
+    QString open;
+};
+
+// One archive row of these values, with the tag typed in the archive window.
+void In_den_Fundus(TForm_Playlist_Fundus* f, const Playlistwerte& w)
+{
+    const QString kuerzel = f->Ed_sel_5->text();
+    globl::Fundus_Zeile_einfuegen(*f->ZQuery1, w.titel, w.pfad, w.reg, w.open,
+                                  kuerzel.isEmpty() ? QString() : QLatin1Char('|') + kuerzel + QLatin1Char('|'),
+                                  QString(), QString(), globl::Fundus_Zeitstempel());
 }
 
 } // namespace
@@ -80,13 +98,9 @@ void TFKey2::Selek_loeschen()
 
 void TFKey2::DS_vom_Hauptfeld_in_den_Fundus()
 {
-    TForm_Playlist_Fundus* f = Form_Playlist_Fundus;
-    const QString kuerzel = f->Ed_sel_5->text();
-    globl::Fundus_Zeile_einfuegen(*f->ZQuery1, ZQuery2->field(QStringLiteral("BTITEL")),
-                                  Aktuell_angewaehlten_Pfad_zusammenfassen(), ZQuery2->field(QStringLiteral("BREG")),
-                                  ZQuery2->field(QStringLiteral("BOPEN")),
-                                  kuerzel.isEmpty() ? QString() : QLatin1Char('|') + kuerzel + QLatin1Char('|'),
-                                  QString(), QString(), globl::Fundus_Zeitstempel());
+    In_den_Fundus(Form_Playlist_Fundus,
+                  {ZQuery2->field(QStringLiteral("BTITEL")), Aktuell_angewaehlten_Pfad_zusammenfassen(),
+                   ZQuery2->field(QStringLiteral("BREG")), ZQuery2->field(QStringLiteral("BOPEN"))});
 }
 
 void TFKey2::Nur_EINEN_Datensatz_in_den_Fundus()
@@ -164,26 +178,31 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
                 f->ZQuery1->enableControls();
                 ZQuery2->enableControls();
             });
+            // Every playlist row is read before the first one goes into the archive.
+            std::vector<Playlistwerte> zeilen;
+            zeilen.reserve(size_t(qMax(0, ZQuery2->recordCount())));
+            for (ZQuery2->first(); !ZQuery2->eof(); ZQuery2->next())
+                zeilen.push_back({ZQuery2->field(QStringLiteral("BTITEL")), Aktuell_angewaehlten_Pfad_zusammenfassen(),
+                                  ZQuery2->field(QStringLiteral("BREG")), ZQuery2->field(QStringLiteral("BOPEN"))});
             ZQuery2->first();
             {
-                // One transaction for the walk; what was copied before a failing row stays.
+                // One transaction for the copy; what was copied before a failing row stays.
                 platform::Transaction transaktion(*f->ZConnection1);
-                while (!ZQuery2->eof()) {
+                for (const Playlistwerte& zeile : zeilen) {
                     try {
-                        DS_vom_Hauptfeld_in_den_Fundus();
+                        In_den_Fundus(f, zeile);
                     } catch (const platform::Error& e) {
                         fehler.emplace(
                             QStringLiteral("Die Zeile %1 der Playliste (\"%2\") konnte nicht in den Fundus kopiert "
                                            "werden.\r\nDie %3 zuvor kopierten Zeilen bleiben im Fundus; der Vorgang "
                                            "endet hier.\r\n\r\n%4")
                                 .arg(kopiert + 1)
-                                .arg(ZQuery2->field(QStringLiteral("BTITEL")))
+                                .arg(zeile.titel)
                                 .arg(kopiert)
                                 .arg(e.text()));
                         break;
                     }
                     ++kopiert;
-                    ZQuery2->next();
                     if (kopiert % 20 == 0)
                         Fortschritt_zeigen(kopiert);
                 }

@@ -360,6 +360,11 @@ QSqlDatabase Connection::db() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+qint64 Connection::writeCount() const
+{
+    return m_handle ? qint64(sqlite3_total_changes64(m_handle)) : 0;
+}
+
 void Connection::ensureOpen() const
 {
     if (!m_handle)
@@ -676,6 +681,7 @@ void Dataset::clearHeld()
     m_keyColumn = -1;
     m_origins.clear();
     m_lastFetched = -1;
+    m_ownWrites = 0;
     m_current = -1;
     m_eof = m_bof = true;
 }
@@ -881,6 +887,7 @@ void Dataset::load(bool keepKey, const QString& sql, const QVariantMap& params)
     m_keyed = keyed;
     if (keyed) {
         m_keys = std::move(keys);
+        m_walkWriteCount = writesSeen();
         m_keyColumn = keyColumn;
         m_origins = origins;
         QStringList columns;
@@ -933,6 +940,7 @@ void Dataset::fetchPage(int row) const
         m_cache.clear();
     Statement st(*m_connection, m_rowSql);
     const int columnCount = m_fields.size();
+    const qint64 writeCount = writesSeen();
     for (int r = begin; r < end; ++r) {
         const qint64 key = m_keys[r];
         if (m_cache.count(key))
@@ -946,15 +954,13 @@ void Dataset::fetchPage(int row) const
             values[m_keyColumn] = QVariant(qlonglong(key));
         }
         sqlite3_reset(st.get());
-        m_cache.emplace(key, std::move(values));
+        m_cache.emplace(key, CachedRow{std::move(values), writeCount});
     }
 }
 
-const QVector<QVariant>* Dataset::heldRow(int row) const
+const Dataset::CachedRow* Dataset::cachedRow(int row) const
 {
-    if (!m_keyed)
-        return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
-    if (row < 0 || row >= int(m_keys.size()))
+    if (!m_keyed || row < 0 || row >= int(m_keys.size()))
         return nullptr;
     auto it = m_cache.find(m_keys[row]);
     if (it == m_cache.end()) {
@@ -965,6 +971,14 @@ const QVector<QVariant>* Dataset::heldRow(int row) const
     return it == m_cache.end() ? nullptr : &it->second;
 }
 
+const QVector<QVariant>* Dataset::heldRow(int row) const
+{
+    if (!m_keyed)
+        return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+    const CachedRow* r = cachedRow(row);
+    return r ? &r->values : nullptr;
+}
+
 QVariant Dataset::heldValue(int row, int column) const
 {
     if (row < 0 || row >= heldCount() || column < 0 || column >= m_fields.size())
@@ -973,6 +987,26 @@ QVariant Dataset::heldValue(int row, int column) const
         return QVariant(qlonglong(m_keys[row]));
     const QVector<QVariant>* r = heldRow(row);
     return r ? r->at(column) : QVariant();
+}
+
+qint64 Dataset::writesSeen() const
+{
+    return m_connection ? m_connection->writeCount() - m_ownWrites : 0;
+}
+
+QVariant Dataset::readValue(int row, int column) const
+{
+    if (!m_keyed || column == m_keyColumn || !walked() || row < 0 || row >= heldCount() || column < 0
+        || column >= m_fields.size())
+        return heldValue(row, column);
+    const CachedRow* r = cachedRow(row);
+    if (r && r->writeCount != m_walkWriteCount)
+        throw Error(QStringLiteral("The database was changed while the rows of this dataset were being walked, and row "
+                                   "%1 was read after that change: a loop that changes rows reads what it needs before "
+                                   "its first change.\nStatement: %2")
+                        .arg(row + 1)
+                        .arg(m_sql.trimmed()));
+    return r ? r->values.at(column) : QVariant();
 }
 
 QVariant Dataset::keyValue(int row) const
@@ -1015,9 +1049,24 @@ QStringList Dataset::fieldNames() const
     return m_fields;
 }
 
+// A walk begins. Rows read before a write that came since are dropped from the row cache:
+// the walk reads every row as it stands now.
+void Dataset::beginWalk()
+{
+    if (!m_keyed)
+        return;
+    const qint64 now = writesSeen();
+    if (now == m_walkWriteCount)
+        return;
+    m_cache.clear();
+    m_lastFetched = -1;
+    m_walkWriteCount = now;
+}
+
 void Dataset::first()
 {
     settle();
+    beginWalk();
     if (heldCount() == 0) {
         m_eof = m_bof = true;
         return;
@@ -1119,19 +1168,19 @@ int requireField(const Dataset& ds, const QString& name)
 QString Dataset::field(const QString& name) const
 {
     const int i = requireField(*this, name);
-    return m_current < 0 ? QString() : cellText(heldValue(m_current, i));
+    return m_current < 0 ? QString() : cellText(readValue(m_current, i));
 }
 
 QVariant Dataset::value(const QString& name) const
 {
     const int i = requireField(*this, name);
-    return m_current < 0 ? QVariant() : heldValue(m_current, i);
+    return m_current < 0 ? QVariant() : readValue(m_current, i);
 }
 
 QVariant Dataset::valueAt(int row, int column) const
 {
     settle();
-    return heldValue(row, column);
+    return readValue(row, column);
 }
 
 bool Dataset::locate(const QString& fieldName, const QString& value)
@@ -1172,7 +1221,7 @@ bool Dataset::locate(const QString& fieldName, const QString& value)
     if (candidates.isEmpty())
         return false;
     for (int r = 0; r < count; ++r)
-        if (candidates.contains(m_keys[r]) && cellText(heldValue(r, i)) == value)
+        if (candidates.contains(m_keys[r]) && cellText(readValue(r, i)) == value)
             return found(r);
     return false;
 }
@@ -1203,23 +1252,37 @@ void Dataset::updateCurrent(const QVariantMap& values)
     params.insert(QStringLiteral("key"), key);
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
                             .arg(m_updateTable, sets.join(QStringLiteral(", ")), m_keyField);
-    if (m_connection->run(sql, params, true) == 0)
+    const qint64 before = m_connection->writeCount();
+    const int changed = m_connection->run(sql, params, true);
+    m_ownWrites += m_connection->writeCount() - before;
+    if (changed == 0)
         throw Error(QStringLiteral("The row %1 = %2 is no longer in %3; nothing was changed.")
                         .arg(m_keyField, cellText(key), m_updateTable));
 
+    // The held row takes the values written, as a row read whole does; a row of a dataset
+    // that holds keys only and was not read yet is read from the table when it is asked for.
+    QVector<QVariant>* row = nullptr;
     if (m_keyed) {
-        // The row is read again from the table when it is next asked for.
-        m_cache.erase(m_keys[m_current]);
+        const qint64 oldKey = m_keys[m_current];
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             if (it.key().compare(m_keyField, Qt::CaseInsensitive) == 0)
                 m_keys[m_current] = it.value().toLongLong();
+        auto cached = m_cache.find(oldKey);
+        if (cached != m_cache.end()) {
+            if (m_keys[m_current] == oldKey)
+                row = &cached->second.values;
+            else
+                m_cache.erase(cached);
+        }
     } else {
-        QVector<QVariant>& row = m_rows[m_current];
+        row = &m_rows[m_current];
+    }
+    if (row) {
         for (auto it = values.cbegin(); it != values.cend(); ++it) {
             const int i = heldFieldIndex(it.key());
             if (i >= 0) {
                 const QVariant& v = it.value();
-                row[i] = v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QString::fromUtf8("")) : v;
+                (*row)[i] = v.typeId() == QMetaType::QString && v.toString().isNull() ? QVariant(QString::fromUtf8("")) : v;
             }
         }
     }
@@ -1236,8 +1299,10 @@ void Dataset::deleteCurrent()
     if (m_updateTable.isEmpty())
         throw Error(QStringLiteral("The dataset has no update table.\nStatement: %1").arg(m_sql.trimmed()));
     const int k = requireField(*this, m_keyField);
+    const qint64 before = m_connection->writeCount();
     m_connection->run(QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(m_updateTable, m_keyField),
                       {{QStringLiteral("key"), heldValue(m_current, k)}}, true);
+    m_ownWrites += m_connection->writeCount() - before;
 
     emit aboutToReset();
     if (m_keyed) {
@@ -1256,7 +1321,8 @@ void Dataset::deleteCurrent()
 
 void Dataset::disableControls()
 {
-    ++m_controlsDisabled;
+    if (m_controlsDisabled++ == 0)
+        beginWalk();
 }
 
 void Dataset::enableControls()

@@ -7,6 +7,27 @@
 // rows and reads the rows it is asked for through a small row cache; any other
 // statement is read whole. Failures throw platform::Error with a text that names
 // the file and the fault.
+//
+// Rows as they stood: a loop that changes rows never reads a value written after it
+// began. A dataset read whole holds its rows as they stood when it was opened. A
+// dataset that holds keys only reads a row's values when the row is first asked for,
+// so it cannot give rows the connection changed since as they stood before; instead:
+// - A loop that writes reads what it needs (the keys and the columns it uses) in one
+//   pass before its first write, walking the dataset or through a Cursor, and then
+//   writes by key.
+// - The dataset enforces it. A walk begins when the rows are read (open, refresh), when
+//   the controls are disabled and at first(); rows the row cache holds from before a
+//   write that came since are then dropped, so the walk reads rows as they stand when it
+//   begins. While a loop walks the dataset (its controls are disabled, or no grid model
+//   is bound to it), a row that has to be read from the table after the connection wrote
+//   to the database since the walk began throws platform::Error instead of giving the
+//   newer values; rows read before that write keep their values. The dataset's own
+//   updateCurrent() and deleteCurrent() change only the row they name and the dataset
+//   knows them: the row written shows the values written.
+// - The grid's own dataset (a model bound, controls enabled) reads on lazily and shows
+//   what the table holds now; it never reads all rows for this.
+// Writes are counted on this connection (every statement that changed rows, also
+// through db()); another program's writes are not seen here.
 #include <QAbstractTableModel>
 #include <QObject>
 #include <QPointer>
@@ -53,6 +74,10 @@ public:
 
     // Qt's view of the same connection (same file handle, same transaction).
     QSqlDatabase db() const;
+
+    // Rows this connection has inserted, changed or deleted since it was opened
+    // (0 while closed): a dataset notes it when it reads its keys.
+    qint64 writeCount() const;
 
 signals:
     // A statement run through exec() or a dataset changed data. Inside a
@@ -164,7 +189,7 @@ public:
     void execSql();       // runs a statement that returns no rows; the dataset stays closed
     void refresh();       // runs the statement again, keeping the current row where its key still exists
 
-    // Navigation over the held rows.
+    // Navigation over the held rows. first() begins a walk (see the head of this file).
     void first();
     void prior();
     void next();
@@ -194,7 +219,8 @@ public:
 
     // While disabled the bound grid does not follow the current row (long loops)
     // and currentChanged is not emitted; the last enableControls() emits it once
-    // when the current row or the rows changed meanwhile.
+    // when the current row or the rows changed meanwhile. The first disableControls()
+    // begins a walk (see the head of this file).
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return m_controlsDisabled > 0; }
@@ -236,7 +262,15 @@ private:
     int heldCount() const { return m_keyed ? int(m_keys.size()) : int(m_rows.size()); }
     int heldFieldIndex(const QString& name) const;
     QVariant heldValue(int row, int column) const;
-    const QVector<QVariant>* heldRow(int row) const; // keyed: through the row cache; nullptr out of range
+    // heldValue for a loop's reads: throws for a row read after a write while the dataset is walked.
+    QVariant readValue(int row, int column) const;
+    bool walked() const { return m_controlsDisabled > 0 || m_gridModels == 0; }
+    // The connection's writes other than the dataset's own writes by key, which change no other row.
+    qint64 writesSeen() const;
+    void beginWalk();
+    struct CachedRow;
+    const CachedRow* cachedRow(int row) const; // keyed: through the row cache; nullptr out of range
+    const QVector<QVariant>* heldRow(int row) const; // nullptr out of range
     void fetchPage(int row) const;
     QVariant keyValue(int row) const;
 
@@ -262,7 +296,14 @@ private:
     int m_keyColumn = -1;
     QStringList m_origins; // the table's column behind each field
     QString m_rowSql;
-    mutable std::unordered_map<qint64, QVector<QVariant>> m_cache;
+    struct CachedRow {
+        QVector<QVariant> values;
+        qint64 writeCount = 0; // writesSeen() when the row was read
+    };
+    mutable std::unordered_map<qint64, CachedRow> m_cache;
+    qint64 m_walkWriteCount = 0; // writesSeen() when the walk began
+    qint64 m_ownWrites = 0;      // rows written by updateCurrent() and deleteCurrent() since the keys were read
+    int m_gridModels = 0;        // grid models bound to the dataset
     mutable int m_lastFetched = -1; // the last row read through the cache: reading on from it reads ahead
 
     int m_updateDepth = 0;
@@ -304,6 +345,7 @@ class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     DatasetModel(Dataset* dataset, const QVector<GridColumn>& columns, QObject* parent = nullptr);
+    ~DatasetModel() override;
 
     // Sets the model on the view, the column widths and hidden columns, and follows the current row.
     void bindTo(QTableView* view);

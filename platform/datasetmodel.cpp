@@ -17,6 +17,7 @@ DatasetModel::DatasetModel(Dataset* dataset, const QVector<GridColumn>& columns,
     resolveFields();
     if (!m_dataset)
         return;
+    ++m_dataset->m_gridModels;
     connect(m_dataset, &Dataset::aboutToReset, this, [this] {
         if (m_view && m_view->selectionModel() && m_view->currentIndex().isValid())
             m_column = m_view->currentIndex().column();
@@ -52,6 +53,12 @@ DatasetModel::DatasetModel(Dataset* dataset, const QVector<GridColumn>& columns,
         m_resetting = false;
         endResetModel();
     });
+}
+
+DatasetModel::~DatasetModel()
+{
+    if (m_dataset)
+        --m_dataset->m_gridModels;
 }
 
 void DatasetModel::resolveFields()

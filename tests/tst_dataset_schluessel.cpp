@@ -293,6 +293,99 @@ private slots:
         QCOMPARE(offen.columnCount(), 0);
     }
 
+    // A loop walks a dataset that holds keys only and the connection writes on the way. Walking
+    // (no grid, or the grid's controls disabled), every row read before the write keeps its
+    // value and a row read from the table after the write throws instead of showing the new
+    // value; the grid itself (controls enabled) reads on and shows what the table holds now.
+    // The dataset's own writes by key change no other row: the walk goes on.
+    void loopNeverReadsARowWrittenSinceItsWalkBegan_data()
+    {
+        QTest::addColumn<QString>("grid");   // "none", "disabled", "enabled"
+        QTest::addColumn<QString>("write");  // what is written after the first row was read
+        QTest::addColumn<bool>("throws");
+        for (const QString write : {"UPDATE all rows", "INSERT into PL1", "DELETE a row ahead", "updateCurrent", "deleteCurrent"}) {
+            const bool own = write.endsWith("Current");
+            QTest::newRow(qPrintable("no grid, " + write)) << "none" << write << !own;
+            QTest::newRow(qPrintable("grid disabled, " + write)) << "disabled" << write << !own;
+            QTest::newRow(qPrintable("grid enabled, " + write)) << "enabled" << write << false;
+        }
+    }
+    void loopNeverReadsARowWrittenSinceItsWalkBegan()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QString, write);
+        QFETCH(bool, throws);
+        constexpr int n = 2000;
+        {
+            Transaction t(*m_db);
+            for (int i = 0; i < n; ++i)
+                m_db->exec("INSERT INTO PL_Tab (ATitel, AF2) VALUES (:t, 'alt')", {{"t", QStringLiteral("T%1").arg(i, 5, 10, QLatin1Char('0'))}});
+            t.commit();
+        }
+        Dataset ds(m_db);
+        ds.setSql("SELECT * FROM PL_Tab ORDER BY ATitel DESC");
+        ds.setUpdateTable("PL_Tab", "PLId");
+        ds.open();
+        QVERIFY(ds.keysOnly());
+        std::unique_ptr<DatasetModel> model;
+        if (grid != "none")
+            model = std::make_unique<DatasetModel>(&ds, QVector<platform::GridColumn>{{"ATitel", "Titel"}, {"AF2", "AF2"}});
+        if (grid == "disabled")
+            ds.disableControls();
+
+        ds.first();
+        QCOMPARE(ds.field("AF2"), QString("alt"));
+        if (write == "UPDATE all rows")
+            m_db->exec("UPDATE PL_Tab SET AF2 = 'neu'");
+        else if (write == "updateCurrent")
+            ds.updateCurrent({{"AF2", "neu"}});
+        else if (write == "deleteCurrent")
+            ds.deleteCurrent();
+        else if (write == "INSERT into PL1")
+            m_db->exec("INSERT INTO PL1 (BTITEL) VALUES ('x')");
+        else
+            m_db->exec("DELETE FROM PL_Tab WHERE ATitel = 'T00100'");
+
+        QStringList gelesen;
+        bool geworfen = false;
+        try {
+            for (ds.next(); !ds.eof(); ds.next())
+                gelesen << ds.field("AF2");
+        } catch (const Error& e) {
+            geworfen = true;
+            QVERIFY2(e.text().contains("changed"), qPrintable(e.text()));
+        }
+        QCOMPARE(geworfen, throws);
+        if (throws) {
+            // The first page holds the rows as they stood; the rows beyond it are refused.
+            QCOMPARE(gelesen.size(), 63);
+            QCOMPARE(gelesen, QStringList(63, "alt"));
+            QCOMPARE(ds.recNo(), 64);
+            // A walk that begins after the write (controls disabled anew, or first()) reads
+            // every row as it now stands; a deleted row reads as empty.
+            if (grid == "disabled") {
+                ds.enableControls();
+                ds.disableControls();
+                ds.setRecNo(0);
+            } else {
+                ds.first();
+            }
+            QStringList alle;
+            for (; !ds.eof(); ds.next())
+                alle << ds.field("AF2");
+            QStringList erwartet;
+            for (int i = n - 1; i >= 0; --i)
+                erwartet << (write == "UPDATE all rows" ? "neu" : write.startsWith("DELETE") && i == 100 ? "" : "alt");
+            QCOMPARE(alle, erwartet);
+        } else {
+            QCOMPARE(gelesen.size(), write == "deleteCurrent" ? n - 2 : n - 1);
+            QCOMPARE(gelesen.last(), write == "UPDATE all rows" ? QString("neu") : QString("alt"));
+            // first() begins a walk: the first row shows what the table holds now.
+            ds.first();
+            QCOMPARE(ds.field("AF2"), write == "UPDATE all rows" || write == "updateCurrent" ? QString("neu") : QString("alt"));
+        }
+    }
+
     // Texts go in and come out as UTF-8: a leading U+FEFF or U+FFFE is a character like any other.
     void textsKeepLeadingByteOrderMarks_data()
     {

@@ -1,0 +1,382 @@
+// Loops that change rows, at sizes past the row cache's pages of a dataset that holds
+// keys only (rows 64 and 576 of a loop's order begin pages): each ends as the same loop
+// ends when it reads every row first. The expected end state is worked out here from a
+// full read of the table, never by the routine under test.
+#include "archive/globl.h"
+#include "archive/globl_tags.h"
+#include "editor/playlist_zeilen.h"
+#include "platform/database.h"
+#include "tests/support/playlist_testhilfe.h"
+#include "tests/support/scratch_database.h"
+#include "tests/support/testdb.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+QString text(const QString& cell)
+{
+    return cell == testsupport::NullText ? QString() : cell;
+}
+
+// A tag list as rows carry them: unsorted, framed or not, now and then empty or NULL.
+QVariant tagList(QRandomGenerator& rng)
+{
+    static const QStringList pool{QStringLiteral("Pop"),    QStringLiteral("Rock"),  QStringLiteral("Jazz"),
+                                  QStringLiteral("Walzer"), QStringLiteral("Samba"), QStringLiteral("Ballade"),
+                                  QStringLiteral("Disco"),  QStringLiteral("Tango"), QStringLiteral("Pop Rock")};
+    const int art = int(rng.bounded(12));
+    if (art == 0)
+        return QVariant();
+    if (art == 1)
+        return QStringLiteral("");
+    QStringList tags;
+    for (int i = int(rng.bounded(1, 4)); i > 0; --i)
+        tags << pool.at(int(rng.bounded(pool.size())));
+    tags << QStringLiteral("t%1").arg(rng.bounded(40));
+    const QString liste = tags.join(QLatin1Char('|'));
+    return art % 2 == 0 ? QVariant(liste) : QVariant(QLatin1Char('|') + liste + QLatin1Char('|'));
+}
+
+// Rows as the merge by path leaves them when it reads every row first: rows (key, path, tags)
+// in path order, then key order; NULL as testsupport::NullText. Returns the tags of every key.
+// The list is carried through the neighbouring rows of one path (a NULL path reads as the empty
+// text), and each step is written to every row whose path equals it.
+std::map<QString, QString> nachDemZusammenfuehren(const QList<QStringList>& zeilen)
+{
+    std::map<QString, QString> geschrieben; // path -> the last list written for it
+    QString liste;
+    for (int i = 0; i < zeilen.size(); ++i) {
+        const QString pfad = text(zeilen.at(i).at(1));
+        if (i > 0 && pfad == text(zeilen.at(i - 1).at(1))) {
+            liste = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(liste + text(zeilen.at(i).at(2))));
+            geschrieben[pfad] = liste;
+        } else {
+            liste = text(zeilen.at(i).at(2));
+        }
+    }
+    std::map<QString, QString> af1;
+    for (const QStringList& z : zeilen) {
+        const auto it = geschrieben.find(z.at(1));
+        af1[z.at(0)] = z.at(1) == testsupport::NullText || it == geschrieben.end() ? z.at(2) : it->second;
+    }
+    return af1;
+}
+
+// The six statements that collapse separators in the tag column, on one value.
+QString trennzeichenBereinigt(const QString& af1)
+{
+    if (af1 == testsupport::NullText)
+        return af1;
+    QString t = af1;
+    for (const char* muster : {"||", "|||", "| |", "| ", " |"})
+        t.replace(QLatin1String(muster), QStringLiteral("|"));
+    return t == QStringLiteral("|") ? QString() : t;
+}
+
+} // namespace
+
+class TstSchreibschleifen : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void mergeByPathReadsEveryRowAsItStood();
+    void tagSortOfAllRows();
+    void shownArchiveRowsIntoThePlaylist();
+    void playlistRowsIntoTheArchive();
+    void renumberingInTheGridsOrder();
+};
+
+// Groups of rows with one path lie across rows 64, 576, 1,088 and 1,600 in path order, among
+// single rows and small groups; ids do not follow path order; a few paths are NULL or empty.
+void TstSchreibschleifen::mergeByPathReadsEveryRowAsItStood()
+{
+    testsupport::ScratchDatabase db;
+    platform::Connection& c = db.connection;
+    QRandomGenerator rng(20261213);
+
+    // The group sizes in path order: the groups across page boundaries first by position.
+    const std::map<int, int> ueber_grenzen{{62, 3}, {572, 9}, {1086, 4}, {1599, 2}};
+    std::vector<int> groessen;
+    for (int pos = 0; pos < 2400;) {
+        int n = 0;
+        if (const auto it = ueber_grenzen.find(pos); it != ueber_grenzen.end()) {
+            n = it->second;
+        } else {
+            n = int(rng.bounded(1, 5));
+            const auto naechste = ueber_grenzen.upper_bound(pos);
+            if (naechste != ueber_grenzen.end())
+                n = std::min(n, naechste->first - pos);
+        }
+        groessen.push_back(n);
+        pos += n;
+    }
+    struct Neu {
+        QVariant pfad;
+        QVariant af1;
+    };
+    std::vector<Neu> zeilen;
+    for (int g = 0; g < int(groessen.size()); ++g)
+        for (int i = 0; i < groessen[size_t(g)]; ++i)
+            zeilen.push_back({QStringLiteral("I:/Regs/P%1.RGT").arg(g, 5, 10, QLatin1Char('0')), tagList(rng)});
+    // NULL paths (they read as the empty text) and empty ones come first in path order.
+    for (const QVariant& pfad : {QVariant(), QVariant(), QVariant(QStringLiteral("")), QVariant(QStringLiteral(""))})
+        zeilen.push_back({pfad, tagList(rng)});
+    std::shuffle(zeilen.begin(), zeilen.end(), rng);
+    {
+        platform::Transaction t(c);
+        for (const Neu& z : zeilen)
+            c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AF1) VALUES ('t', :p, :f)"),
+                   {{QStringLiteral("p"), z.pfad}, {QStringLiteral("f"), z.af1}});
+        t.commit();
+    }
+
+    const QList<QStringList> vorher =
+        testsupport::rows(db.file, QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY APfad, PLId"));
+    QVERIFY(vorher.size() > 2400);
+    const std::map<QString, QString> erwartet = nachDemZusammenfuehren(vorher);
+    int zu_schreiben = 0;
+    for (const QStringList& z : vorher)
+        zu_schreiben += erwartet.at(z.at(0)) != z.at(2);
+    QVERIFY(zu_schreiben > 100);
+
+    platform::Dataset grid(&c);
+    grid.setSql(QStringLiteral("SELECT * FROM PL_Tab ORDER BY PLId"));
+    grid.setUpdateTable(QStringLiteral("PL_Tab"), QStringLiteral("PLId"));
+    grid.open();
+    platform::Dataset fund(&c);
+    fund.setUpdateTable(QStringLiteral("PL_Tab"), QStringLiteral("PLId"));
+    const auto schreibungen = [&c] { return c.scalar(QStringLiteral("SELECT total_changes()")).toLongLong(); };
+    const qint64 vor_dem_Lauf = schreibungen();
+    globl::AF1_gleicher_Pfad_zusammenfuehren(c, fund, &grid);
+
+    for (const QStringList& z : testsupport::rows(db.file, QStringLiteral("SELECT PLId, AF1 FROM PL_Tab")))
+        QCOMPARE(z.at(1), erwartet.at(z.at(0)));
+    // Only the rows whose list changes are written, each once.
+    QCOMPARE(schreibungen() - vor_dem_Lauf, qint64(zu_schreiben));
+    QVERIFY(fund.isActive());
+    QCOMPARE(fund.recordCount(), vorher.size());
+}
+
+// "Kürzel sortieren" over all rows, in title order: every list of two or more tags sorted,
+// then the separators collapsed.
+void TstSchreibschleifen::tagSortOfAllRows()
+{
+    testsupport::ProgramFixture program;
+    const QString db = program.databasePath();
+    QRandomGenerator rng(4711);
+    {
+        platform::Connection c;
+        c.setDatabase(db);
+        c.open();
+        platform::Transaction t(c);
+        for (int i = 0; i < 2300; ++i) {
+            QVariant af1 = tagList(rng);
+            if (i % 7 == 0)
+                af1 = QStringLiteral("|b| |a||c|");
+            c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1) VALUES (:t, :p, '0', 'OFF', :f)"),
+                   {{QStringLiteral("t"), QStringLiteral("T%1").arg(rng.bounded(100000))},
+                    {QStringLiteral("p"), QStringLiteral("I:/S/%1.RGT").arg(i)}, {QStringLiteral("f"), af1}});
+        }
+        t.commit();
+    }
+    // The archive's upkeep at opening has run: the rows as the sort finds them.
+    QVERIFY(program.openArchive());
+    std::map<QString, QString> erwartet;
+    int sortiert = 0;
+    for (const QStringList& z : testsupport::rows(db, QStringLiteral("SELECT PLId, AF1 FROM PL_Tab"))) {
+        QString af1 = z.at(1);
+        if (af1 != testsupport::NullText && !globl::Trimmen(af1).isEmpty() && af1.count(QLatin1Char('|')) >= 3) {
+            const QString neu = globl::Tags_sortieren_mit_Trenner(af1, QStringLiteral("|"));
+            sortiert += neu != af1;
+            af1 = neu;
+        }
+        erwartet[z.at(0)] = trennzeichenBereinigt(af1);
+    }
+    QVERIFY(sortiert > 1000);
+
+    Form_Playlist_Fundus->Alle_AF1_Felder_sortiert_in_DB_schreiben_nf(QString());
+
+    QVERIFY2(program.dialogs.errors().isEmpty() && program.dialogs.unexpected().isEmpty(), qPrintable(program.problems()));
+    for (const QStringList& z : testsupport::rows(db, QStringLiteral("SELECT PLId, AF1 FROM PL_Tab")))
+        QCOMPARE(z.at(1), erwartet.at(z.at(0)));
+}
+
+// "Alle Zeilen an die Playliste": every shown archive row, in the grid's order, one playlist row each.
+void TstSchreibschleifen::shownArchiveRowsIntoThePlaylist()
+{
+    testsupport::ProgramFixture program;
+    const QString db = program.databasePath();
+    {
+        platform::Connection c;
+        c.setDatabase(db);
+        c.open();
+        platform::Transaction t(c);
+        for (int i = 0; i < 2200; ++i)
+            c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1) VALUES (:t, :p, :r, :o, '')"),
+                   {{QStringLiteral("t"), QStringLiteral("Titel %1").arg((i * 7919) % 2200, 4, 10, QLatin1Char('0'))},
+                    {QStringLiteral("p"), QStringLiteral("I:/Regs/B%1/F%2.RGT").arg(i % 13).arg(i)},
+                    {QStringLiteral("r"), QString::number(i % 10)},
+                    {QStringLiteral("o"), i % 2 ? QStringLiteral("OFF") : QStringLiteral("SCORE")}});
+        t.commit();
+    }
+    QVERIFY(program.openArchive());
+    // The rows as the grid shows them, read whole: title, path, registration, viewer.
+    QList<QStringList> erwartet;
+    for (const QStringList& z : testsupport::rows(db, QStringLiteral("SELECT ATitel, APfad, AReg, AOpen FROM PL_Tab "
+                                                                    "ORDER BY UPPER(ATitel)")))
+        erwartet << z;
+    QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), erwartet.size());
+    testsupport::answerInTurn(program.dialogs, QStringLiteral("jj"));
+
+    testsupport::archiveControl<QPushButton>("Bt_Alle_Sel_an_PL1")->click();
+
+    QVERIFY2(program.dialogs.errors().isEmpty() && program.dialogs.unexpected().isEmpty(), qPrintable(program.problems()));
+    QList<QStringList> playliste;
+    for (const QStringList& z : testsupport::rows(db, QStringLiteral("SELECT BTITEL, BLaufw || BPFAD || BRegBk || "
+                                                                    "BFileName, BREG, BOPEN FROM PL1 ORDER BY PL1_Id")))
+        playliste << z;
+    QCOMPARE(playliste, erwartet);
+}
+
+// "Alle Zeilen in den Fundus": every playlist row becomes an archive row with the typed tag,
+// duplicates go, and rows that share a path with others (new or old ones) share their tags.
+void TstSchreibschleifen::playlistRowsIntoTheArchive()
+{
+    playlisttest::Programm p;
+    QVERIFY(p.starten());
+    p.leer_starten();
+    platform::Connection& c = *Form_Playlist_Fundus->ZConnection1;
+    QVERIFY(c.isOpen());
+    struct Zeile {
+        QString titel, laufw, pfad, regbk, datei, reg, open;
+    };
+    std::vector<Zeile> playlist;
+    {
+        platform::Transaction t(c);
+        // Older archive rows with tags at paths that playlist rows take: groups by path across the pages.
+        for (int i = 0; i < 2400; i += 37)
+            c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF5) VALUES (:t, :p, '0', 'OFF', :f, '')"),
+                   {{QStringLiteral("t"), QStringLiteral("Alt %1").arg(i)},
+                    {QStringLiteral("p"), QStringLiteral("I:/Regs/B%1/F%2.RGT").arg(i / 3 % 5).arg(i / 3, 4, 10, QLatin1Char('0'))},
+                    {QStringLiteral("f"), QStringLiteral("|alt%1|").arg(i % 4)}});
+        for (int i = 0; i < 2400; ++i) {
+            // Three rows share each file; every 50th row is there twice.
+            const int n = i % 50 == 49 ? i - 1 : i;
+            playlist.push_back({QStringLiteral("Song %1").arg(n), QStringLiteral("I:/"), QStringLiteral("Regs/"),
+                                QStringLiteral("B%1/").arg(n / 3 % 5),
+                                QStringLiteral("F%1.RGT").arg(n / 3, 4, 10, QLatin1Char('0')), QString::number(n % 10),
+                                QStringLiteral("OFF")});
+            const Zeile& z = playlist.back();
+            FKey2->In_PL1_Datenbank_einfuegen(z.titel, z.laufw, z.pfad, z.regbk, z.datei, z.reg, z.open);
+        }
+        t.commit();
+    }
+    FKey2->PL1_sortieren_b(1);
+    QCOMPARE(FKey2->ZQuery2->recordCount(), 2400);
+
+    // The archive as it ends: the old rows, then each new row unless the same one came before,
+    // then the merge by path over all of them.
+    QList<QStringList> archiv;
+    int alt = 0;
+    QList<QStringList> nachPfad;
+    const auto erwarten = [&] {
+        archiv = testsupport::rows(p.program.databasePath(),
+                                   QStringLiteral("SELECT ATitel, APfad, AReg, AOpen, AF1 FROM PL_Tab ORDER BY PLId"));
+        alt = archiv.size();
+        QSet<QString> schon;
+        for (const Zeile& z : playlist) {
+            const QStringList neu{z.titel, playlist::Pfad_zusammenfassen(z.laufw, z.pfad, z.regbk, z.datei), z.reg,
+                                  z.open, QStringLiteral("|k|")};
+            const QString schluessel = neu.mid(0, 4).join(QLatin1Char('\t'));
+            if (!schon.contains(schluessel)) {
+                schon.insert(schluessel);
+                archiv << neu;
+            }
+        }
+        nachPfad.clear();
+        for (int i = 0; i < archiv.size(); ++i)
+            nachPfad << QStringList{QString::number(i), archiv.at(i).at(1), archiv.at(i).at(4)};
+        std::stable_sort(nachPfad.begin(), nachPfad.end(),
+                         [](const QStringList& a, const QStringList& b) { return a.at(1) < b.at(1); });
+    };
+    erwarten();
+    // Rows of single paths ahead of all others move the groups until they lie across rows 64, 576 and 1,088.
+    const auto ueber_grenzen = [&nachPfad](int vorne) {
+        for (int grenze : {64, 576, 1088})
+            if (nachPfad.at(grenze - 1 - vorne).at(1) != nachPfad.at(grenze - vorne).at(1))
+                return false;
+        return true;
+    };
+    int vorne = 0;
+    while (vorne < 20 && !ueber_grenzen(vorne))
+        ++vorne;
+    QVERIFY(vorne < 20);
+    for (int i = 0; i < vorne; ++i)
+        c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF5) VALUES ('Vorne', :p, '0', 'OFF', '|v|', '')"),
+               {{QStringLiteral("p"), QStringLiteral("I:/A/%1.RGT").arg(i)}});
+    erwarten();
+    QVERIFY(ueber_grenzen(0));
+    const std::map<QString, QString> af1 = nachDemZusammenfuehren(nachPfad);
+    for (int i = 0; i < archiv.size(); ++i)
+        archiv[i][4] = af1.at(QString::number(i));
+
+    Form_Playlist_Fundus->Ed_sel_5->setText(QStringLiteral("k"));
+    p.program.dialogs.answerYes();
+
+    FKey2->Bt_ALLE_DS_in_den_Fundus_n->click();
+
+    QVERIFY2(p.program.dialogs.errors().isEmpty() && p.program.dialogs.unexpected().isEmpty(), qPrintable(p.program.problems()));
+    QCOMPARE(p.program.dialogs.messages(),
+             QStringList{QStringLiteral("Es wurden %1 Datensätze in Ihren Fundus übernommen.").arg(archiv.size() - alt)});
+    QCOMPARE(testsupport::rows(p.program.databasePath(),
+                               QStringLiteral("SELECT ATitel, APfad, AReg, AOpen, AF1 FROM PL_Tab ORDER BY PLId")),
+             archiv);
+}
+
+// "Nummern der Reihe nach": every playlist row gets its place in the grid's order as its
+// sort number, written row by row through the grid's own dataset. An archive row changed
+// since the grid read its rows does not stop the walk.
+void TstSchreibschleifen::renumberingInTheGridsOrder()
+{
+    playlisttest::Programm p;
+    QVERIFY(p.starten());
+    p.leer_starten();
+    platform::Connection& c = *Form_Playlist_Fundus->ZConnection1;
+    QVERIFY(c.isOpen());
+    {
+        platform::Transaction t(c);
+        for (int i = 0; i < 2300; ++i)
+            FKey2->In_PL1_Datenbank_einfuegen(QStringLiteral("Song %1").arg((i * 7919) % 2300, 4, 10, QLatin1Char('0')),
+                                              QStringLiteral("I:/"), QStringLiteral("Regs/"), QStringLiteral("B/"),
+                                              QStringLiteral("F%1.RGT").arg(i), QStringLiteral("0"), QStringLiteral("OFF"));
+        t.commit();
+    }
+    FKey2->PL1_sortieren_a(2); // by title, descending
+    const QString ansicht = FKey2->ZQuery2->sql();
+    c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel) VALUES ('nebenbei')"));
+    std::map<QString, QString> erwartet;
+    const QStringList ids = testsupport::column(p.program.databasePath(), QStringLiteral("SELECT PL1_Id FROM (%1)").arg(ansicht));
+    QCOMPARE(ids.size(), 2300);
+    for (int i = 0; i < ids.size(); ++i)
+        erwartet[ids.at(i)] = playlist::String_5_Zeichen(QString::number(i + 1));
+
+    FKey2->Bt_sort_PLI_vergibt_Nr_der_reihe_nach->click();
+
+    QVERIFY2(p.program.dialogs.errors().isEmpty() && p.program.dialogs.unexpected().isEmpty(), qPrintable(p.program.problems()));
+    for (const QStringList& z : testsupport::rows(p.program.databasePath(), QStringLiteral("SELECT PL1_Id, BSORT FROM PL1")))
+        QCOMPARE(z.at(1), erwartet.at(z.at(0)));
+}
+
+QTEST_MAIN(TstSchreibschleifen)
+#include "tst_schreibschleifen.moc"
