@@ -9,6 +9,15 @@
 #include "bench/support/bench_support.h"
 #include "platform/mirror.h"
 
+#ifndef Q_OS_LINUX
+#include <cstdio>
+int main()
+{
+    std::printf("the mirror benchmark runs on Linux only\n");
+    return 0;
+}
+#else
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -296,3 +305,5 @@ int main(int argc, char** argv)
     second.print("second run, 1 % changed (vs a plain loop)", 1.3);
     return 0;
 }
+
+#endif

@@ -51,11 +51,6 @@ QString elternteil(const QString& rel)
     return k < 0 ? QString() : rel.left(k);
 }
 
-QString namensteil(const QString& rel)
-{
-    return rel.mid(rel.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 QString ordnerName(const QString& rel)
 {
     return (rel.isEmpty() ? QStringLiteral(".") : rel) + QLatin1Char('/');
@@ -166,6 +161,11 @@ using Ordner = std::shared_ptr<Fd>;
 constexpr int kOrdnerFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // The most folders held open at once; the new files written so far are put in place before more are opened.
 constexpr int kHoechstensOffen = 200;
+
+QString namensteil(const QString& rel)
+{
+    return rel.mid(rel.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
 QByteArray bytes(const QString& name)
 {

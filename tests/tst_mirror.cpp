@@ -242,6 +242,7 @@ private slots:
         const auto stick = folderTree(z);
         for (auto it = stick.cbegin(); it != stick.cend(); ++it)
             QVERIFY2(!it.key().endsWith('@'), qPrintable(it.key()));
+#ifdef Q_OS_UNIX
         if (ort == "Liste_usb.tsv") {
             // The rename replaced the link with the new file.
             QVERIFY2(r.complete(), qPrintable(r.notCopied.join(",") + r.notDeleted.join(",")));
@@ -252,6 +253,7 @@ private slots:
             QVERIFY(!r.complete());
             QVERIFY2(r.notCopied.contains("Regs/Pop"), qPrintable(r.notCopied.join(",")));
         }
+#endif
     }
 
     // What a copy of a folder leaves out is named: links of every kind, a pipe, a folder that cannot be
