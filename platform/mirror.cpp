@@ -181,8 +181,15 @@ qint64 zeitMs(const struct stat& st)
 #endif
 }
 
+// An entry of a folder as its listing gives it: the name and, where the file system tells, its kind.
+struct Name {
+    QByteArray name;
+    unsigned char art = DT_UNKNOWN;
+    bool operator<(const Name& o) const { return name < o.name; }
+};
+
 // The names in an open folder, in byte order; false when the folder cannot be read through.
-bool namenIn(int ordner, std::vector<QByteArray>& namen)
+bool namenIn(int ordner, std::vector<Name>& namen)
 {
     namen.clear();
     const int kopie = ::dup(ordner);
@@ -198,7 +205,7 @@ bool namenIn(int ordner, std::vector<QByteArray>& namen)
     while (const dirent* e = ::readdir(d)) {
         const QByteArrayView n(e->d_name);
         if (n != ".." && n != ".")
-            namen.emplace_back(n.toByteArray());
+            namen.push_back({n.toByteArray(), e->d_type});
         errno = 0;
     }
     const bool ok = errno == 0;
@@ -209,12 +216,13 @@ bool namenIn(int ordner, std::vector<QByteArray>& namen)
 
 void baumLesen(int ordner, const QString& rel, FolderTree& t)
 {
-    std::vector<QByteArray> namen;
+    std::vector<Name> namen;
     if (!namenIn(ordner, namen)) {
         t.leftOut << ordnerName(rel);
         return;
     }
-    for (const QByteArray& n : namen) {
+    for (const Name& eintrag : namen) {
+        const QByteArray& n = eintrag.name;
         const QString name = QFile::decodeName(n);
         const QString r = verbinden(rel, name);
         struct stat st;
@@ -244,6 +252,19 @@ struct Ordnerkette {
     // The folder rel (empty: the target itself), opened level by level without following links;
     // null when a level is not a real folder.
     Ordner ordner(const QString& rel)
+    {
+        if (letzter && rel == letzterPfad)
+            return letzter;
+        letzter = oeffnen(rel);
+        letzterPfad = rel;
+        return letzter;
+    }
+
+private:
+    Ordner letzter;
+    QString letzterPfad;
+
+    Ordner oeffnen(const QString& rel)
     {
         const QStringList teile = rel.isEmpty() ? QStringList() : rel.split(QLatin1Char('/'));
         qsizetype k = 0;
@@ -426,10 +447,10 @@ struct UnixSpiegel {
         if (::fstatat(eltern, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
             const Fd ordner(::openat(eltern, name.constData(), kOrdnerFlags));
             if (ordner.ok()) {
-                std::vector<QByteArray> namen;
+                std::vector<Name> namen;
                 namenIn(ordner.get(), namen);
-                for (const QByteArray& n : namen)
-                    entfernen(ordner.get(), n, verbinden(rel, QFile::decodeName(n)));
+                for (const Name& n : namen)
+                    entfernen(ordner.get(), n.name, verbinden(rel, QFile::decodeName(n.name)));
                 ok = ::unlinkat(eltern, name.constData(), AT_REMOVEDIR) == 0;
             } else {
                 // It became a link or a file since: it goes as such.
@@ -446,25 +467,33 @@ struct UnixSpiegel {
 
     void aufraeumen(int ordner, const QString& rel, const QSet<QString>& gehalten)
     {
-        std::vector<QByteArray> namen;
+        std::vector<Name> namen;
         namenIn(ordner, namen);
-        for (const QByteArray& n : namen) {
+        for (const Name& eintrag : namen) {
+            const QByteArray& n = eintrag.name;
             const QString r2 = verbinden(rel, QFile::decodeName(n));
             if (!gehalten.contains(r2.toLower())) {
                 entfernen(ordner, n, r2);
                 continue;
             }
-            struct stat st;
-            if (::fstatat(ordner, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+            unsigned char art = eintrag.art;
+            if (art == DT_UNKNOWN) {
+                struct stat st;
+                art = ::fstatat(ordner, n.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ? DT_UNKNOWN
+                    : S_ISLNK(st.st_mode)                                             ? DT_LNK
+                    : S_ISDIR(st.st_mode)                                             ? DT_DIR
+                                                                                      : DT_REG;
+            }
+            if (art == DT_LNK) {
                 // Put in place of a folder or file of the backup while the mirror ran: it goes, and
                 // what belonged there is missing.
                 entfernen(ordner, n, r2);
                 r.notCopied << r2;
-                continue;
+            } else if (art == DT_DIR) {
+                const Fd unter(::openat(ordner, n.constData(), kOrdnerFlags));
+                if (unter.ok())
+                    aufraeumen(unter.get(), r2, gehalten);
             }
-            const Fd unter(::openat(ordner, n.constData(), kOrdnerFlags));
-            if (unter.ok())
-                aufraeumen(unter.get(), r2, gehalten);
         }
     }
 };
