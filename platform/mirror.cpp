@@ -622,7 +622,8 @@ FolderTree readFolderTree(const QString& folder)
     FolderTree t;
     const QString wurzel = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 #ifdef Q_OS_UNIX
-    const Fd fd(::open(bytes(wurzel).constData(), kOrdnerFlags));
+    // The folder itself may be reached through a link (it is only read); nothing below it is.
+    const Fd fd(::open(bytes(wurzel).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.ok())
         t.leftOut << ordnerName(QString());
     else

@@ -44,7 +44,7 @@ struct MirrorResult {
 MirrorResult mirrorFolder(const QString& source, const QString& target,
                           const std::function<void(int done, int total)>& progress = {});
 
-// Everything below a folder, links not followed, as a copy of it must know it.
+// Everything below a folder, links below it not followed, as a copy of it must know it.
 struct FolderTree {
     struct Entry {
         QString path;      // relative, with "/"

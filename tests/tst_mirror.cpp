@@ -296,6 +296,20 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("Ausgabe/g.txt")));
     }
 
+    // The folder to be copied may itself be reached through a link (the keyboard copy linked to where the
+    // user keeps it): it is read; links below it are not.
+    void aFolderReachedThroughALinkIsRead()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("Ablage/Regs/a.RGT"), "RGT a");
+        QVERIFY(QFile::link(dir.filePath("Ablage/Regs"), dir.filePath("Ablage/Verweis")));
+        QVERIFY(QFile::link(dir.filePath("Ablage"), dir.filePath("Kopie")));
+        const platform::FolderTree t = platform::readFolderTree(dir.filePath("Kopie"));
+        QCOMPARE(t.files(), 1);
+        QCOMPARE(t.entries.value(1).path, QString("Regs/a.RGT"));
+        QCOMPARE(t.leftOut, QStringList{"Verweis"});
+    }
+
     // Sticks ignore case: a folder the backup holds in another case is kept, not deleted.
     void aNameHeldInAnotherCaseIsKept()
     {
