@@ -62,27 +62,39 @@ QString Namensliste(const QString& kopf, const QStringList& namen)
 }
 
 struct Kopiert {
-    int anzahl = 0;       // files now in the backup
-    QStringList fehler;   // files that could not be copied
-    int nicht_gelesen = 0; // files or folders the search could not list
+    int anzahl = 0;          // files now in the backup
+    QStringList fehler;      // files that could not be copied
+    QStringList ausgelassen; // files and folders left out: links, what cannot be read, what is no file
+    bool vollstaendig() const { return fehler.isEmpty() && ausgelassen.isEmpty(); }
     QString Meldungszusatz() const
     {
-        QString text = Namensliste(QStringLiteral("Diese Dateien konnten nicht kopiert werden"), fehler);
-        if (nicht_gelesen > 0)
-            text += QStringLiteral("\r\n\r\nNicht gelesen werden konnten: %1 Dateien oder Ordner.").arg(nicht_gelesen);
-        return text;
+        return Namensliste(QStringLiteral("Diese Dateien konnten nicht kopiert werden"), fehler)
+            + Namensliste(QStringLiteral("Diese Dateien und Ordner wurden ausgelassen, weil sie nicht gelesen werden "
+                                         "konnten oder Verknüpfungen sind"),
+                          ausgelassen);
     }
 };
 
-// Every file below von to the same relative path below nach, replacing what is there.
-Kopiert Dateien_kopieren(const QString& von, const platform::FileSearchResult& gefunden, const QString& nach)
+// Everything below the folder as a copy must know it; nothing when there is no such folder.
+platform::FolderTree Ordnerinhalt(const QString& ordner)
+{
+    return QFileInfo(ordner).isDir() ? platform::readFolderTree(ordner) : platform::FolderTree();
+}
+
+// Every file below von to the same relative path below nach, replacing what is there; what the
+// listing left out is named beside the files that failed.
+Kopiert Dateien_kopieren(const QString& von, const platform::FolderTree& baum, const QString& nach)
 {
     Kopiert k;
-    k.nicht_gelesen = gefunden.skipped;
+    for (const QString& rel : baum.leftOut)
+        k.ausgelassen << QDir::toNativeSeparators(rel == QLatin1String("./") ? von + QLatin1Char('/')
+                                                                            : von + QLatin1Char('/') + rel);
     const Sanduhr sanduhr;
-    const QDir quelle(von);
-    for (const QString& datei : gefunden.files) {
-        const QString ziel = nach + QLatin1Char('/') + quelle.relativeFilePath(datei);
+    for (const platform::FolderTree::Entry& e : baum.entries) {
+        if (e.folder)
+            continue;
+        const QString datei = von + QLatin1Char('/') + e.path;
+        const QString ziel = nach + QLatin1Char('/') + e.path;
         QDir().mkpath(QFileInfo(ziel).absolutePath());
         if (platform::copyFile(datei, ziel))
             ++k.anzahl;
@@ -230,7 +242,10 @@ bool TForm_USB::Laufwerk_gewaehlt() const
 #else
     // No drive letters here: a volume's root folder (or any folder the user typed) counts as a drive,
     // the root of the file system does not.
-    return lw != kKeinLaufwerk && QDir::isAbsolutePath(lw) && QFileInfo(lw).isDir() && !QDir(lw).isRoot();
+    // "/tmp/.." and a link to the root name the root as well.
+    const QFileInfo info(lw);
+    return lw != kKeinLaufwerk && QDir::isAbsolutePath(lw) && info.isDir() && !QDir(QDir::cleanPath(lw)).isRoot()
+        && !QDir(info.canonicalFilePath()).isRoot();
 #endif
 }
 
@@ -254,8 +269,8 @@ void TForm_USB::Bt_Umzug_USBClick()
     const QString sicherung =
         Key2::Programmordner + QStringLiteral("MyKeyb_Sicherungen_USB/MyKeyb_USB_") + stempel + QStringLiteral("/MyKeyb");
 
-    const platform::FileSearchResult gefunden = platform::findFiles(kopie, {QStringLiteral("*")}, true);
-    if (gefunden.files.isEmpty()) {
+    const platform::FolderTree gefunden = Ordnerinhalt(kopie);
+    if (gefunden.files() == 0) {
         platform::ShowMessage(QStringLiteral(
             "Sie müssen bitte erst die Daten Ihres Keyboards in das Verzeichnis \"/Copy_Keyboard_USB/\" kopieren!"));
         return;
@@ -298,6 +313,17 @@ void TForm_USB::Bt_Umzug_USBClick()
 
     if (!aufStick || !gewaehlt)
         return;
+    // The mirror deletes on the stick what the backup does not hold: it runs only from a whole backup.
+    if (!kopiert.vollstaendig() || !konvertiert.fehler.isEmpty()) {
+        platform::ShowMessage(
+            QStringLiteral("Die Daten wurden NICHT auf das angegebene Laufwerk (USB-Stick) kopiert, der USB-Stick "
+                           "wurde nicht verändert.\r\n\r\nDie Sicherung auf dem PC ist nicht vollständig; der "
+                           "USB-Stick wird nur aus einer vollständigen Sicherung beschrieben, weil dabei alles auf dem "
+                           "USB-Stick gelöscht wird, was die Sicherung nicht enthält.")
+            + kopiert.Meldungszusatz()
+            + Namensliste(QStringLiteral("Diese Playlisten konnten nicht konvertiert werden"), konvertiert.fehler));
+        return;
+    }
     platform::ShowMessage(
         QStringLiteral("Die Daten werden nun auf das USB-Laufwerk kopiert. Dies kann ein wenig dauern."));
     platform::MirrorResult ergebnis;
@@ -343,7 +369,14 @@ void TForm_USB::Bt_USB_SichernClick()
     const QString stempel = Zeitstempel();
     const QString sicherung = Key2::Programmordner + QStringLiteral("MyKeyb_Sicherungen_USB/MyKeyb_USB_") + stempel;
     const QString stick = Stickordner(QStringLiteral("Mykeyb"));
-    const platform::FileSearchResult gefunden = platform::findFiles(stick + QStringLiteral("/"), {QStringLiteral("*")}, true);
+    const QFileInfo stickInfo(stick);
+    if (stickInfo.isSymLink() || stickInfo.isJunction()) {
+        platform::ShowMessage(QStringLiteral("Der Ordner \"%1\" ist eine Verknüpfung. Gesichert wird nur ein echter "
+                                             "Ordner auf dem USB-Stick; es wurde nichts kopiert.")
+                                  .arg(QDir::toNativeSeparators(stick)));
+        return;
+    }
+    const platform::FolderTree gefunden = Ordnerinhalt(stick);
     // The stick's folder and everything below it reappear below the backup folder.
     const Kopiert kopiert = Dateien_kopieren(stick, gefunden, sicherung + QLatin1Char('/') + QFileInfo(stick).fileName());
     platform::ShowMessage(QStringLiteral("Übertragene Dateien: ") + QString::number(kopiert.anzahl)

@@ -3,6 +3,8 @@
 #include "platform/mirror.h"
 #include "tests/support/files.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/unprivileged.h"
+#include "platform/desktop.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +13,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using testsupport::entriesIn;
 using testsupport::folderTree;
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -155,30 +162,152 @@ private slots:
         QCOMPARE(readFile(z + "/Regs/Pop/Song.RGT"), QByteArray("RGT song"));
     }
 
-    // Links on the stick are removed as links; what they point at stays. Nothing is written through one.
-    void linksInTheTargetAreNeverFollowed()
+    // A link on the stick, where the backup has a file or a folder and where it has nothing, is removed
+    // as a link: what it points at stays as it was, nothing is made outside the stick's folder, and
+    // the stick's folder ends equal to the backup.
+    void linksInTheTargetAreRemovedAsLinks_data()
     {
+        QTest::addColumn<QString>("ort");    // the link's place below the stick's folder
+        QTest::addColumn<QString>("ziel");   // what it points at, relative to the temporary folder
+        QTest::newRow("link to a file where the backup has a file") << "Regs/Pop/Song.RGT" << "Privat/brief.txt";
+        QTest::newRow("link to a file the backup does not hold") << "Regs/fremd.txt" << "Privat/brief.txt";
+        QTest::newRow("dangling link where the backup has a file") << "Regs/Pop/Song.RGT" << "Privat/neu.txt";
+        QTest::newRow("dangling link the backup does not hold") << "Regs/neu.txt" << "Privat/neu.txt";
+        QTest::newRow("link to a folder where the backup has a folder") << "Regs/Pop" << "Privat";
+        QTest::newRow("link to a folder where the backup has a file") << "Liste_usb.tsv" << "Privat";
+        QTest::newRow("link to a folder the backup does not hold") << "Verweis" << "Privat";
+    }
+    void linksInTheTargetAreRemovedAsLinks()
+    {
+        QFETCH(QString, ort);
+        QFETCH(QString, ziel);
         QTemporaryDir dir;
         const QString q = dir.filePath("Sicherung");
         const QString z = dir.filePath("Stick/MyKeyb");
         sicherung_fuellen(q);
-        writeFile(dir.filePath("Aussen/Song.RGT"), "outside");
-        writeFile(dir.filePath("Aussen/x.txt"), "outside too");
-        QDir().mkpath(z + "/Regs");
-        QVERIFY(QFile::link(dir.filePath("Aussen"), z + "/Regs/Pop"));   // where the backup has a folder
-        QVERIFY(QFile::link(dir.filePath("Aussen"), z + "/Verweis"));    // held by nothing in the backup
+        writeFile(dir.filePath("Privat/brief.txt"), "a private letter");
+        writeFile(dir.filePath("Privat/Song.RGT"), "outside");
+        QVERIFY(QDir().mkpath(QFileInfo(z + "/" + ort).absolutePath()));
+        QVERIFY(QFile::link(dir.filePath(ziel), z + "/" + ort));
+        const auto privatVorher = folderTree(dir.filePath("Privat"));
+        const auto aussenVorher = entriesIn(dir.path());
 
-        const platform::MirrorResult r1 = platform::mirrorFolder(q, z);
-        QCOMPARE(r1.notCopied, (QStringList{"Regs/Pop/", "Regs/Pop/Song.RGT"}));
-        QVERIFY(r1.deletionsSkipped);
-        QCOMPARE(readFile(dir.filePath("Aussen/Song.RGT")), QByteArray("outside"));
-
-        QFile::remove(z + "/Regs/Pop");
-        const platform::MirrorResult r2 = platform::mirrorFolder(q, z);
-        QVERIFY(r2.complete());
+        const platform::MirrorResult r = platform::mirrorFolder(q, z);
+        QVERIFY2(r.complete(), qPrintable(r.refused + r.notCopied.join(",") + r.notDeleted.join(",")));
+        QCOMPARE(r.deleted, 1);
         QCOMPARE(folderTree(z), folderTree(q));
-        QCOMPARE(folderTree(dir.filePath("Aussen")),
-                 (QMap<QString, QByteArray>{{"Song.RGT", "outside"}, {"x.txt", "outside too"}}));
+        QCOMPARE(folderTree(dir.filePath("Privat")), privatVorher);
+        QCOMPARE(entriesIn(dir.path()), aussenVorher);
+        QCOMPARE(entriesIn(dir.filePath("Stick")), QStringList{"MyKeyb"});
+    }
+
+    // The stick changes while the mirror runs: a file or a folder it has already looked at is replaced by
+    // a link to a folder outside. Nothing is written through the link, nothing outside changes, and no
+    // link is left on the stick.
+    void linksMadeWhileTheMirrorRunsAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("ort");
+        QTest::newRow("file replaced by a link before its new content is put in place") << "Liste_usb.tsv";
+        QTest::newRow("folder replaced by a link after the mirror entered it") << "Regs/Pop";
+    }
+    void linksMadeWhileTheMirrorRunsAreNotFollowed()
+    {
+        QFETCH(QString, ort);
+        QTemporaryDir dir;
+        const QString q = dir.filePath("Sicherung");
+        const QString z = dir.filePath("Stick/MyKeyb");
+        sicherung_fuellen(q);
+        // The stick holds old versions, so that every file is written anew.
+        writeFile(z + "/Liste_usb.tsv", "old list");
+        writeFile(z + "/Regs/Pop/Song.RGT", "an old song");
+        writeFile(z + "/Regs/Rock/Riff.RGT", "an old riff");
+        writeFile(dir.filePath("Privat/Liste_usb.tsv"), "private list");
+        writeFile(dir.filePath("Privat/Song.RGT"), "private song");
+        const auto privatVorher = folderTree(dir.filePath("Privat"));
+        const auto aussenVorher = entriesIn(dir.path());
+
+        // The progress report comes after each file: after "Liste_usb.tsv", the first, for the file;
+        // after "Regs/Pop/Song.RGT", the second, for its folder.
+        int meldungen = 0;
+        const platform::MirrorResult r = platform::mirrorFolder(q, z, [&](int, int) {
+            if (++meldungen != (ort == "Regs/Pop" ? 2 : 1))
+                return;
+            const QString pfad = z + "/" + ort;
+            QVERIFY(QFile::rename(pfad, pfad + "_alt"));
+            QVERIFY(QFile::link(dir.filePath(ort == "Regs/Pop" ? "Privat" : "Privat/Liste_usb.tsv"), pfad));
+        });
+        QVERIFY(r.refused.isEmpty());
+        QCOMPARE(folderTree(dir.filePath("Privat")), privatVorher);
+        QCOMPARE(entriesIn(dir.path()), aussenVorher);
+        const auto stick = folderTree(z);
+        for (auto it = stick.cbegin(); it != stick.cend(); ++it)
+            QVERIFY2(!it.key().endsWith('@'), qPrintable(it.key()));
+#ifdef Q_OS_UNIX
+        if (ort == "Liste_usb.tsv") {
+            // The rename replaced the link with the new file.
+            QVERIFY2(r.complete(), qPrintable(r.notCopied.join(",") + r.notDeleted.join(",")));
+            QCOMPARE(stick, folderTree(q));
+        } else {
+            // The new file went into the folder the mirror had open, now "Regs/Pop_alt"; the folder
+            // itself is missing on the stick, and the result says so.
+            QVERIFY(!r.complete());
+            QVERIFY2(r.notCopied.contains("Regs/Pop"), qPrintable(r.notCopied.join(",")));
+        }
+#endif
+    }
+
+    // What a copy of a folder leaves out is named: links of every kind, a pipe, a folder that cannot be
+    // read; a file that cannot be read is listed and its copy fails. Run as a user who cannot read them.
+    void aCopyNamesWhatItLeavesOut()
+    {
+        if (!testsupport::canRunUnprivileged())
+            QSKIP("no second user on this system");
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ReadOther | QFile::ExeOther));
+        const QString k = dir.filePath("Kopie");
+        writeFile(k + "/gut.txt", "good");
+        writeFile(k + "/Sub/b.txt", "b");
+        writeFile(k + "/Gesperrt/x.txt", "in a folder nobody may read");
+        writeFile(k + "/gesperrt.txt", "nobody may read this");
+        writeFile(dir.filePath("Privat/brief.txt"), "a private letter");
+        QVERIFY(QFile::link(dir.filePath("Privat/brief.txt"), k + "/zu_datei"));
+        QVERIFY(QFile::link(dir.filePath("Privat"), k + "/zu_ordner"));
+        QVERIFY(QFile::link(dir.filePath("fehlt"), k + "/nirgends"));
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(k + "/Sub/pipe").constData(), 0666), 0);
+#endif
+        QVERIFY(QDir().mkpath(dir.filePath("Ausgabe")));
+        QVERIFY(QFile::setPermissions(dir.filePath("Ausgabe"), QFileDevice::Permissions(0x7777)));
+        QVERIFY(QFile::setPermissions(k + "/Gesperrt", {}));
+        QVERIFY(QFile::setPermissions(k + "/gesperrt.txt", {}));
+
+        const QByteArray aus = testsupport::runUnprivileged([&] {
+            const platform::FolderTree t = platform::readFolderTree(k);
+            QStringList dateien;
+            for (const auto& e : t.entries)
+                if (!e.folder)
+                    dateien << e.path;
+            const bool kopiert = platform::copyFile(k + "/gesperrt.txt", dir.filePath("Ausgabe/g.txt"));
+            return (dateien.join(',') + '|' + t.leftOut.join(',') + '|' + (kopiert ? "copied" : "not copied")).toUtf8();
+        });
+        QFile::setPermissions(k + "/Gesperrt", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(aus, QByteArray("Sub/b.txt,gesperrt.txt,gut.txt|Gesperrt/,Sub/pipe,nirgends,zu_datei,zu_ordner|not copied"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("Ausgabe/g.txt")));
+    }
+
+    // The folder to be copied may itself be reached through a link (the keyboard copy linked to where the
+    // user keeps it): it is read; links below it are not.
+    void aFolderReachedThroughALinkIsRead()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("Ablage/Regs/a.RGT"), "RGT a");
+        QVERIFY(QFile::link(dir.filePath("Ablage/Regs"), dir.filePath("Ablage/Verweis")));
+        QVERIFY(QFile::link(dir.filePath("Ablage"), dir.filePath("Kopie")));
+        const platform::FolderTree t = platform::readFolderTree(dir.filePath("Kopie"));
+        QCOMPARE(t.files(), 1);
+        QCOMPARE(t.entries.value(1).path, QString("Regs/a.RGT"));
+        QCOMPARE(t.leftOut, QStringList{"Verweis"});
     }
 
     // Sticks ignore case: a folder the backup holds in another case is kept, not deleted.

@@ -4,6 +4,7 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
 #include "editor/unit_usb.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/files.h"
 #include "tests/support/program_fixture.h"
 
@@ -14,6 +15,10 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using testsupport::folderTree;
 using testsupport::readFile;
@@ -33,6 +38,18 @@ const QString KeinLaufwerk =
     "auch später vom PC später auf einen beliebigen USB-Stick kopiert werden";
 const QString StickLaeuft = "Die Daten werden nun auf das USB-Laufwerk kopiert. Dies kann ein wenig dauern.";
 const QString StickFertig = "Die Daten wurden auch auf das angegebene Laufwerk (USB-Stick) kopiert";
+const QString StickUnveraendert =
+    "Die Daten wurden NICHT auf das angegebene Laufwerk (USB-Stick) kopiert, der USB-Stick wurde nicht verändert."
+    "\r\n\r\nDie Sicherung auf dem PC ist nicht vollständig; der USB-Stick wird nur aus einer vollständigen "
+    "Sicherung beschrieben, weil dabei alles auf dem USB-Stick gelöscht wird, was die Sicherung nicht enthält.";
+
+// The list of what a copy left out, as the messages name it.
+QString ausgelassen(const QString& pfad)
+{
+    return "\r\n\r\nDiese Dateien und Ordner wurden ausgelassen, weil sie nicht gelesen werden konnten oder "
+           "Verknüpfungen sind (1):\r\n"
+        + QDir::toNativeSeparators(pfad);
+}
 
 QString kopiert(int n)
 {
@@ -324,6 +341,118 @@ private slots:
         QCOMPARE(gesichert.value("Sub/Tief/B_usb.tsv"), B_usb);
     }
 
+    // The stick is changed only from a whole backup: a link, a pipe or a file the backup folder had no
+    // room for leaves it as it was (the mirror would delete what the backup lacks), and the messages
+    // name what is missing and say that the stick was not changed.
+    void anIncompleteBackupLeavesTheStickAlone_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("link to a folder") << "ordner";
+        QTest::newRow("link to a file") << "datei";
+        QTest::newRow("dangling link") << "nirgends";
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("full disk") << "voll";
+    }
+    void anIncompleteBackupLeavesTheStickAlone()
+    {
+        QFETCH(QString, art);
+        Usb u;
+        QVERIFY(u.starten());
+        keyboard_fuellen(u);
+        QTemporaryDir aussen;
+        writeFile(aussen.filePath("Voices/a.voc"), "a voice");
+        writeFile(aussen.filePath("y.sty"), "a style");
+        // The stick holds what the user put there, and the old versions of the keyboard's files.
+        writeFile(u.stickWurzel() + "MyKeyb/alt.txt", "only on the stick");
+        writeFile(u.stickWurzel() + "MyKeyb/Voices/a.voc", "the voice on the stick");
+        writeFile(u.stickWurzel() + "MyKeyb/Styles/y.sty", "the style on the stick");
+        writeFile(u.stickWurzel() + "MyKeyb/Styles/gross.sty", "the big style on the stick");
+        writeFile(u.stickWurzel() + "MyKeyb/Regs/Pop/Song.RGT", "RGT old song");
+        const QString kopie = u.program.path("Copy_Keyboard_USB/");
+        QString name; // what the messages must name
+        QString zusatz;
+        if (art == "ordner") {
+            QVERIFY(QFile::link(aussen.filePath("Voices"), name = kopie + "Voices"));
+        } else if (art == "datei") {
+            QVERIFY(QFile::link(aussen.filePath("y.sty"), name = kopie + "Styles/y.sty"));
+        } else if (art == "nirgends") {
+            QVERIFY(QFile::link(aussen.filePath("fehlt.sty"), name = kopie + "Styles/y.sty"));
+        } else if (art == "pipe") {
+#ifdef Q_OS_UNIX
+            QCOMPARE(::mkfifo(QFile::encodeName(name = kopie + "Styles/y.sty").constData(), 0666), 0);
+#else
+            QSKIP("no pipes in folders here");
+#endif
+        } else {
+            writeFile(name = kopie + "Styles/gross.sty", QByteArray(200000, 'g'));
+        }
+        zusatz = art == "voll" ? "\r\n\r\nDiese Dateien konnten nicht kopiert werden (1):\r\n" + QDir::toNativeSeparators(name)
+                               : ausgelassen(name);
+        const auto stickVorher = folderTree(u.stick.path());
+        const auto aussenVorher = folderTree(aussen.path());
+        u.aufStick(true);
+        u.laufwerk(u.stickWurzel());
+        u.program.dialogs.answerYes();
+        {
+            // A full disk for the backup folder: no file beyond 64 KB.
+            testsupport::FileSizeLimit voll(art == "voll" ? 65536 : qint64(1) << 40);
+            if (!voll.active())
+                QSKIP("no file size limit on this system");
+            Form_USB->Bt_Umzug_USB->click();
+        }
+        QVERIFY2(u.probleme().isEmpty(), qPrintable(u.probleme()));
+        const QStringList m = u.program.dialogs.messages();
+        QCOMPARE(m, (QStringList{kopiert(4) + zusatz, konvertiert(2, 5), StickUnveraendert + zusatz}));
+        QCOMPARE(folderTree(u.stick.path()), stickVorher);
+        QCOMPARE(folderTree(aussen.path()), aussenVorher);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    // A drive text that names the root through ".." is the root: no mirror, nothing made there.
+    void theRootNamedThroughDotsIsNoStick_data()
+    {
+        QTest::addColumn<QString>("laufwerk");
+        QTest::newRow("/tmp/..") << "/tmp/..";
+        QTest::newRow("/tmp/./../") << "/tmp/./../";
+    }
+    void theRootNamedThroughDotsIsNoStick()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("drive letters here");
+#endif
+        QFETCH(QString, laufwerk);
+        QVERIFY(QFileInfo("/tmp").isDir());
+        QVERIFY(!QFileInfo::exists("/Mykeyb") && !QFileInfo::exists("/MyKeyb"));
+        Usb u;
+        QVERIFY(u.starten());
+        keyboard_fuellen(u);
+        u.aufStick(true);
+        u.laufwerk(laufwerk);
+        QCOMPARE(Form_USB->CB_LW_Buchstabe->currentText(), laufwerk);
+        QVERIFY(!Form_USB->Laufwerk_gewaehlt());
+        Form_USB->Bt_Umzug_USB->click();
+        QVERIFY2(u.probleme().isEmpty(), qPrintable(u.probleme()));
+        QCOMPARE(u.program.dialogs.messages(), (QStringList{KeinLaufwerk, kopiert(4), konvertiert(2, 5)}));
+        QVERIFY(!QFileInfo::exists("/Mykeyb") && !QFileInfo::exists("/MyKeyb"));
+    }
+
+    // The stick backup reads only a real folder: a "MyKeyb" that is a link to elsewhere is refused.
+    void stickBackupRefusesALinkedFolder()
+    {
+        Usb u;
+        QVERIFY(u.starten());
+        QTemporaryDir aussen;
+        writeFile(aussen.filePath("Privat/brief.txt"), "a private letter");
+        QVERIFY(QFile::link(aussen.filePath("Privat"), u.stickWurzel() + "MyKeyb"));
+        u.laufwerk(u.stickWurzel());
+        Form_USB->Bt_USB_Sichern->click();
+        QCOMPARE(u.program.dialogs.messages(),
+                 QStringList{"Der Ordner \"" + QDir::toNativeSeparators(u.stickWurzel() + "MyKeyb")
+                             + "\" ist eine Verknüpfung. Gesichert wird nur ein echter Ordner auf dem USB-Stick; es "
+                               "wurde nichts kopiert."});
+        QVERIFY(u.sicherungsordner().isEmpty());
+    }
+
     void stickBackupCopiesTheStickFolder()
     {
         Usb u;
@@ -360,13 +489,16 @@ private slots:
         QVERIFY(u.starten());
         writeFile(u.stickWurzel() + "MyKeyb/Styles/x.sty", "style");
         writeFile(u.stickWurzel() + "MyKeyb/Regs/Song.RGT", "RGT");
+        QTemporaryDir aussen;
+        QVERIFY(QFile::link(aussen.path(), u.stickWurzel() + "MyKeyb/Verweis"));
         for (const QString& st : stempel())
             QVERIFY(QDir().mkpath(u.sicherungen() + "/MyKeyb_USB_" + st + "/MyKeyb/Styles/x.sty"));
         u.laufwerk(u.stickWurzel());
         Form_USB->Bt_USB_Sichern->click();
         QCOMPARE(u.program.dialogs.messages(),
                  QStringList{"Übertragene Dateien: 1\r\n\r\nDiese Dateien konnten nicht kopiert werden (1):\r\n"
-                             + QDir::toNativeSeparators(u.stickWurzel() + "MyKeyb/Styles/x.sty")});
+                             + QDir::toNativeSeparators(u.stickWurzel() + "MyKeyb/Styles/x.sty")
+                             + ausgelassen(u.stickWurzel() + "MyKeyb/Verweis")});
         QVERIFY(!u.sicherungMit("MyKeyb/Regs/Song.RGT").isEmpty());
     }
 
