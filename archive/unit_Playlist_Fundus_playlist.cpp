@@ -14,7 +14,9 @@
 #include <QDateTime>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -132,6 +134,40 @@ void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen(
 
 // ---------------------------------------------------------------- the export
 
+namespace {
+
+// The export line of every shown row, read with the view's own statement in one pass.
+// False when that statement no longer gives the rows the view holds, in the same order
+// (the table changed since the view was read): the caller walks the view then.
+bool Exportzeilen_in_einem_Zug(platform::Connection& verbindung, const platform::Dataset& ansicht, QStringList& zeilen)
+{
+    const int schluessel = ansicht.fieldIndex(QStringLiteral("PLId"));
+    const int spalten[] = {ansicht.fieldIndex(QStringLiteral("ATitel")), ansicht.fieldIndex(QStringLiteral("APfad")),
+                           ansicht.fieldIndex(QStringLiteral("AReg")), ansicht.fieldIndex(QStringLiteral("AOpen")),
+                           ansicht.fieldIndex(QStringLiteral("AF1"))};
+    if (!ansicht.keysOnly() || schluessel < 0 || std::find(std::begin(spalten), std::end(spalten), -1) != std::end(spalten))
+        return false;
+    QVariantMap werte;
+    for (const QString& name : ansicht.paramNames())
+        werte.insert(name, ansicht.param(name));
+    const int anzahl = ansicht.recordCount();
+    zeilen.reserve(anzahl);
+    platform::Cursor zeile(verbindung, ansicht.sql(), werte);
+    int r = 0;
+    while (zeile.next()) {
+        // The view's keys need no read: it holds them.
+        if (r >= anzahl || zeile.number(schluessel) != ansicht.valueAt(r, schluessel).toLongLong())
+            return false;
+        zeilen << playlist::Playlistzeile(zeile.text(spalten[0]), zeile.text(spalten[1]), zeile.text(spalten[2]),
+                                          zeile.text(spalten[3]))
+                + QLatin1Char('\t') + zeile.text(spalten[4]);
+        ++r;
+    }
+    return r == anzahl;
+}
+
+} // namespace
+
 void TForm_Playlist_Fundus::Fundus_export()
 {
     QStringList zeilen;
@@ -142,8 +178,14 @@ void TForm_Playlist_Fundus::Fundus_export()
             ZQuery1->enableControls();
         });
         if (ZQuery1->isActive()) {
-            for (ZQuery1->first(); !ZQuery1->eof(); ZQuery1->next())
-                zeilen << Playlistzeile_aus(*ZQuery1) + QLatin1Char('\t') + ZQuery1->field(QStringLiteral("AF1"));
+            // One read transaction: the rows are read as they stand at one moment, under one read lock.
+            platform::Transaction lesen(*ZConnection1);
+            if (!Exportzeilen_in_einem_Zug(*ZConnection1, *ZQuery1, zeilen)) {
+                zeilen.clear();
+                for (ZQuery1->first(); !ZQuery1->eof(); ZQuery1->next())
+                    zeilen << Playlistzeile_aus(*ZQuery1) + QLatin1Char('\t') + ZQuery1->field(QStringLiteral("AF1"));
+            }
+            lesen.commit();
         }
     }
     const QString datei = Key2::Fundusordner + QStringLiteral("Fundus_in_Textform_")
