@@ -1,7 +1,8 @@
 #pragma once
-// What every benchmark needs: a wall clock, the process's peak memory, and the
-// sqlite3 C API baseline (prepared statements, UTF-8 texts, one transaction)
-// that the program's own run is compared with.
+// What every benchmark needs: a wall clock, the process's peak memory, the
+// program and its baseline timed in turns with the median ratio and its spread,
+// the sqlite3 C API baseline (prepared statements, UTF-8 texts, one transaction),
+// and plain POSIX reads and durable writes for baselines that touch files.
 #include <sqlite3.h>
 
 #include <QByteArray>
@@ -61,19 +62,6 @@ inline double timeMs(const std::function<void()>& f)
     t.start();
     f();
     return t.nsecsElapsed() / 1e6;
-}
-
-// The median of n runs of f, each preceded by prepare (not timed).
-inline double medianMs(int n, const std::function<void()>& prepare, const std::function<void()>& f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < n; ++i) {
-        if (prepare)
-            prepare();
-        ms.push_back(timeMs(f));
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
 }
 
 // ---------------------------------------------------------------- program against baseline
@@ -203,23 +191,6 @@ inline QByteArray readPlain(const QString& path)
     }
     ::close(fd);
     return bytes;
-}
-
-// One line of the result: our time, the C API's time, their ratio and the peak memory.
-inline void report(const char* what, double oursMs, double baselineMs)
-{
-    std::printf("%-60s ours %9.1f ms   sqlite3 C API %9.1f ms   ratio %5.2f   peak memory %.0f MiB\n", what, oursMs,
-                baselineMs, baselineMs > 0 ? oursMs / baselineMs : 0.0, peakMemoryMiB());
-    std::fflush(stdout);
-}
-
-// The same with the aim for the ratio.
-inline void report(const char* what, double oursMs, double baselineMs, double aim)
-{
-    const double ratio = baselineMs > 0 ? oursMs / baselineMs : 0.0;
-    std::printf("%-60s ours %9.1f ms   sqlite3 C API %9.1f ms   ratio %5.2f (aim <= %.1f%s)   peak memory %.0f MiB\n",
-                what, oursMs, baselineMs, ratio, aim, ratio <= aim ? "" : ", NOT reached", peakMemoryMiB());
-    std::fflush(stdout);
 }
 
 [[noreturn]] inline void fail(sqlite3* db, const char* where)
