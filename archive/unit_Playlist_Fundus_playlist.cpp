@@ -7,6 +7,7 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/filewriter.h"
 #include "platform/guard.h"
 #include "platform/progress.h"
 #include "platform/textfile.h"
@@ -137,9 +138,71 @@ void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen(
 
 // ---------------------------------------------------------------- the export
 
+namespace {
+
+// One export line (title, path, registration, viewer, tags, TAB between them) with its line end,
+// each field written back as the bytes it was read from.
+void Exportzeile_anhaengen(QByteArray& daten, const QString& titel, const QString& pfad, const QString& reg,
+                           const QString& open, const QString& af1)
+{
+    daten += platform::textToBytes(titel);
+    daten += '\t';
+    daten += platform::textToBytes(pfad);
+    daten += '\t';
+    daten += platform::textToBytes(reg);
+    daten += '\t';
+    daten += platform::textToBytes(open);
+    daten += '\t';
+    daten += platform::textToBytes(af1);
+    daten += "\r\n";
+}
+
+// The export lines of all shown rows, read with the view's own statement in one pass.
+// False when that statement no longer gives the rows the view holds, in the same order
+// (the table changed since the view was read): the caller walks the view then.
+bool Exportzeilen_in_einem_Zug(platform::Connection& verbindung, const platform::Dataset& ansicht, QByteArray& daten)
+{
+    // The key first, then the five fields of a line: of the view's columns only these are read and sorted.
+    const QStringList felder{QStringLiteral("PLId"), QStringLiteral("ATitel"), QStringLiteral("APfad"),
+                             QStringLiteral("AReg"), QStringLiteral("AOpen"), QStringLiteral("AF1")};
+    if (!ansicht.keysOnly())
+        return false;
+    QStringList spalten;
+    for (const QString& feld : felder) {
+        const int i = ansicht.fieldIndex(feld);
+        if (i < 0)
+            return false;
+        spalten << QLatin1Char('"') + QString(ansicht.fieldNames().at(i)).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+                + QLatin1Char('"');
+    }
+    const int schluessel = ansicht.fieldIndex(felder.first());
+    QString innen = ansicht.sql();
+    while (!innen.isEmpty() && (innen.back().isSpace() || innen.back() == QLatin1Char(';')))
+        innen.chop(1);
+    QVariantMap werte;
+    for (const QString& name : ansicht.paramNames())
+        werte.insert(name, ansicht.param(name));
+
+    const int anzahl = ansicht.recordCount();
+    daten.reserve(qsizetype(anzahl) * 128);
+    platform::Cursor zeile(verbindung, QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(spalten.join(QStringLiteral(", ")), innen),
+                           werte);
+    int r = 0;
+    while (zeile.next()) {
+        // The view's keys need no read: it holds them.
+        if (r >= anzahl || zeile.number(0) != ansicht.valueAt(r, schluessel).toLongLong())
+            return false;
+        Exportzeile_anhaengen(daten, zeile.text(1), zeile.text(2), zeile.text(3), zeile.text(4), zeile.text(5));
+        ++r;
+    }
+    return r == anzahl;
+}
+
+} // namespace
+
 void TForm_Playlist_Fundus::Fundus_export()
 {
-    QStringList zeilen;
+    QByteArray daten;
     {
         ZQuery1->disableControls();
         const auto weiter = qScopeGuard([this] {
@@ -147,13 +210,21 @@ void TForm_Playlist_Fundus::Fundus_export()
             ZQuery1->enableControls();
         });
         if (ZQuery1->isActive()) {
-            for (ZQuery1->first(); !ZQuery1->eof(); ZQuery1->next())
-                zeilen << Playlistzeile_aus(*ZQuery1) + QLatin1Char('\t') + ZQuery1->field(QStringLiteral("AF1"));
+            // One read transaction: the rows are read as they stand at one moment, under one read lock.
+            platform::Transaction lesen(*ZConnection1);
+            if (!Exportzeilen_in_einem_Zug(*ZConnection1, *ZQuery1, daten)) {
+                daten.clear();
+                for (ZQuery1->first(); !ZQuery1->eof(); ZQuery1->next())
+                    Exportzeile_anhaengen(daten, ZQuery1->field(QStringLiteral("ATitel")),
+                                          ZQuery1->field(QStringLiteral("APfad")), ZQuery1->field(QStringLiteral("AReg")),
+                                          ZQuery1->field(QStringLiteral("AOpen")), ZQuery1->field(QStringLiteral("AF1")));
+            }
+            lesen.commit();
         }
     }
     const QString datei = Key2::Fundusordner + QStringLiteral("Fundus_in_Textform_")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmm")) + QStringLiteral(".txt");
-    platform::saveLines(datei, zeilen);
+    platform::writeFile(datei, daten);
     platform::ShowMessage(
         QStringLiteral("Ihre aktuelle Selektion Ihres Fundus ist im Textformat im Ordner \"Kadenzo_Fundus\" gesichert"));
 }

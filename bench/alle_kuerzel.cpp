@@ -1,6 +1,8 @@
 // The all-tags list over an archive of 50,000 rows holding 20,000 distinct
 // tags: filling, sizing and showing the list, against collecting the same set
-// of tags with the sqlite3 C API and sorting it, same file, same run.
+// of tags with the sqlite3 C API, sorting it and giving it to a text box of the
+// same size, same file, same run. Neither side's time holds the painting: both
+// paint afterwards, untimed. The two take turns.
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "platform/textset.h"
@@ -24,7 +26,6 @@ namespace {
 
 constexpr int ArchivZeilen = 50000;
 constexpr int Kuerzel = 20000;
-constexpr int Durchlaeufe = 9;
 
 const char* const Woerter[] = {"Ballade", "Rock", "Pop", "Schlager", "Walzer", "Tango", "Bässe", "Chor", "Jazz", "Öl",
                                "Übung", "live", "Party", "Swing", "Blues", "Disco", "Oldies", "Hochzeit", "Fest", "Samba"};
@@ -70,9 +71,8 @@ bool archivAnlegen(const QString& datei)
 }
 
 // The C API: every tag list read, split at its separators, each tag kept once, sorted the program's way.
-QString grundlinie(const QString& datei)
+QString grundlinie(benchsupport::CDatabase& db)
 {
-    benchsupport::CDatabase db(datei);
     benchsupport::CStatement lesen(db, "SELECT AF1 FROM PL_Tab");
     platform::TextSet menge;
     while (lesen.step()) {
@@ -94,6 +94,7 @@ int main(int argc, char* argv[])
 {
     benchsupport::offscreenUnlessSet();
     QApplication app(argc, argv);
+    benchsupport::quietQtMessages();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QTemporaryDir ordner;
     const QString vorlage = ordner.filePath("vorlage.sqlite");
@@ -110,32 +111,42 @@ int main(int argc, char* argv[])
     }
     TForm_ALLE_Kuerzel_und_Tags* liste = Form_ALLE_Kuerzel_und_Tags;
 
-    // The two take turns, so that both meet the same load of a shared machine.
+    // The baseline's text box: as large as the list's, shown, so that taking the text lays it out alike.
+    liste->Alle_Kuerzel_zeigen();
+    QCoreApplication::processEvents();
+    QPlainTextEdit memo;
+    memo.setFont(liste->Mm_Alle_TAGS->font());
+    memo.resize(liste->Mm_Alle_TAGS->size());
+    memo.show();
+
     QString erwartet;
-    std::vector<double> unsere, basis;
-    for (int i = 0; i < Durchlaeufe; ++i) {
-        basis.push_back(benchsupport::timeMs([&] { erwartet = grundlinie(vorlage); }));
-        liste->hide();
-        unsere.push_back(benchsupport::timeMs([&] {
-            liste->Alle_Kuerzel_zeigen();
-            QApplication::processEvents(); // the window lays out and paints its list
-        }));
-    }
-    std::sort(unsere.begin(), unsere.end());
-    std::sort(basis.begin(), basis.end());
-    // What the list's memo alone costs to take and paint the finished text.
-    const double memo = benchsupport::medianMs(Durchlaeufe, [&] { liste->Mm_Alle_TAGS->clear(); QApplication::processEvents(); }, [&] {
-        liste->Mm_Alle_TAGS->setPlainText(erwartet);
-        QApplication::processEvents();
-    });
+    benchsupport::CDatabase grund(vorlage); // open, as the program's connection is
+    const benchsupport::Comparison c = benchsupport::alternate(
+        benchsupport::rounds(),
+        {[&] {
+             liste->hide();
+             QCoreApplication::processEvents();
+         },
+         [&] { liste->Alle_Kuerzel_zeigen(); }},
+        {[&] {
+             memo.clear();
+             QCoreApplication::processEvents();
+         },
+         [&] {
+             erwartet = grundlinie(grund);
+             memo.setPlainText(erwartet);
+         }},
+        [&](bool) {
+            QCoreApplication::processEvents(); // both paint, untimed
+            return true;
+        });
     if (!program.dialogs.errors().isEmpty() || liste->Mm_Alle_TAGS->toPlainText() != erwartet || !liste->isVisible()) {
         std::fprintf(stderr, "the list differs from the baseline's (%lld against %lld characters)\n",
                      qint64(liste->Mm_Alle_TAGS->toPlainText().size()), qint64(erwartet.size()));
         return 1;
     }
     char was[120];
-    std::snprintf(was, sizeof was, "all-tags list (%d rows, %d distinct tags)", ArchivZeilen, Kuerzel);
-    benchsupport::report(was, unsere[Durchlaeufe / 2], basis[Durchlaeufe / 2]);
-    std::printf("  of which the memo takes and paints the %lld characters of the list in %.1f ms\n", qint64(erwartet.size()), memo);
+    std::snprintf(was, sizeof was, "all-tags list, %d rows, %d tags, without painting", ArchivZeilen, Kuerzel);
+    benchsupport::report(was, c, 1.3);
     return 0;
 }

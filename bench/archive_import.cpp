@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 using namespace benchsupport;
 
@@ -29,7 +30,6 @@ namespace {
 constexpr int kFiles = 10000;
 constexpr int kFolders = 100;
 constexpr int kArchiveRows = 50000;
-constexpr int kRounds = 5;
 
 // The tree: kFolders folders of registration-like files, some with numbering and icon
 // suffixes; every 20th file is one the archive holds already (a duplicate the import removes).
@@ -84,38 +84,33 @@ bool fillArchive(const QString& file, const QString& tree)
     return true;
 }
 
-// The program's import, from the button press to the count message, the grids painted.
-double timeImport(const QString& tree, const QString& vorlage, QString& datenbank, int& rows)
+// The program started on a fresh copy of the archive with the archive window shown and the
+// import's folder answered: everything before the button press.
+std::unique_ptr<testsupport::ProgramFixture> bereit(const QString& tree, const QString& vorlage)
 {
-    static testsupport::ProgramFixture* program = nullptr;
-    delete program;
-    program = new testsupport::ProgramFixture;
+    auto program = std::make_unique<testsupport::ProgramFixture>();
     if (!copyFile(vorlage, program->databasePath()) || !program->start())
-        return -1;
-    datenbank = program->databasePath();
+        return nullptr;
     FKey2->findChild<QPushButton*>(QStringLiteral("Bt_PlayList_keine_laden"))->click();
     if (!Form_Playlist_Fundus->ZConnection1->isOpen())
-        return -1;
+        return nullptr;
     QCoreApplication::processEvents();
     program->dialogs.answerYes();
     program->dialogs.answerFolder(tree);
-    auto* knopf = Form_Playlist_Fundus->findChild<QPushButton*>(QStringLiteral("Playlist_Eintrag_aus_RGT_File__in_den_Fundus"));
-    const double ms = timeMs([&] {
-        knopf->click();
-        QCoreApplication::processEvents();
-    });
-    if (!program->dialogs.errors().isEmpty() || program->dialogs.messages().size() != 1) {
-        std::fprintf(stderr, "the import failed: %s\n", qPrintable(program->dialogs.errors().join("\n")));
-        return -1;
-    }
-    rows = Form_Playlist_Fundus->ZQuery1->recordCount();
-    return ms;
+    return program;
+}
+
+// The program's import, from the button press to the count message, the grids painted.
+void importieren()
+{
+    Form_Playlist_Fundus->findChild<QPushButton*>(QStringLiteral("Playlist_Eintrag_aus_RGT_File__in_den_Fundus"))->click();
+    QCoreApplication::processEvents();
 }
 
 // The same end state with the sqlite3 C API.
-double timePlain(const QString& tree, const QString& file, int& rows)
+void plain(const QString& tree, const QString& file, int& rows)
 {
-    return timeMs([&] {
+    {
         CDatabase db(file);
         QStringList files;
         QDirIterator it(tree, {QStringLiteral("*.rgt"), QStringLiteral("*.RGT")}, QDir::Files, QDirIterator::Subdirectories);
@@ -142,7 +137,7 @@ double timePlain(const QString& tree, const QString& file, int& rows)
         rows = gridShown(db, "SELECT PLId FROM PL_Tab ORDER BY UPPER(ATitel) ASC", "SELECT * FROM PL_Tab WHERE PLId = ?1");
         gridShown(db, "SELECT PL1_Id FROM PL1 ORDER BY UPPER(BTITEL)", "SELECT * FROM PL1 WHERE PL1_Id = ?1");
         db.exec("COMMIT");
-    });
+    }
 }
 
 } // namespace
@@ -159,19 +154,34 @@ int main(int argc, char** argv)
     if (!dir.isValid() || !makeTree(tree) || !fillArchive(vorlage, tree))
         return 1;
 
-    std::vector<double> ours, plain;
     int importRows = 0, plainRows = 0;
-    QString programFile;
     const QString plainFile = dir.filePath(QStringLiteral("plain.sqlite"));
-    for (int round = 0; round < kRounds; ++round) {
-        if (!copyFile(vorlage, plainFile))
-            return 1;
-        plain.push_back(timePlain(tree, plainFile, plainRows));
-        const double i = timeImport(tree, vorlage, programFile, importRows);
-        if (i < 0)
-            return 1;
-        ours.push_back(i);
-    }
+    std::unique_ptr<testsupport::ProgramFixture> program;
+    QString programFile;
+    const Comparison c = alternate(
+        rounds(),
+        {[&] {
+             program.reset();
+             program = bereit(tree, vorlage);
+             if (!program)
+                 std::exit(1);
+             programFile = program->databasePath();
+         },
+         importieren},
+        {[&] {
+             if (!copyFile(vorlage, plainFile))
+                 std::exit(1);
+         },
+         [&] { plain(tree, plainFile, plainRows); }},
+        [&](bool ours) {
+            if (!ours)
+                return true;
+            importRows = Form_Playlist_Fundus->ZQuery1->recordCount();
+            if (program->dialogs.errors().isEmpty() && program->dialogs.messages().size() == 1)
+                return true;
+            std::fprintf(stderr, "the import failed: %s\n", qPrintable(program->dialogs.errors().join("\n")));
+            return false;
+        });
     // The time stamp (AF4) is the minute of the import; both ran within the same minutes, it is left out.
     const char* alle = "SELECT ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF5 FROM PL_Tab ORDER BY PLId";
     if (importRows != plainRows || importRows != kArchiveRows + kFiles - kFiles / 20
@@ -179,8 +189,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the end states differ: import %d rows, plain %d rows\n", importRows, plainRows);
         return 1;
     }
-    std::sort(ours.begin(), ours.end());
-    std::sort(plain.begin(), plain.end());
-    report("import of 10,000 files into 50,000 rows (median)", ours[kRounds / 2], plain[kRounds / 2], 1.5);
+    report("import of 10,000 files into 50,000 rows", c, 1.5);
     return 0;
 }

@@ -1,9 +1,11 @@
 // Tag editing and hand-over on an archive of 50,000 rows: one tag added to all
 // 50,000 shown rows (the button with the guard's two questions answered), and
 // 2,500 shown rows handed to the playlist (the button with the count question
-// answered). Each against the same statements run by the sqlite3 C API in one
-// transaction on a copy of the same file, ending with one SELECT of what the
-// grid shows. Medians of several runs; same machine, same run.
+// answered). Each against the same end state reached with the sqlite3 C API in one
+// transaction on a copy of the same file: the baseline starts, as the program does,
+// from the keys of the shown rows that the grid holds, and ends with what the grid
+// shows (the ordered keys and the first screen of rows). Program and baseline take
+// turns; the end states are compared.
 #include "archive/unit_Playlist_Fundus.h"
 #include "bench/support/bench_support.h"
 #include "editor/Key2.h"
@@ -26,7 +28,6 @@ namespace {
 
 constexpr int ArchivZeilen = 50000;
 constexpr int Uebergabe = 2500; // rows tagged "|bench|": the view handed to the playlist
-constexpr int Durchlaeufe = 5;
 
 void archivAnlegen(const QString& datei)
 {
@@ -45,19 +46,31 @@ void archivAnlegen(const QString& datei)
     db.exec("COMMIT");
 }
 
-// The statements of adding a tag to the shown rows, the grid's view of them read at the end.
-void grundlinieKuerzel(CDatabase& db)
+// The ids of the shown rows in view order, as the program's grid holds them.
+std::vector<qint64> gezeigteIds(CDatabase& db, const char* ansicht)
+{
+    std::vector<qint64> ids;
+    CStatement q(db, ansicht);
+    while (q.step())
+        ids.push_back(q.int64(0));
+    return ids;
+}
+
+QString idListe(const std::vector<qint64>& ids)
+{
+    QString liste = QStringLiteral("[99999998999");
+    for (const qint64 id : ids)
+        liste += QLatin1Char(',') + QString::number(id);
+    return liste + QLatin1Char(']');
+}
+
+// The statements of adding a tag to the shown rows, then what the grid shows of them.
+void grundlinieKuerzel(CDatabase& db, const std::vector<qint64>& gezeigt)
 {
     db.exec("BEGIN");
-    QString ids = QStringLiteral("[99999998999");
-    {
-        CStatement q(db, "SELECT PLId FROM PL_Tab ORDER BY UPPER(ATitel)");
-        while (q.step())
-            ids += QLatin1Char(',') + QString::number(q.int64(0));
-    }
-    ids += QLatin1Char(']');
+    const QString ids = idListe(gezeigt);
     CStatement anhaengen(db, "UPDATE PL_Tab  SET AF1 = AF1 || ?1 Where PLId in (SELECT value FROM json_each(?2))");
-    anhaengen.bind(1, QStringLiteral("||neu|| ")).bind(2, ids).run();
+    anhaengen.bind(1, QStringLiteral("|neu| ")).bind(2, ids).run();
     for (const char* s : {"UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '||' , '|' ) ",
                           "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '||' , '|' ) ",
                           "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '|||' , '|' ) ",
@@ -66,39 +79,53 @@ void grundlinieKuerzel(CDatabase& db)
                           "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  ' |' , '|' ) ",
                           "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '|' , '' )  Where AF1 = '|' "})
         db.exec(s);
-    CStatement zeigen(db, "SELECT * FROM PL_Tab WHERE PLId in (SELECT value FROM json_each(?1))");
-    zeigen.bind(1, ids);
+    // The grid over the same rows: their keys, then the first screen.
+    CStatement schluessel(db, "SELECT PLId FROM PL_Tab WHERE PLId in (SELECT value FROM json_each(?1))");
+    schluessel.bind(1, ids);
+    std::vector<qint64> keys;
+    while (schluessel.step())
+        keys.push_back(schluessel.int64(0));
+    CStatement zeile(db, "SELECT * FROM PL_Tab WHERE PLId = ?1");
     qint64 n = 0;
-    while (zeigen.step())
-        n += zeigen.int64(0);
+    for (std::size_t i = 0; i < keys.size() && i < 40; ++i) {
+        zeile.bind(1, keys[i]);
+        if (zeile.step())
+            n += zeile.text(1).size();
+        zeile.reset();
+    }
+    static volatile qint64 senke;
+    senke = n;
     db.exec("COMMIT");
 }
 
-// The statements of handing the shown rows to the playlist, the playlist grid read at the end.
-void grundliniePlaylist(CDatabase& db)
+// The shown rows read by the keys the grid holds, in view order, handed to PL1 as the program
+// does; the keys and duplicates of PL1, and the playlist grid read at the end.
+void grundliniePlaylist(CDatabase& db, const std::vector<qint64>& gezeigt)
 {
     db.exec("BEGIN");
-    CStatement einfuegen(db, "INSERT INTO PL1 (BSort, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX3) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '')");
-    CStatement q(db, "SELECT ATitel, APfad, AReg, AOpen FROM PL_Tab WHERE AF1 like '%|bench|%' ORDER BY UPPER(ATitel)");
-    int nr = 0;
-    while (q.step()) {
-        const playlist::Pfadteile t = playlist::Playlistpfad_aufspalten(q.text(1));
-        einfuegen.bind(1, playlist::String_5_Zeichen(QString::number(++nr)))
-            .bind(2, q.text(0))
-            .bind(3, t.Laufw)
-            .bind(4, t.Pfad)
-            .bind(5, t.RegBk)
-            .bind(6, t.FileName)
-            .bind(7, q.text(2))
-            .bind(8, q.text(3));
-        einfuegen.run();
+    {
+        CStatement einfuegen(db, "INSERT INTO PL1 (BSort, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX3) "
+                                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '')");
+        CStatement q(db, "SELECT ATitel, APfad, AReg, AOpen FROM json_each(?1) AS j JOIN PL_Tab ON PLId = j.value "
+                         "ORDER BY j.key");
+        q.bind(1, idListe(gezeigt).replace(QStringLiteral("[99999998999,"), QStringLiteral("[")));
+        int nr = 0;
+        while (q.step()) {
+            const playlist::Pfadteile t = playlist::Playlistpfad_aufspalten(q.text(1));
+            einfuegen.bind(1, playlist::String_5_Zeichen(QString::number(++nr)))
+                .bind(2, q.text(0))
+                .bind(3, t.Laufw)
+                .bind(4, t.Pfad)
+                .bind(5, t.RegBk)
+                .bind(6, t.FileName)
+                .bind(7, q.text(2))
+                .bind(8, q.text(3));
+            einfuegen.run();
+        }
     }
     db.exec("UPDATE PL1 SET XX3 = 'XX3_PL1_' || BTITEL || BLaufw || BPFAD || BRegBk || BFileName || BREG || BOPEN");
     db.exec("Delete from PL1      Where PL1_Id NOT IN ( Select Min(PL1_Id) from PL1     Group by XX3 )");
-    CStatement zeigen(db, "SELECT * FROM PL1 ORDER BY BSORT");
-    while (zeigen.step()) {
-    }
+    benchsupport::gridShown(db, "SELECT PL1_Id FROM PL1 ORDER BY BSORT", "SELECT * FROM PL1 WHERE PL1_Id = ?1");
     db.exec("COMMIT");
 }
 
@@ -108,6 +135,7 @@ int main(int argc, char* argv[])
 {
     benchsupport::offscreenUnlessSet();
     QApplication app(argc, argv);
+    benchsupport::quietQtMessages();
 
     testsupport::ProgramFixture program;
     archivAnlegen(program.databasePath());
@@ -122,51 +150,72 @@ int main(int argc, char* argv[])
     platform::Connection& c = *f->ZConnection1;
     CDatabase grund(kopie);
 
+    const char* const alleNachTitel = "SELECT PLId FROM PL_Tab ORDER BY UPPER(ATitel) ASC";
+    const char* const tagsDerZeilen = "SELECT PLId, AF1 FROM PL_Tab ORDER BY PLId";
+
     // One tag to all 50,000 shown rows.
-    const double kuerzel = benchsupport::medianMs(
-        Durchlaeufe,
-        [&] {
-            c.exec(QStringLiteral("UPDATE PL_Tab SET AF1 = '|pop|rock|'"));
-            f->DB_Alle_zeigen_Sort_Titel(1);
-            f->Ed_sel_5->setText(QStringLiteral("neu"));
-            program.dialogs.clear();
-            program.dialogs.answerYes();
-            program.dialogs.answerYes();
-        },
-        [&] { f->BT_Eingabe_in_Selektion->click(); });
-    if (!program.dialogs.errors().isEmpty() || f->ZQuery1->recordCount() != ArchivZeilen
-        || f->ZQuery1->field(QStringLiteral("AF1")) != QStringLiteral("|pop|rock|neu|")) {
-        std::fprintf(stderr, "adding the tag failed: %s\n", qPrintable(program.dialogs.errors().join("\n")));
+    std::vector<qint64> gezeigt;
+    const benchsupport::Comparison kuerzel = benchsupport::alternate(
+        benchsupport::rounds(),
+        {[&] {
+             c.exec(QStringLiteral("UPDATE PL_Tab SET AF1 = '|pop|rock|'"));
+             f->DB_Alle_zeigen_Sort_Titel(1);
+             f->Ed_sel_5->setText(QStringLiteral("neu"));
+             program.dialogs.clear();
+             program.dialogs.answerYes();
+             program.dialogs.answerYes();
+             QCoreApplication::processEvents();
+         },
+         [&] { f->BT_Eingabe_in_Selektion->click(); }},
+        {[&] {
+             grund.exec("UPDATE PL_Tab SET AF1 = '|pop|rock|'");
+             gezeigt = gezeigteIds(grund, alleNachTitel);
+             QCoreApplication::processEvents();
+         },
+         [&] { grundlinieKuerzel(grund, gezeigt); }},
+        [&](bool unsere) {
+            return !unsere
+                || (program.dialogs.errors().isEmpty() && f->ZQuery1->recordCount() == ArchivZeilen
+                    && f->ZQuery1->field(QStringLiteral("AF1")) == QStringLiteral("|pop|rock|neu|"));
+        });
+    if (benchsupport::dump(program.databasePath(), tagsDerZeilen) != benchsupport::dump(kopie, tagsDerZeilen)) {
+        std::fprintf(stderr, "adding the tag: the end states differ\n");
         return 1;
     }
-    const double kuerzelGrund = benchsupport::medianMs(
-        Durchlaeufe, [&] { grund.exec("UPDATE PL_Tab SET AF1 = '|pop|rock|'"); }, [&] { grundlinieKuerzel(grund); });
-    benchsupport::report("add one tag to 50,000 shown rows", kuerzel, kuerzelGrund);
+    benchsupport::report("add one tag to 50,000 shown rows", kuerzel, 1.3);
 
     // 2,500 shown rows to the playlist.
     c.exec(QStringLiteral("UPDATE PL_Tab SET AF1 = '|pop|'"));
     c.exec(QStringLiteral("UPDATE PL_Tab SET AF1 = '|bench|pop|' WHERE PLId % :n = 1"), {{QStringLiteral("n"), ArchivZeilen / Uebergabe}});
     grund.exec("UPDATE PL_Tab SET AF1 = '|pop|'");
     grund.exec("UPDATE PL_Tab SET AF1 = '|bench|pop|' WHERE PLId % 20 = 1");
-    const double playlist = benchsupport::medianMs(
-        Durchlaeufe,
-        [&] {
-            c.exec(QStringLiteral("DELETE FROM PL1"));
-            FKey2->PL1_sortieren_b(1);
-            Key2::Sortierzaehler = 0;
-            f->Suchen_in_AF1_Fundus(QStringLiteral("|bench|"));
-            program.dialogs.clear();
-            program.dialogs.answerYes();
-        },
-        [&] { f->Bt_Alle_Sel_an_PL1->click(); });
-    if (!program.dialogs.errors().isEmpty() || FKey2->ZQuery2->recordCount() != Uebergabe) {
-        std::fprintf(stderr, "the hand-over failed: %d rows; %s\n", FKey2->ZQuery2->recordCount(),
-                     qPrintable(program.dialogs.errors().join("\n")));
+    const std::vector<qint64> gesucht =
+        gezeigteIds(grund, "SELECT PLId FROM PL_Tab WHERE AF1 like '%|bench|%' ORDER BY UPPER(ATitel)");
+    const benchsupport::Comparison playlist = benchsupport::alternate(
+        benchsupport::rounds(),
+        {[&] {
+             c.exec(QStringLiteral("DELETE FROM PL1"));
+             FKey2->PL1_sortieren_b(1);
+             Key2::Sortierzaehler = 0;
+             f->Suchen_in_AF1_Fundus(QStringLiteral("|bench|"));
+             program.dialogs.clear();
+             program.dialogs.answerYes();
+             QCoreApplication::processEvents();
+         },
+         [&] { f->Bt_Alle_Sel_an_PL1->click(); }},
+        {[&] {
+             grund.exec("DELETE FROM PL1");
+             QCoreApplication::processEvents();
+         },
+         [&] { grundliniePlaylist(grund, gesucht); }},
+        [&](bool unsere) {
+            return !unsere || (program.dialogs.errors().isEmpty() && FKey2->ZQuery2->recordCount() == Uebergabe);
+        });
+    const char* const playlistZeilen = "SELECT BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX3 FROM PL1 ORDER BY BSORT";
+    if (benchsupport::dump(program.databasePath(), playlistZeilen) != benchsupport::dump(kopie, playlistZeilen)) {
+        std::fprintf(stderr, "the hand-over: the end states differ\n");
         return 1;
     }
-    const double playlistGrund = benchsupport::medianMs(
-        Durchlaeufe, [&] { grund.exec("DELETE FROM PL1"); }, [&] { grundliniePlaylist(grund); });
-    benchsupport::report("hand 2,500 shown rows to the playlist", playlist, playlistGrund);
-    std::printf("aim: ratios within 2\n");
+    benchsupport::report("hand 2,500 shown rows to the playlist", playlist, 1.3);
     return 0;
 }

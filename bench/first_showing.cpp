@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 using namespace benchsupport;
 
@@ -25,7 +26,6 @@ namespace {
 constexpr int ArchivZeilen = 50000;
 constexpr int GrosseArchivZeilen = 200000;
 constexpr int PlaylistZeilen = 2500;
-constexpr int Durchlaeufe = 5;
 
 // The archive the way years of use leave it: titles, paths, tags, time stamps, keys, the two late columns.
 bool archivAnlegen(const QString& datei, int zeilen)
@@ -60,10 +60,11 @@ bool archivAnlegen(const QString& datei, int zeilen)
     return true;
 }
 
-// The same end state with the sqlite3 C API.
-double grundlinie(const QString& datei, int erwartet)
+// The same end state with the sqlite3 C API; false when it did not see the rows it should.
+bool grundlinieArbeit(const QString& datei, int erwartet)
 {
-    return timeMs([&] {
+    bool ok = true;
+    {
         CDatabase db(datei);
         db.exec("VACUUM");
         db.exec("BEGIN");
@@ -90,29 +91,53 @@ double grundlinie(const QString& datei, int erwartet)
                                      "SELECT * FROM PL_Tab WHERE PLId = ?1");
         const int playlist = gridShown(db, "SELECT PL1_Id FROM PL1 ORDER BY UPPER(BTITEL)", "SELECT * FROM PL1 WHERE PL1_Id = ?1");
         db.exec("COMMIT");
-        if (archiv != erwartet || playlist != PlaylistZeilen || hinweise != 0)
+        if (archiv != erwartet || playlist != PlaylistZeilen || hinweise != 0) {
             std::fprintf(stderr, "baseline read %d and %d rows\n", archiv, playlist);
-    });
+            ok = false;
+        }
+    }
+    return ok;
 }
 
-// Starts the program on a fresh copy of the archive and times "Keine Playliste laden",
-// which shows the archive window, until its grids are painted.
-double ersteAnzeige(const QString& vorlage, int erwartet)
+double grundlinie(const QString& datei, int erwartet)
 {
-    testsupport::ProgramFixture program;
-    if (!copyFile(vorlage, program.databasePath()) || !program.start())
-        return -1;
-    auto* knopf = FKey2->findChild<QPushButton*>("Bt_PlayList_keine_laden");
-    const double ms = timeMs([&] {
-        knopf->click();
-        QCoreApplication::processEvents();
-    });
+    return timeMs([&] { grundlinieArbeit(datei, erwartet); });
+}
+
+// The program started on a fresh copy of the archive, before "Keine Playliste laden".
+std::unique_ptr<testsupport::ProgramFixture> gestartet(const QString& vorlage)
+{
+    auto program = std::make_unique<testsupport::ProgramFixture>();
+    if (!copyFile(vorlage, program->databasePath()) || !program->start())
+        return nullptr;
+    return program;
+}
+
+// "Keine Playliste laden", which shows the archive window, until its grids are painted.
+void keinePlaylist()
+{
+    FKey2->findChild<QPushButton*>("Bt_PlayList_keine_laden")->click();
+    QCoreApplication::processEvents();
+}
+
+bool ersteAnzeigeGelungen(const testsupport::ProgramFixture& program, int erwartet)
+{
     if (!program.dialogs.errors().isEmpty() || Form_Playlist_Fundus->ZQuery1->recordCount() != erwartet
         || FKey2->ZQuery2->recordCount() != PlaylistZeilen) {
         std::fprintf(stderr, "first showing failed: %s\n", qPrintable(program.dialogs.errors().join("\n")));
-        return -1;
+        return false;
     }
-    return ms;
+    return true;
+}
+
+// Starts the program on a fresh copy of the archive and times "Keine Playliste laden".
+double ersteAnzeige(const QString& vorlage, int erwartet)
+{
+    const std::unique_ptr<testsupport::ProgramFixture> program = gestartet(vorlage);
+    if (!program)
+        return -1;
+    const double ms = timeMs(keinePlaylist);
+    return ersteAnzeigeGelungen(*program, erwartet) ? ms : -1;
 }
 
 } // namespace
@@ -144,22 +169,26 @@ int main(int argc, char* argv[])
     if (!archivAnlegen(vorlage, ArchivZeilen) || !archivAnlegen(gross, GrosseArchivZeilen))
         return 1;
 
-    std::vector<double> unsere, grund;
-    for (int i = 0; i < Durchlaeufe; ++i) {
-        const QString kopie = ordner.filePath("grundlinie.sqlite");
-        if (!copyFile(vorlage, kopie))
-            return 1;
-        const double g = grundlinie(kopie, ArchivZeilen);
-        const double a = ersteAnzeige(vorlage, ArchivZeilen);
-        if (a < 0)
-            return 1;
-        grund.push_back(g);
-        unsere.push_back(a);
-    }
-    std::sort(grund.begin(), grund.end());
-    std::sort(unsere.begin(), unsere.end());
-    report("first showing, 50,000 archive + 2,500 playlist rows (median)", unsere[Durchlaeufe / 2],
-           grund[Durchlaeufe / 2], 1.5);
+    // The program starts anew every round (its first showing runs once a start), untimed.
+    std::unique_ptr<testsupport::ProgramFixture> program;
+    const QString kopie = ordner.filePath("grundlinie.sqlite");
+    const Comparison c = alternate(
+        rounds(),
+        {[&] {
+             program.reset();
+             program = gestartet(vorlage);
+             if (!program)
+                 std::exit(1);
+         },
+         keinePlaylist},
+        {[&] {
+             if (!copyFile(vorlage, kopie))
+                 std::exit(1);
+         },
+         [&] { grundlinieArbeit(kopie, ArchivZeilen); }},
+        [&](bool unsere) { return unsere ? ersteAnzeigeGelungen(*program, ArchivZeilen) : true; });
+    program.reset();
+    report("first showing, 50,000 archive + 2,500 playlist rows", c, 1.5);
 
     const double unserSpeicher = runChild({"--peak", "ours", gross});
     const double grundSpeicher = runChild({"--peak", "c", gross});

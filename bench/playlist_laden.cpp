@@ -29,7 +29,6 @@ using namespace benchsupport;
 
 namespace {
 
-constexpr int Durchlaeufe = 5;
 
 // A playlist of n rows; every 50th line repeats an earlier one (a duplicate), every 7th title
 // carries an icon suffix that the clean-up takes off.
@@ -155,56 +154,52 @@ struct Programm {
         std::fprintf(stderr, "%s\n", qPrintable((fixture.dialogs.errors() + fixture.dialogs.unexpected()).join("\n")));
         return false;
     }
-    // "Playlist laden" with the file, until the grid is painted.
-    double laden(const QString& datei)
+    // "Playlist laden" with the file, until the grid is painted: what comes before, and the load.
+    Side laden(const QString& datei)
     {
-        leeren();
-        fixture.dialogs.answerOpenFile(datei);
-        return timeMs([&] {
-            FKey2->findChild<QPushButton*>("Bt_Playlist_laden")->click();
-            QCoreApplication::processEvents();
-        });
+        return {[this, datei] {
+                    leeren();
+                    fixture.dialogs.answerOpenFile(datei);
+                },
+                [] {
+                    FKey2->findChild<QPushButton*>("Bt_Playlist_laden")->click();
+                    QCoreApplication::processEvents();
+                }};
     }
     // "All playlists below a folder": the listing, then reading them in, until the grid is painted.
-    double alleLaden(const QString& ordner)
+    Side alleLaden(const QString& ordner)
     {
-        leeren();
-        fixture.dialogs.answerFolder(ordner);
-        fixture.dialogs.answerYes();
-        return timeMs([&] {
-            FKey2->findChild<QPushButton*>("Bt_PlayList_alle_laden")->click();
-            FKey2->findChild<QPushButton*>("Bt_rgt_einladen")->click();
-            QCoreApplication::processEvents();
-        });
+        return {[this, ordner] {
+                    leeren();
+                    fixture.dialogs.answerFolder(ordner);
+                    fixture.dialogs.answerYes();
+                },
+                [] {
+                    FKey2->findChild<QPushButton*>("Bt_PlayList_alle_laden")->click();
+                    FKey2->findChild<QPushButton*>("Bt_rgt_einladen")->click();
+                    QCoreApplication::processEvents();
+                }};
     }
 };
 
-struct Vergleich {
-    double unsere = -1, grund = -1;
-};
-
-// Median of the runs; checks that both end states hold the same rows.
-bool vergleichen(Programm& p, const std::function<double()>& unser, const QStringList& dateien, const char* ansicht,
-                 const QString& ordner, Vergleich& v)
+// Program and baseline in turns; checks that both end states hold the same rows.
+bool vergleichen(Programm& p, const Side& unser, const QStringList& dateien, const char* ansicht, const QString& ordner,
+                 Comparison& c)
 {
-    std::vector<double> u, g;
     const QString datenbank = ordner + QStringLiteral("/grundlinie.sqlite");
-    for (int i = 0; i < Durchlaeufe; ++i) {
-        testsupport::makeDatabase(datenbank);
-        g.push_back(timeMs([&] { grundlinieLaden(datenbank, dateien, ansicht); }));
-        u.push_back(unser());
-        if (!p.fehlerfrei())
-            return false;
-    }
+    bool fehlerfrei = true;
+    c = alternate(rounds(), unser,
+                  {[&] { testsupport::makeDatabase(datenbank); }, [&] { grundlinieLaden(datenbank, dateien, ansicht); }},
+                  [&](bool unsere) {
+                      if (unsere && !p.fehlerfrei())
+                          fehlerfrei = false;
+                      return true;
+                  });
     const char* alle = "SELECT BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX3 FROM PL1 ORDER BY PL1_Id";
-    if (dump(p.fixture.databasePath(), alle) != dump(datenbank, alle)) {
+    if (!fehlerfrei || dump(p.fixture.databasePath(), alle) != dump(datenbank, alle)) {
         std::fprintf(stderr, "the end states differ\n");
         return false;
     }
-    std::sort(u.begin(), u.end());
-    std::sort(g.begin(), g.end());
-    v.unsere = u[u.size() / 2];
-    v.grund = g[g.size() / 2];
     return true;
 }
 
@@ -229,10 +224,10 @@ int main(int argc, char* argv[])
     QDir().mkpath(wurzel + QStringLiteral("/eine"));
     if (!schreiben(eine, playlistBytes(2500, 0)))
         return 1;
-    Vergleich v;
-    if (!vergleichen(p, [&] { return p.laden(eine); }, {eine}, "SELECT PL1_Id FROM PL1 ORDER BY UPPER(BSORT) ASC", wurzel, v))
+    Comparison v;
+    if (!vergleichen(p, p.laden(eine), {eine}, "SELECT PL1_Id FROM PL1 ORDER BY UPPER(BSORT) ASC", wurzel, v))
         return 1;
-    report("load of a 2,500-row playlist (median; pause excluded)", v.unsere, v.grund, 2);
+    report("load of a 2,500-row playlist (pause excluded)", v, 1.5);
 
     // All playlists below a folder.
     auto baum = [&](const QString& name, int dateien, int zeilen) {
@@ -255,41 +250,38 @@ int main(int argc, char* argv[])
         if (liste.isEmpty())
             return 1;
         // The program reads them in the order its file search gives; so does the baseline.
-        Vergleich a;
+        Comparison a;
         const QStringList gefunden = platform::findFiles(wurzel + QLatin1Char('/') + name, {QStringLiteral("*.tsv")}, true).files;
-        if (!vergleichen(p, [&] { return p.alleLaden(wurzel + QLatin1Char('/') + name); }, gefunden, nachTitel, wurzel, a))
+        if (!vergleichen(p, p.alleLaden(wurzel + QLatin1Char('/') + name), gefunden, nachTitel, wurzel, a))
             return 1;
-        const QByteArray was = QStringLiteral("all playlists below a folder, %1 file%2 of %3 rows (median)")
+        const QByteArray was = QStringLiteral("all playlists below a folder, %1 file%2 of %3 rows")
                                    .arg(dateien)
                                    .arg(dateien == 1 ? "" : "s")
                                    .arg(zeilen)
                                    .toUtf8();
-        report(was.constData(), a.unsere, a.grund);
+        report(was.constData(), a, 1.3);
         if (dateien == 80)
-            achtzig = a.unsere;
+            achtzig = Comparison::median(a.ours);
         if (dateien == 1)
-            eineGrosse = a.unsere;
+            eineGrosse = Comparison::median(a.ours);
     }
     std::printf("%-60s %.2f (aim <= 1.5%s)\n", "80 files of 250 rows / one file of 20,000 rows, ours:", achtzig / eineGrosse,
                 achtzig / eineGrosse <= 1.5 ? "" : ", NOT reached");
 
-    // The save of the 2,500 rows: playlist and both listings, against the same bytes written plainly.
-    p.laden(eine);
+    // The save of the 2,500 rows: playlist and both listings, against the same bytes written with the same durability.
+    p.laden(eine).prepare();
+    p.laden(eine).run();
     const QString ziel = wurzel + QStringLiteral("/Ziel.tsv");
-    std::vector<double> speichern, schreibenPlain;
-    for (int i = 0; i < Durchlaeufe; ++i) {
-        speichern.push_back(timeMs([&] { FKey2->Playlist_Speichern(QStringLiteral("Ziel.tsv"), ziel, 1, 0); }));
-        const QList<QByteArray> inhalte{testsupport::readFile(ziel), testsupport::readFile(playlist::Langliste_Datei(ziel)),
-                                        testsupport::readFile(playlist::Kurzliste_Datei(ziel))};
-        schreibenPlain.push_back(timeMs([&] {
-            for (int k = 0; k < inhalte.size(); ++k)
-                schreiben(wurzel + QStringLiteral("/plain_%1.txt").arg(k), inhalte.at(k));
-        }));
-    }
-    std::sort(speichern.begin(), speichern.end());
-    std::sort(schreibenPlain.begin(), schreibenPlain.end());
-    std::printf("%-60s ours %9.1f ms   same bytes written plainly %6.1f ms (no database work)\n",
-                "save of the 2,500 rows with both listings (median)", speichern[Durchlaeufe / 2],
-                schreibenPlain[Durchlaeufe / 2]);
+    FKey2->Playlist_Speichern(QStringLiteral("Ziel.tsv"), ziel, 1, 0);
+    const QList<QByteArray> inhalte{testsupport::readFile(ziel), testsupport::readFile(playlist::Langliste_Datei(ziel)),
+                                    testsupport::readFile(playlist::Kurzliste_Datei(ziel))};
+    const Comparison speichern = alternate(
+        rounds(), {{}, [&] { FKey2->Playlist_Speichern(QStringLiteral("Ziel.tsv"), ziel, 1, 0); }},
+        {{}, [&] {
+             for (int k = 0; k < inhalte.size(); ++k)
+                 if (!writeDurably(wurzel + QStringLiteral("/plain_%1.txt").arg(k), inhalte.at(k)))
+                     std::exit(1);
+         }});
+    report("save of the 2,500 rows with both listings", speichern, 0, "its bytes written durably, no reads");
     return p.fehlerfrei() ? 0 : 1;
 }

@@ -1,7 +1,11 @@
-// Reading and writing the tag fields of 10,000 registration-like files of 20 KB,
-// against plain file reads (and, for the write, plain copies) of the same files
-// in the same run. Prints the times and the two ratios.
+// Reading the tag fields of 10,000 registration-like files of 20 KB against plain
+// POSIX reads of the same files, and reading and writing the tag fields of 1,000 of
+// them against a plain read, the same new field put into the bytes and the file
+// written with the same durability (beside, flushed, renamed), on a copy of the same
+// files. Program and baseline take turns over at least 7 rounds.
 #include "archive/globl_rgt.h"
+#include "bench/support/bench_support.h"
+#include "platform/textfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +21,7 @@
 namespace {
 
 constexpr int kFiles = 10000;
+constexpr int kWrittenFiles = 1000; // each written file is flushed to disk: 1,000 keep a round short
 constexpr int kFileSize = 20 * 1024;
 
 QByteArray registrationLike(int n)
@@ -34,20 +39,6 @@ QByteArray registrationLike(int n)
     while (b.size() < kFileSize)
         b += char((b.size() * 17 + n) & 0xFF);
     return b;
-}
-
-// Runs the pass twice and keeps the shorter time (the machines are shared and noisy).
-qint64 best(const std::function<void()>& pass)
-{
-    qint64 shortest = -1;
-    for (int round = 0; round < 2; ++round) {
-        QElapsedTimer t;
-        t.start();
-        pass();
-        const qint64 ns = t.nsecsElapsed();
-        shortest = shortest < 0 ? ns : std::min(shortest, ns);
-    }
-    return shortest;
 }
 
 } // namespace
@@ -75,69 +66,65 @@ int main(int argc, char** argv)
         files << path;
     }
 
+    QStringList copyPaths;
+    for (int i = 0; i < kWrittenFiles; ++i) {
+        const QString path = copies + QStringLiteral("/Reg%1.RGT").arg(i, 5, 10, QLatin1Char('0'));
+        if (!QFile::copy(files.at(i), path)) {
+            out << "cannot copy " << path << "\n";
+            return 1;
+        }
+        copyPaths << path;
+    }
+    ::sync();
+
     qint64 sink = 0;
-    auto plainRead = [&] {
-        for (const QString& path : files) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly))
-                sink += f.readAll().size();
-        }
-    };
-    auto tagRead = [&] {
-        for (const QString& path : files)
-            sink += globl::RGT_Tags_lesen(path).size();
-    };
-    auto plainCopy = [&] {
-        for (int i = 0; i < files.size(); ++i) {
-            QFile in(files.at(i));
-            if (!in.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray data = in.readAll();
-            QFile copy(copies + QStringLiteral("/%1.RGT").arg(i));
-            if (copy.open(QIODevice::WriteOnly))
-                sink += copy.write(data);
-        }
-    };
-    // For reference: the same copy through a save file (written beside, flushed to disk, then renamed).
-    auto plainSaveFile = [&] {
-        for (int i = 0; i < files.size(); ++i) {
-            QFile in(files.at(i));
-            if (!in.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray data = in.readAll();
-            QSaveFile copy(copies + QStringLiteral("/%1.RGT").arg(i));
-            if (copy.open(QIODevice::WriteOnly) && copy.write(data) == data.size() && copy.commit())
-                sink += data.size();
-        }
-    };
+    const benchsupport::Comparison read = benchsupport::alternate(
+        benchsupport::rounds(), {{}, [&] {
+                                     for (const QString& path : files)
+                                         sink += globl::RGT_Tags_lesen(path).size();
+                                 }},
+        {{}, [&] {
+             for (const QString& path : files)
+                 sink += benchsupport::readPlain(path).size();
+         }});
+
     int failures = 0;
-    int version = 0;
-    auto tagWrite = [&] {
-        ++version;
-        for (const QString& path : files) {
-            const QString tags = globl::RGT_Tags_lesen(path);
-            if (!globl::RGT_Tags_schreiben(path, tags + QStringLiteral("Neu %1|").arg(version)))
-                ++failures;
-        }
-    };
+    int ourVersion = 0, baseVersion = 0;
+    const benchsupport::Comparison write = benchsupport::alternate(
+        benchsupport::rounds(),
+        {[] { ::sync(); },
+         [&] {
+             ++ourVersion;
+             for (int i = 0; i < kWrittenFiles; ++i) {
+                 const QString tags = globl::RGT_Tags_lesen(files.at(i));
+                 if (!globl::RGT_Tags_schreiben(files.at(i), tags + QStringLiteral("Neu %1|").arg(ourVersion)))
+                     ++failures;
+             }
+         }},
+        {[] { ::sync(); },
+         [&] {
+             ++baseVersion;
+             for (const QString& path : std::as_const(copyPaths)) {
+                 QByteArray bytes = benchsupport::readPlain(path);
+                 const QString tags = globl::RGT_Tags_extrahieren(bytes) + QStringLiteral("Neu %1|").arg(baseVersion);
+                 QByteArray feld = platform::textToBytes(globl::Tags_auf_Laenge_kuerzen(tags, globl::RGT_Textlaenge));
+                 feld.replace(' ', '_');
+                 feld.replace('|', ' ');
+                 feld.append(globl::RGT_Feldlaenge - feld.size(), '\0');
+                 bytes.replace(bytes.indexOf(QByteArrayView("BHd\x02", 4)) + 6, globl::RGT_Feldlaenge, feld);
+                 if (!benchsupport::writeDurably(path, bytes))
+                     ++failures;
+             }
+         }});
+    // Both sides leave the same bytes behind.
+    for (int i = 0; i < kWrittenFiles; ++i)
+        if (benchsupport::readPlain(files.at(i)) != benchsupport::readPlain(copyPaths.at(i)))
+            ++failures;
 
-    plainRead(); // warm the cache alike for both
-    const qint64 readBase = best(plainRead);
-    const qint64 readTags = best(tagRead);
-    const qint64 writeBase = best(plainCopy);
-    const qint64 writeTags = best(tagWrite);
-    const qint64 writeSave = best(plainSaveFile);
-
-    auto ms = [](qint64 ns) { return QString::number(ns / 1e6, 'f', 1); };
-    out << kFiles << " files of " << kFileSize / 1024 << " KB\n";
-    out << "read tag fields:          " << ms(readTags) << " ms, plain reads " << ms(readBase) << " ms, ratio "
-        << QString::number(double(readTags) / double(readBase), 'f', 2) << "\n";
-    out << "read + write tag fields:  " << ms(writeTags) << " ms, plain read + copy " << ms(writeBase)
-        << " ms, ratio " << QString::number(double(writeTags) / double(writeBase), 'f', 2) << "\n";
-    out << "  (plain read + copy through a save file: " << ms(writeSave) << " ms, ratio to plain copy "
-        << QString::number(double(writeSave) / double(writeBase), 'f', 2) << ")\n";
+    benchsupport::report("read the tag fields of 10,000 files", read, 1.3, "POSIX reads");
+    benchsupport::report("read + write the tag fields of 1,000 files", write, 1.3, "read + durable write");
     if (failures) {
-        out << failures << " writes failed\n";
+        out << failures << " writes failed or differ\n";
         return 1;
     }
     return sink > 0 ? 0 : 1;

@@ -1,14 +1,21 @@
 // The tag window's bulk comparison over 10,000 archive rows, each with its own
-// registration-like file of 20 KB, half of them differing from their file, in
-// the three directions (files into the archive, archive into the files, both),
-// from the button press to the closing message. The baseline in the same run
-// reaches the same end state with the sqlite3 C API in one transaction: it reads
-// the same files, runs the same row updates, writes the same files through the
-// same number of safe replaces (written beside, flushed, renamed) and selects
-// what the grid shows. Prints the times, the ratios and the peak memory.
+// registration-like file of 20 KB, in the three directions (files into the archive,
+// archive into the files, both), from the button press to the closing message.
+// The baseline reaches the same end state in the same run with the sqlite3 C API in
+// one transaction and plain POSIX reads: it reads every row and its file, compares
+// the two tag lists the program's way, updates the rows that change, writes the files
+// that change with the same durability (written beside, flushed, renamed) and reads
+// what the grid shows (the ordered keys and the first screen of rows). Between the
+// rounds rows and files are reset and flushed to disk, untimed; the two take turns.
+// Files into the archive: half of the rows differ from their file. The directions that
+// write files: every tenth row differs, so that 1,000 files are flushed a run.
 #include "bench/support/bench_support.h"
 
+#include "archive/globl.h"
+#include "archive/globl_rgt.h"
+#include "archive/globl_tags.h"
 #include "archive/u_TagManip.h"
+#include "platform/textfile.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "platform/database.h"
 #include "tests/support/program_fixture.h"
@@ -21,6 +28,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <optional>
+
 using namespace benchsupport;
 
 namespace {
@@ -30,7 +39,6 @@ constexpr int kFileSize = 20 * 1024;
 // Where the tag field of the files lies: the only bytes a run may change.
 constexpr int kFeldAnfang = 1806;
 constexpr int kFeldLaenge = 508;
-const int kRuns = qEnvironmentVariableIntValue("KADENZO_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("KADENZO_BENCH_RUNS") : 3;
 
 QTextStream out(stdout);
 
@@ -41,15 +49,21 @@ QTextStream out(stdout);
     std::exit(1);
 }
 
-// Even rows: the file holds the row's tags. Odd rows: row and file differ.
+// Every n-th row (counted from row 1) differs from its file; the others' files hold the row's tags.
+int jede = 2;
+bool verschieden(int i)
+{
+    return i % jede == 1;
+}
+
 QByteArray feldtext(int i)
 {
-    return i % 2 == 0 ? QStringLiteral(" Pop Song_%1 ").arg(i).toUtf8() : QByteArray(" Pop Ballad ");
+    return !verschieden(i) ? QStringLiteral(" Pop Song_%1 ").arg(i).toUtf8() : QByteArray(" Pop Ballad ");
 }
 
 QString af1Anfang(int i)
 {
-    return i % 2 == 0 ? QStringLiteral("|Pop|Song %1|").arg(i) : QStringLiteral("|Extra %1|Pop|").arg(i);
+    return !verschieden(i) ? QStringLiteral("|Pop|Song %1|").arg(i) : QStringLiteral("|Extra %1|Pop|").arg(i);
 }
 
 QByteArray registrationLike(int i)
@@ -85,12 +99,12 @@ struct Lage {
     QVector<qint64> ids;            // PLId of row i
 };
 
-// Rows and files as at the start; only the odd rows' files can have changed.
+// Rows and files as at the start, flushed to disk, so that no run pays for the reset's writes.
 void zuruecksetzen(const Lage& l)
 {
-    for (int i = 1; i < kRows; i += 2) {
+    for (int i = 0; i < kRows; ++i) {
         const QByteArray original = registrationLike(i);
-        if (lesen(l.dateien[i]) != original)
+        if (readPlain(l.dateien[i]) != original)
             schreiben(l.dateien[i], original);
     }
     CDatabase db(l.datenbank);
@@ -99,6 +113,7 @@ void zuruecksetzen(const Lage& l)
     for (int i = 0; i < kRows; ++i)
         upd.bind(1, af1Anfang(i)).bind(2, l.ids[i]).run();
     db.exec("COMMIT");
+    ::sync();
 }
 
 QHash<qint64, QString> tagListen(const QString& datenbank)
@@ -137,34 +152,73 @@ Ende endzustand(const Lage& l)
     return e;
 }
 
-// The baseline: one transaction, every row's file read, the same updates and safe replaces,
-// then one SELECT of what the grid shows.
-void grundlinie(const Lage& l, const Ende& ziel, qint64& senke)
+// What a row and its file become, compared the program's way: both lists normalised; when they
+// differ, the row takes the file's list merged with its own (1), the file the row's (2), both
+// the merged list (3).
+struct Ziel {
+    QString zeile, datei;
+    bool zeile_aendern = false, datei_aendern = false;
+};
+
+Ziel ziel(int richtung, const QString& af1, const QString& datei)
 {
-    CDatabase db(l.datenbank);
+    Ziel z{af1, datei};
+    if (af1 == datei)
+        return z;
+    const QString K = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(af1));
+    const QString T = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(datei));
+    if (K == T)
+        return z;
+    const QString vereint = globl::Kuerzel_bereinigen(K + T);
+    if (richtung != 2)
+        z.zeile = vereint;
+    if (richtung != 1)
+        z.datei = vereint;
+    z.zeile_aendern = z.zeile != af1;
+    z.datei_aendern = z.datei != datei;
+    return z;
+}
+
+// The baseline: one transaction, every row's file read whole with POSIX calls, its tag field
+// parsed, the lists compared, the changed rows updated and the changed files replaced
+// durably, the tag column's clean-up, then what the grid shows.
+void grundlinie(CDatabase& db, int richtung, qint64& senke)
+{
     db.exec("BEGIN");
-    CStatement sel(db, "SELECT PLId, APfad, AF1 FROM PL_Tab");
-    CStatement upd(db, "UPDATE PL_Tab  SET AF1 =  ?1 Where  PLId = ?2");
-    while (sel.step()) {
-        const qint64 id = sel.int64(0);
-        const QString pfad = sel.text(1);
-        QByteArray bytes = lesen(pfad);
-        senke += sel.text(2).size() + bytes.size();
-        const auto z = ziel.zeilen.constFind(id);
-        if (z != ziel.zeilen.constEnd())
-            upd.bind(1, z.value()).bind(2, id).run();
-        const auto d = ziel.dateien.constFind(pfad);
-        if (d != ziel.dateien.constEnd()) {
-            bytes.replace(kFeldAnfang, kFeldLaenge, d.value());
-            QSaveFile f(pfad);
-            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-                abbrechen("baseline cannot replace " + pfad);
+    {
+        CStatement sel(db, "SELECT PLId, APfad, AF1 FROM PL_Tab ");
+        CStatement upd(db, "UPDATE PL_Tab  SET AF1 =  ?1 Where  PLId = ?2");
+        while (sel.step()) {
+            const QString pfad = globl::Pfad_umsetzen(sel.text(1));
+            QByteArray bytes = readPlain(pfad);
+            bool gefunden = false;
+            const QString tags = globl::RGT_Tags_extrahieren(bytes, &gefunden);
+            if (!gefunden)
+                continue;
+            const Ziel z = ziel(richtung, sel.text(2), tags);
+            if (z.zeile_aendern)
+                upd.bind(1, z.zeile).bind(2, sel.int64(0)).run();
+            if (z.datei_aendern) {
+                QByteArray feld = platform::textToBytes(globl::Tags_auf_Laenge_kuerzen(z.datei, globl::RGT_Textlaenge));
+                feld.replace(' ', '_');
+                feld.replace('|', ' ');
+                feld.append(globl::RGT_Feldlaenge - feld.size(), '\0');
+                bytes.replace(bytes.indexOf(QByteArrayView("BHd\x02", 4)) + 6, globl::RGT_Feldlaenge, feld);
+                if (!writeDurably(pfad, bytes))
+                    abbrechen("baseline cannot replace " + pfad);
+            }
+            senke += bytes.size();
         }
     }
+    for (const char* s : {"UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '||' , '|' ) ",
+                          "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '|||' , '|' ) ",
+                          "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '| |' , '|' ) ",
+                          "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '| ' , '|' ) ",
+                          "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  ' |' , '|' ) ",
+                          "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '|' , '' )  Where AF1 = '|' "})
+        db.exec(s);
     db.exec("COMMIT");
-    CStatement grid(db, "SELECT * FROM PL_Tab ORDER BY UPPER(ATitel)");
-    while (grid.step())
-        senke += grid.text(1).size();
+    senke += gridShown(db, "SELECT PLId FROM PL_Tab ORDER BY UPPER(ATitel) ASC", "SELECT * FROM PL_Tab WHERE PLId = ?1");
 }
 
 } // namespace
@@ -173,6 +227,7 @@ int main(int argc, char** argv)
 {
     benchsupport::offscreenUnlessSet();
     QApplication app(argc, argv);
+    quietQtMessages();
 
     testsupport::ProgramFixture program;
     Lage l;
@@ -199,41 +254,47 @@ int main(int argc, char** argv)
     struct Richtung {
         const char* name;
         const char* knopf;
+        int richtung;
+        int jede;
     };
     const Richtung richtungen[] = {
-        {"files into the archive (reads files, updates 5,000 rows)", "Bt__AF1_File_in_AF1_erhalten"},
-        {"archive into the files (writes 5,000 files)", "Bt__AF1_AF1_in_File_erhalten"},
-        {"both ways (updates 5,000 rows, writes 5,000 files)", "Bt___File_und_Fundus_abgleichen"},
+        {"tag compare, files into the archive (5,000 rows change)", "Bt__AF1_File_in_AF1_erhalten", 1, 2},
+        {"tag compare, archive into the files (1,000 files change)", "Bt__AF1_AF1_in_File_erhalten", 2, 10},
+        {"tag compare, both ways (1,000 rows and files change)", "Bt___File_und_Fundus_abgleichen", 3, 10},
     };
 
-    out << kRows << " archive rows, each with a registration file of " << kFileSize / 1024 << " KB; median of "
-        << kRuns << " runs\n";
+    out << kRows << " archive rows, each with a registration file of " << kFileSize / 1024 << " KB\n";
     out.flush();
     // An argument 1, 2 or 3 runs that direction alone.
     const int nur = argc > 1 ? QByteArray(argv[1]).toInt() : 0;
     qint64 senke = 0;
-    int nummer = 0;
+    CDatabase grund(l.datenbank);
     for (const Richtung& r : richtungen) {
-        if (nur && ++nummer != nur)
+        if (nur && nur != r.richtung)
             continue;
+        jede = r.jede;
         auto* knopf = F_TagManip->findChild<QPushButton*>(QLatin1String(r.knopf));
-        const double unsere = medianMs(kRuns, [&] { zuruecksetzen(l); }, [&] {
-            program.dialogs.clear();
-            program.dialogs.answerYes();
-            knopf->click();
-        });
-        if (!program.dialogs.errors().isEmpty() || program.dialogs.messages().size() != 1)
-            abbrechen("the run failed: " + program.dialogs.errors().join("\n"));
-        const Ende ziel = endzustand(l);
-        if (ziel.zeilen.isEmpty() && ziel.dateien.isEmpty())
-            abbrechen("the run changed nothing");
-
-        const double basis = medianMs(kRuns, [&] { zuruecksetzen(l); }, [&] { grundlinie(l, ziel, senke); });
-        const Ende nachher = endzustand(l);
-        if (nachher.zeilen != ziel.zeilen || nachher.dateien != ziel.dateien)
+        std::optional<Ende> unserEnde, grundEnde;
+        const Comparison c = alternate(
+            rounds(),
+            {[&] {
+                 zuruecksetzen(l);
+                 program.dialogs.clear();
+                 program.dialogs.answerYes();
+             },
+             [&] { knopf->click(); }},
+            {[&] { zuruecksetzen(l); }, [&] { grundlinie(grund, r.richtung, senke); }},
+            [&](bool unsere) {
+                if (unsere && (!program.dialogs.errors().isEmpty() || program.dialogs.messages().size() != 1))
+                    abbrechen("the run failed: " + program.dialogs.errors().join("\n"));
+                std::optional<Ende>& ende = unsere ? unserEnde : grundEnde;
+                if (!ende)
+                    ende = endzustand(l);
+                return !ende->zeilen.isEmpty() || !ende->dateien.isEmpty();
+            });
+        if (unserEnde->zeilen != grundEnde->zeilen || unserEnde->dateien != grundEnde->dateien)
             abbrechen("the baseline reached another end state");
-        out.flush();
-        report(r.name, unsere, basis);
+        report(r.name, c, 1.3);
     }
     return senke > 0 ? 0 : 1;
 }

@@ -11,12 +11,15 @@
 #include "tests/support/testdb.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using testsupport::answerInTurn;
 using testsupport::archiveControl;
@@ -352,6 +355,68 @@ private slots:
         QCOMPARE(danach, erwartet);
         for (const QString& datei : danach)
             QCOMPARE(testsupport::readFile(program.path("Kadenzo_Fundus/" + datei)), inhalt);
+    }
+
+    // A large view chosen with a bound value, across the view's row-cache pages: the file holds the
+    // rows as a plain read of the same statement gives them, read in one pass (a few statements, not
+    // one for every row). A row added since the view was read stays out, as the view shows it.
+    void exportLargeView_data()
+    {
+        QTest::addColumn<bool>("zeileSeither");
+        QTest::newRow("the view as read") << false;
+        QTest::newRow("a row added since the view was read") << true;
+    }
+    void exportLargeView()
+    {
+        QFETCH(bool, zeileSeither);
+        ProgramFixture program;
+        QVERIFY(program.openArchive([](const QString& db) {
+            testsupport::exec(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+                                  "INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4, AF5) "
+                                  "SELECT printf('Lied %04d \"ä\" %d', (i * 7919) % 3000, i % 13), "
+                                  "printf('I:/Regs/Ordner %d/Lied %d.RGT', i % 40, i), i % 10, "
+                                  "CASE WHEN i % 2 THEN 'OFF' ELSE 'SCORE' END, "
+                                  "CASE i % 3 WHEN 0 THEN '' WHEN 1 THEN '|pop|' ELSE '|pop|rock %' || i || '|' END, "
+                                  "'', '', '240101_1000', '' FROM n");
+        }));
+        const QString db = program.databasePath();
+        const QString ansicht = "SELECT * FROM PL_Tab WHERE AReg <> :ohne ORDER BY UPPER(ATitel) DESC";
+        Form_Playlist_Fundus->ZQuery1->setSql(ansicht);
+        Form_Playlist_Fundus->ZQuery1->setParam("ohne", "4");
+        Form_Playlist_Fundus->ZQuery1->open();
+        Form_Playlist_Fundus->ZQuery1->setRecNo(700);
+        QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), 2700);
+        // Every row read first, by a statement of its own.
+        QByteArray erwartet;
+        for (const QStringList& r : testsupport::rows(db, "SELECT ATitel, APfad, AReg, AOpen, AF1 FROM (" + ansicht + ")",
+                                                      {{"ohne", "4"}}))
+            erwartet += r.join('\t').toUtf8() + "\r\n";
+        if (zeileSeither)
+            archiveRow(db, "Aaa neu", {{"AReg", "1"}});
+
+        sqlite3* handle = *static_cast<sqlite3* const*>(
+            Form_Playlist_Fundus->ZConnection1->db().driver()->handle().constData());
+        int anweisungen = 0;
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT,
+                         [](unsigned, void* zaehler, void*, void*) {
+                             ++*static_cast<int*>(zaehler);
+                             return 0;
+                         },
+                         &anweisungen);
+        archiveControl<QPushButton>("Bt_Export")->click();
+        sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        QCOMPARE(program.dialogs.messages().size(), 1);
+        const QStringList dateien = program.archiveFolderFiles("Fundus_in_Textform_*");
+        QCOMPARE(dateien.size(), 1);
+        const QByteArray datei = testsupport::readFile(program.path("Kadenzo_Fundus/" + dateien.first()));
+        QCOMPARE(datei.count('\n'), 2700);
+        QCOMPARE(datei, erwartet);
+        if (!zeileSeither)
+            QVERIFY2(anweisungen <= 10, qPrintable(QString::number(anweisungen)));
+        QCOMPARE(Form_Playlist_Fundus->ZQuery1->recNo(), 0);
+        QVERIFY(!Form_Playlist_Fundus->ZQuery1->controlsDisabled());
     }
 
     // An export that cannot be written says so, shows no success and leaves no file.

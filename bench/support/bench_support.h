@@ -1,7 +1,8 @@
 #pragma once
-// What every benchmark needs: a wall clock, the process's peak memory, and the
-// sqlite3 C API baseline (prepared statements, UTF-8 texts, one transaction)
-// that the program's own run is compared with.
+// What every benchmark needs: a wall clock, the process's peak memory, the
+// program and its baseline timed in turns with the median ratio and its spread,
+// the sqlite3 C API baseline (prepared statements, UTF-8 texts, one transaction),
+// and plain POSIX reads and durable writes for baselines that touch files.
 #include <sqlite3.h>
 
 #include <QByteArray>
@@ -11,6 +12,10 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -59,34 +64,133 @@ inline double timeMs(const std::function<void()>& f)
     return t.nsecsElapsed() / 1e6;
 }
 
-// The median of n runs of f, each preceded by prepare (not timed).
-inline double medianMs(int n, const std::function<void()>& prepare, const std::function<void()>& f)
+// ---------------------------------------------------------------- program against baseline
+
+// The number of rounds: 7, or more when KADENZO_BENCH_ROUNDS asks for more.
+inline int rounds()
 {
-    std::vector<double> ms;
-    for (int i = 0; i < n; ++i) {
-        if (prepare)
-            prepare();
-        ms.push_back(timeMs(f));
+    return std::max(7, qEnvironmentVariableIntValue("KADENZO_BENCH_ROUNDS"));
+}
+
+// The times of both sides, round by round.
+struct Comparison {
+    std::vector<double> ours;
+    std::vector<double> baseline;
+
+    static double median(std::vector<double> v)
+    {
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    // Our time over the baseline's, one ratio per round.
+    std::vector<double> ratios() const
+    {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < ours.size() && i < baseline.size(); ++i)
+            r.push_back(baseline[i] > 0 ? ours[i] / baseline[i] : 0.0);
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+    double ratio() const { return median(ratios()); }
+};
+
+// One side of a comparison: prepare (not timed, may be empty) and the run that is timed.
+struct Side {
+    std::function<void()> prepare;
+    std::function<void()> run;
+};
+
+// Program and baseline take turns, round after round, so that both meet the same load of a
+// shared machine: the program first in even rounds, the baseline first in odd ones. check
+// (when given) runs after every timed run, untimed, and ends the benchmark when it says no.
+inline Comparison alternate(int n, const Side& ours, const Side& baseline,
+                            const std::function<bool(bool ours)>& check = {})
+{
+    Comparison c;
+    auto one = [&](const Side& side, bool isOurs, std::vector<double>& into) {
+        if (side.prepare)
+            side.prepare();
+        into.push_back(timeMs(side.run));
+        if (check && !check(isOurs)) {
+            std::fprintf(stderr, "%s: the run did not reach the expected end state\n", isOurs ? "program" : "baseline");
+            std::exit(1);
+        }
+    };
+    for (int i = 0; i < n; ++i) {
+        if (i % 2 == 0) {
+            one(ours, true, c.ours);
+            one(baseline, false, c.baseline);
+        } else {
+            one(baseline, false, c.baseline);
+            one(ours, true, c.ours);
+        }
+    }
+    return c;
 }
 
-// One line of the result: our time, the C API's time, their ratio and the peak memory.
-inline void report(const char* what, double oursMs, double baselineMs)
+// One line of the result: the median times, the median of the rounds' ratios with their
+// smallest and largest, the number of rounds, the peak memory and, when given, the aim.
+inline void report(const char* what, const Comparison& c, double aim = 0, const char* baselineName = "baseline")
 {
-    std::printf("%-60s ours %9.1f ms   sqlite3 C API %9.1f ms   ratio %5.2f   peak memory %.0f MiB\n", what, oursMs,
-                baselineMs, baselineMs > 0 ? oursMs / baselineMs : 0.0, peakMemoryMiB());
+    const std::vector<double> r = c.ratios();
+    const double ratio = Comparison::median(r);
+    std::printf("%-58s ours %9.1f ms   %s %9.1f ms   ratio %5.2f (%4.2f-%4.2f, %d rounds)", what, Comparison::median(c.ours),
+                baselineName, Comparison::median(c.baseline), ratio, r.empty() ? 0.0 : r.front(),
+                r.empty() ? 0.0 : r.back(), int(r.size()));
+    if (aim > 0)
+        std::printf("   aim <= %.1f%s", aim, ratio <= aim ? "" : " NOT reached");
+    std::printf("   peak memory %.0f MiB\n", peakMemoryMiB());
     std::fflush(stdout);
 }
 
-// The same with the aim for the ratio.
-inline void report(const char* what, double oursMs, double baselineMs, double aim)
+// Writes the bytes beside the file, flushes them to disk and renames them over it: a file
+// written whole or not at all, with the durability of the program's own save file (data
+// flushed, then renamed; the folder is not flushed).
+inline bool writeDurably(const QString& path, const QByteArray& bytes)
 {
-    const double ratio = baselineMs > 0 ? oursMs / baselineMs : 0.0;
-    std::printf("%-60s ours %9.1f ms   sqlite3 C API %9.1f ms   ratio %5.2f (aim <= %.1f%s)   peak memory %.0f MiB\n",
-                what, oursMs, baselineMs, ratio, aim, ratio <= aim ? "" : ", NOT reached", peakMemoryMiB());
-    std::fflush(stdout);
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = target + ".bench-tmp";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const char* p = bytes.constData();
+    qint64 rest = bytes.size();
+    while (rest > 0) {
+        const ssize_t n = ::write(fd, p, size_t(rest));
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        p += n;
+        rest -= n;
+    }
+    return ::fdatasync(fd) == 0 && ::close(fd) == 0 && ::rename(temp.constData(), target.constData()) == 0;
+}
+
+// A whole file read with plain POSIX calls.
+inline QByteArray readPlain(const QString& path)
+{
+    QByteArray bytes;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        bytes.resize(qsizetype(st.st_size));
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 [[noreturn]] inline void fail(sqlite3* db, const char* where)

@@ -1,0 +1,227 @@
+// "Alle Zeilen in den Fundus": all rows of a playlist of 2,500 and of 10,000 rows
+// copied into an archive of 50,000 rows with a tag given, through the main window's
+// button (the question answered, up to the closing message), so that the growth
+// shows. Every tenth playlist row points at a file the archive holds already (its
+// rows then share their tags), every twentieth is a row the archive holds already (the
+// duplicate removal takes it out again). Against the same end state reached with the
+// sqlite3 C API in one transaction on a copy of the same file: the playlist rows read
+// in their order, the same inserts, the keys, the duplicate removal, the tags of rows
+// that share a path merged in one pass over the rows in path order (each group's
+// union, written by key to the rows whose list changes), and what the archive grid
+// shows. The end states are compared; program and baseline take turns.
+#include "archive/globl.h"
+#include "archive/globl_tags.h"
+#include "archive/unit_Playlist_Fundus.h"
+#include "bench/support/bench_support.h"
+#include "editor/Key2.h"
+#include "editor/playlist_zeilen.h"
+#include "platform/database.h"
+#include "tests/support/program_fixture.h"
+#include "tests/support/testdb.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdio>
+
+using namespace benchsupport;
+
+namespace {
+
+constexpr int ArchivZeilen = 50000;
+
+// The archive's rows: bindArchiveRow's titles and paths, tags by row.
+void archivAnlegen(CDatabase& db)
+{
+    CStatement a(db, "INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4, AF5) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, '', '', '240101_1200', '')");
+    for (int i = 0; i < ArchivZeilen; ++i) {
+        bindArchiveRow(a, i, ArchivZeilen, 5).bind(5, QStringLiteral("|pop|rock %1|").arg(i % 50));
+        a.run();
+    }
+    db.exec("UPDATE PL_Tab SET AF5 = 'AF5_PL_Tab_' || ATitel || APfad || AReg || AOpen");
+}
+
+// The playlist: n rows in PL1, shown by sort number.
+void playlistAnlegen(CDatabase& db, int n)
+{
+    db.exec("DELETE FROM PL1");
+    CStatement archiv(db, "SELECT ATitel, APfad, AReg, AOpen FROM PL_Tab WHERE PLId = ?1");
+    CStatement p(db, "INSERT INTO PL1 (BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX1, XX2, XX3) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '', '', '')");
+    for (int i = 0; i < n; ++i) {
+        QString titel = QStringLiteral("Neu %1").arg(i);
+        QString pfad = QStringLiteral("I:/Neu/Ordner %1/Bank %2/Neu %3.RGT").arg(i % 30).arg(i % 11).arg(i);
+        QString reg = QString::number(i % 10);
+        QString open = QStringLiteral("OFF");
+        if (i % 10 == 0 || i % 20 == 5) {
+            // A row of the archive: the same file with another registration, or the very same row.
+            archiv.bind(1, qint64(1 + (i * 37) % ArchivZeilen));
+            if (!archiv.step())
+                std::exit(1);
+            titel = archiv.text(0);
+            pfad = archiv.text(1);
+            reg = i % 10 == 0 ? QString::number((archiv.text(2).toInt() + 1) % 10) : archiv.text(2);
+            open = archiv.text(3);
+            archiv.reset();
+        }
+        const playlist::Pfadteile t = playlist::Playlistpfad_aufspalten(pfad);
+        p.bind(1, playlist::String_5_Zeichen(QString::number(i + 1)))
+            .bind(2, titel)
+            .bind(3, t.Laufw)
+            .bind(4, t.Pfad)
+            .bind(5, t.RegBk)
+            .bind(6, t.FileName)
+            .bind(7, reg)
+            .bind(8, open);
+        p.run();
+    }
+}
+
+// The archive as it was before a copy: the copied rows gone, the tags as made, the next key as before.
+void zuruecksetzen(CDatabase& db)
+{
+    db.exec("BEGIN");
+    db.exec("DELETE FROM PL_Tab WHERE PLId > 50000");
+    db.exec("UPDATE PL_Tab SET AF1 = '|pop|rock ' || ((PLId - 1) % 50) || '|' "
+            "WHERE AF1 IS NOT '|pop|rock ' || ((PLId - 1) % 50) || '|'");
+    db.exec("UPDATE sqlite_sequence SET seq = 50000 WHERE name = 'PL_Tab'");
+    db.exec("COMMIT");
+}
+
+// The same end state with the sqlite3 C API.
+void grundlinie(CDatabase& db, const QString& kuerzel)
+{
+    const QString stempel = QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmm"));
+    db.exec("BEGIN");
+    {
+        CStatement pl(db, "SELECT BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN FROM PL1 ORDER BY BSORT");
+        CStatement ins(db, "INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, '', '', ?6)");
+        const QString af1 = QLatin1Char('|') + kuerzel + QLatin1Char('|');
+        while (pl.step()) {
+            ins.bind(1, pl.text(0))
+                .bind(2, playlist::Pfad_zusammenfassen(pl.text(1), pl.text(2), pl.text(3), pl.text(4)))
+                .bind(3, pl.text(5))
+                .bind(4, pl.text(6))
+                .bind(5, af1)
+                .bind(6, stempel);
+            ins.run();
+        }
+    }
+    db.exec("UPDATE PL_Tab SET AF5 = 'AF5_PL_Tab_' || IFNULL(ATitel, '') || IFNULL(APfad, '') || IFNULL(AReg, '') || "
+            "IFNULL(AOpen, '') WHERE AF5 IS NOT ('AF5_PL_Tab_' || IFNULL(ATitel, '') || IFNULL(APfad, '') || "
+            "IFNULL(AReg, '') || IFNULL(AOpen, ''))");
+    db.exec("Delete from PL_Tab Where PLId NOT IN ( Select Min(PLId) from PL_Tab Group by AF5 )");
+    {
+        // Rows that share a path: one pass in path order, each group's union to the rows it changes.
+        CStatement q(db, "SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY APfad");
+        CStatement upd(db, "UPDATE PL_Tab SET AF1 = ?1 WHERE PLId = ?2");
+        struct Zeile {
+            qint64 id;
+            QString af1;
+        };
+        std::vector<Zeile> gruppe;
+        QString pfad, liste;
+        auto abschliessen = [&] {
+            if (gruppe.size() >= 2)
+                for (const Zeile& z : gruppe)
+                    if (z.af1 != liste)
+                        upd.bind(1, liste).bind(2, z.id).run();
+            gruppe.clear();
+        };
+        while (q.step()) {
+            const QString p = q.text(1);
+            const QString af1 = q.text(2);
+            if (gruppe.empty() || p != pfad) {
+                abschliessen();
+                pfad = p;
+                liste = af1;
+            } else {
+                liste = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(liste + af1));
+            }
+            gruppe.push_back({q.int64(0), af1});
+        }
+        abschliessen();
+    }
+    gridShown(db, "SELECT PLId FROM PL_Tab ORDER BY UPPER(ATitel) ASC", "SELECT * FROM PL_Tab WHERE PLId = ?1");
+    db.exec("COMMIT");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    offscreenUnlessSet();
+    QApplication app(argc, argv);
+    quietQtMessages();
+
+    testsupport::ProgramFixture program;
+    if (!program.openArchive([](const QString& datei) {
+            CDatabase db(datei);
+            db.exec("BEGIN");
+            archivAnlegen(db);
+            db.exec("COMMIT");
+        })) {
+        std::fprintf(stderr, "the archive did not open: %s\n", qPrintable(program.problems()));
+        return 1;
+    }
+    const QString kopie = program.path(QStringLiteral("grundlinie.sqlite"));
+    TForm_Playlist_Fundus* f = Form_Playlist_Fundus;
+    const QString kuerzel = QStringLiteral("neu");
+    const char* const alle = "SELECT PLId, ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF5 FROM PL_Tab ORDER BY PLId";
+
+    std::vector<double> jeZeile;
+    for (const int zeilen : {2500, 10000}) {
+        {
+            CDatabase db(program.databasePath());
+            db.exec("BEGIN");
+            playlistAnlegen(db, zeilen);
+            db.exec("COMMIT");
+        }
+        FKey2->PL1_sortieren_b(1);
+        if (!copyFile(program.databasePath(), kopie))
+            return 1;
+        CDatabase eigene(program.databasePath());
+        CDatabase grund(kopie);
+        f->Ed_sel_5->setText(kuerzel);
+        int nachher = -1;
+
+        const Comparison c = alternate(
+            rounds(),
+            {[&] {
+                 zuruecksetzen(eigene);
+                 f->DB_Alle_zeigen_Sort_Titel(1);
+                 program.dialogs.clear();
+                 program.dialogs.answerYes();
+                 QCoreApplication::processEvents();
+             },
+             [&] { FKey2->Bt_ALLE_DS_in_den_Fundus_n->click(); }},
+            {[&] {
+                 zuruecksetzen(grund);
+                 QCoreApplication::processEvents();
+             },
+             [&] { grundlinie(grund, kuerzel); }},
+            [&](bool unsere) {
+                if (!unsere)
+                    return true;
+                nachher = f->ZQuery1->recordCount();
+                return program.dialogs.errors().isEmpty() && program.dialogs.messages().size() == 1;
+            });
+        const QStringList unserEnde = dump(program.databasePath(), alle);
+        if (unserEnde != dump(kopie, alle) || nachher != unserEnde.size() || nachher <= ArchivZeilen) {
+            std::fprintf(stderr, "copying %d rows: the end states differ\n", zeilen);
+            return 1;
+        }
+        char was[120];
+        std::snprintf(was, sizeof was, "copy %d playlist rows into 50,000 archive rows", zeilen);
+        report(was, c, 1.5);
+        jeZeile.push_back(Comparison::median(c.ours) / zeilen);
+    }
+    const double wachstum = jeZeile[1] / jeZeile[0];
+    std::printf("%-58s %.2f (aim: within 1.3 of the same time per row)%s\n", "time per row at 10,000 / at 2,500 rows, ours:",
+                wachstum, wachstum <= 1.3 ? "" : " NOT reached");
+    return 0;
+}
