@@ -382,6 +382,9 @@ bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehle
     if (!l.gefunden)
         return ablehnen(QStringLiteral("Die Datei hat kein Tag-Feld."));
 
+    // A link is read like its target, but never written through.
+    if (platform::isLink(pfad))
+        return ablehnen(platform::linkRefusedReason());
     const QFileInfo info(pfad);
     if (!info.exists() || !info.isFile())
         return ablehnen(QStringLiteral("Die Datei ist nicht mehr vorhanden."));

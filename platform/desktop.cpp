@@ -99,6 +99,9 @@ bool copyFile(const QString& source, const QString& destination, QString* reason
     const QFileInfo src(source);
     if (!src.exists() || !src.isFile())
         return fehlschlag(QStringLiteral("Die Datei \"%1\" ist nicht vorhanden.").arg(QDir::toNativeSeparators(source)));
+    // A link in the destination's place stays, and so does what it points at (a folder too).
+    if (isLink(destination))
+        return fehlschlag(writeFailedText(destination, linkRefusedReason()));
     if (QFileInfo(destination).isDir())
         return fehlschlag(QStringLiteral("An der Stelle von \"%1\" steht ein Ordner.")
                               .arg(QDir::toNativeSeparators(destination)));

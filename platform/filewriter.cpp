@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace platform {
 
@@ -40,9 +41,22 @@ bool FileWriter::open()
     m_failed = false;
     m_error.clear();
     m_size = m_written = 0;
+    // The save file would follow a link and replace what it points at, wherever that lies.
+    if (isLink(m_path))
+        return fail(linkRefusedReason());
     // Unbuffered: every write goes to the system at once, so a failing one is seen where it happens.
+    // The new content is made beside the target under no name of its own (Linux) or under a new
+    // unique name created exclusively, so no link can stand in for it.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(grund(m_file, QStringLiteral("Die neue Fassung lässt sich nicht neben der Datei anlegen.")));
+    // A link put in place while the save file looked at the target: it may have taken the link's
+    // target for its own, so this new content goes nowhere. (A link that came and went again
+    // between the look above and this one is the one case left; the save file gives no way
+    // to see which name it will replace.)
+    if (isLink(m_path)) {
+        cancel();
+        return fail(linkRefusedReason());
+    }
     return true;
 }
 
@@ -108,6 +122,12 @@ bool FileWriter::commit()
         ok = fail(grund(m_file, keinGrund));
     if (ok && m_file.size() != m_size)
         ok = fail(keinGrund);
+    // Looked at again just before the rename: a link may have come since open(). From here on
+    // nothing can be written through one: the replace is a rename, and a rename onto a link
+    // replaces the link itself and never follows it (rename(2) on Unix, as the save file
+    // does it there); what the link pointed at keeps its bytes.
+    if (ok && isLink(m_path))
+        ok = fail(linkRefusedReason());
     if (!ok) {
         cancel();
         return false;
@@ -131,6 +151,17 @@ QString writeFailedText(const QString& path, const QString& reason)
     return QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2\r\n\r\nDie bisherige Fassung der "
                           "Datei ist unverändert.")
         .arg(QDir::toNativeSeparators(path), reason);
+}
+
+bool isLink(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() || info.isJunction();
+}
+
+QString linkRefusedReason()
+{
+    return QStringLiteral("Die Datei ist eine Verknüpfung; durch Verknüpfungen wird nicht geschrieben.");
 }
 
 bool tryWriteFile(const QString& path, const QByteArray& data, QString* reason)

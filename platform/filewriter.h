@@ -11,6 +11,10 @@
 //
 // On any failure the target keeps its old bytes and nothing is left beside it.
 //
+// A target that is a link (also one that points nowhere) is never written: the write is
+// refused before anything is written, and the link and what it points at stay as they are.
+// Only the last part of the path counts: folders on the way may be links.
+//
 //   platform::writeFile(path, bytes);             // throws platform::Error
 //   platform::tryWriteFile(path, bytes, &reason); // false and the reason
 //   platform::FileWriter w(path);                 // piece by piece:
@@ -71,5 +75,12 @@ bool tryWriteFile(const QString& path, const QByteArray& data, QString* reason =
 
 // The sentence the two above give for a failed write.
 QString writeFailedText(const QString& path, const QString& reason);
+
+// True when the last part of the path is a link (a symbolic link, also a dangling one, or a
+// junction); folders above it may be links without counting.
+bool isLink(const QString& path);
+// The reason a write into a link is refused with, as the writer's other reasons: a sentence
+// about "the file", to stand after the file's name.
+QString linkRefusedReason();
 
 } // namespace platform

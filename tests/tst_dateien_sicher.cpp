@@ -1,6 +1,7 @@
 // Files that must not be damaged: the one file writer and the one copy on a full
 // disk and when killed halfway, the tag field and a playlist save on a full disk,
-// and the bytes of a playlist file kept through reading, the database and saving.
+// the bytes of a playlist file kept through reading, the database and saving, and
+// links in a target's place that are never written through.
 #include "archive/globl_rgt.h"
 #include "platform/desktop.h"
 #include "platform/errors.h"
@@ -40,6 +41,38 @@ QByteArray muster(qsizetype groesse, char a)
     return b;
 }
 
+// A registration file of a few kilobytes whose tag field holds "|alt|".
+QByteArray rgtDatei()
+{
+    QByteArray rgt = QByteArray("RGTfil\x0E", 7) + muster(1000, 'h') + QByteArray("BHd\x02\x01\x02", 6);
+    rgt += QByteArray(" alt ") + QByteArray(503, '\0') + muster(5000, 't');
+    return rgt;
+}
+
+// A symbolic link at link to ziel, which need not exist.
+bool verknuepfen(const QString& ziel, const QString& link)
+{
+    return QFile::link(ziel, link) && QFileInfo(link).isSymLink();
+}
+
+// The link is still a link to ziel, and ziel holds what it held (nothing: it does not exist).
+bool unberuehrt(const QString& link, const QString& ziel, const QByteArray& alt)
+{
+    const QFileInfo l(link);
+    if (!l.isSymLink() || l.symLinkTarget() != ziel)
+        return false;
+    return alt.isNull() ? !QFileInfo::exists(ziel) : readFile(ziel) == alt;
+}
+
+// "Datei 2 speichern", the name "Liste", "Standardspeicherort"; the folder is not opened.
+void speichernAlsListe(Programm& p)
+{
+    FKey2->Bt_Datei2_speichern->click();
+    FKey2->Ed_Neuer_Name_n->setText(QStringLiteral("Liste"));
+    p.program.dialogs.answerNo(); // do not open the folder
+    FKey2->Bt_Standardspeicherort->click();
+}
+
 } // namespace
 
 class TstDateienSicher : public QObject {
@@ -54,6 +87,12 @@ private slots:
     void playlistSaveOnFullDisk();
     void playlistBytesKept_data();
     void playlistBytesKept();
+    void writerRefusesLink_data();
+    void writerRefusesLink();
+    void tagFieldRefusesLink_data();
+    void tagFieldRefusesLink();
+    void playlistSaveRefusesLink_data();
+    void playlistSaveRefusesLink();
 };
 
 // Every way of writing a whole file, over an existing file and onto a new name, with a new
@@ -171,8 +210,7 @@ void TstDateienSicher::killedCopyLeavesOldOrNew()
 void TstDateienSicher::tagFieldOnFullDisk()
 {
     QTemporaryDir dir;
-    QByteArray rgt = QByteArray("RGTfil\x0E", 7) + muster(1000, 'h') + QByteArray("BHd\x02\x01\x02", 6);
-    rgt += QByteArray(" alt ") + QByteArray(503, '\0') + muster(5000, 't');
+    const QByteArray rgt = rgtDatei();
     const QString datei = writeFile(dir.filePath(QStringLiteral("Song.RGT")), rgt);
     bool gefunden = false;
     QCOMPARE(globl::RGT_Tags_lesen(datei, &gefunden), QStringLiteral("|alt|"));
@@ -204,12 +242,7 @@ void TstDateienSicher::playlistSaveOnFullDisk()
     p.laden(p.schreiben(p.program.path("Listen/Gross.tsv"), playlisttest::tsv(zeilen)));
     QCOMPARE(p.anzahl(), 300);
 
-    const auto speichern = [&] {
-        FKey2->Bt_Datei2_speichern->click();
-        FKey2->Ed_Neuer_Name_n->setText(QStringLiteral("Liste"));
-        p.program.dialogs.answerNo(); // do not open the folder
-        FKey2->Bt_Standardspeicherort->click();
-    };
+    const auto speichern = [&] { speichernAlsListe(p); };
     speichern();
     QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
     const QStringList namen{QStringLiteral("Liste.tsv"), QStringLiteral("Liste_tsv_kurz.txt"),
@@ -267,6 +300,193 @@ void TstDateienSicher::playlistBytesKept()
     FKey2->Bt_Standardspeicherort->click();
     QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
     QCOMPARE(readFile(p.standard(QStringLiteral("Kopie.tsv"))), original);
+}
+
+// A link in the target's place, to a file in another folder or to nothing: every way of writing
+// a file and the copy refuse before writing, say so with the file's name, and leave the link and
+// what it points at as they were; also a link put in place while the writer is open. A folder
+// in the path that is a link is no reason to refuse: the same write through it goes through.
+void TstDateienSicher::writerRefusesLink_data()
+{
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<bool>("haengend");
+    for (const char* art : {"writeFile", "tryWriteFile", "saveLines", "FileWriter", "FileWriter, link after open",
+                            "copyFile"})
+        for (bool haengend : {false, true})
+            QTest::addRow("%s, %s", art, haengend ? "dangling link" : "link to a file")
+                << QString::fromLatin1(art) << haengend;
+}
+
+void TstDateienSicher::writerRefusesLink()
+{
+    QFETCH(QString, art);
+    QFETCH(bool, haengend);
+    QTemporaryDir dir;
+    const QString listen = dir.filePath(QStringLiteral("Listen"));
+    const QString aussen = dir.filePath(QStringLiteral("Aussen"));
+    QVERIFY(QDir().mkpath(listen) && QDir().mkpath(aussen));
+    const QString fremd = aussen + QStringLiteral("/Fremd.txt");
+    const QByteArray alt = haengend ? QByteArray() : muster(3000, 'f');
+    if (!haengend)
+        writeFile(fremd, alt);
+    const QString quelle = writeFile(dir.filePath(QStringLiteral("neu.bin")), muster(5000, 'n'));
+    const QString link = listen + QStringLiteral("/Liste.tsv");
+    const bool spaet = art == QLatin1String("FileWriter, link after open");
+    if (!spaet)
+        QVERIFY(verknuepfen(fremd, link));
+
+    const auto schreiben = [&](const QString& ziel, QString& meldung) {
+        bool geschrieben = true;
+        try {
+            if (art == QLatin1String("writeFile")) {
+                platform::writeFile(ziel, muster(5000, 'n'));
+            } else if (art == QLatin1String("tryWriteFile")) {
+                geschrieben = platform::tryWriteFile(ziel, muster(5000, 'n'), &meldung);
+            } else if (art == QLatin1String("saveLines")) {
+                platform::saveLines(ziel, {QStringLiteral("Eins"), QStringLiteral("Zwei")});
+            } else if (art == QLatin1String("copyFile")) {
+                geschrieben = platform::copyFile(quelle, ziel, &meldung);
+            } else {
+                platform::FileWriter w(ziel);
+                geschrieben = w.open() && w.write(muster(5000, 'n'));
+                if (geschrieben && spaet && ziel == link)
+                    geschrieben = verknuepfen(fremd, link);
+                geschrieben = geschrieben && w.commit();
+                meldung = w.errorString();
+            }
+        } catch (const platform::Error& e) {
+            geschrieben = false;
+            meldung = e.text();
+        }
+        return geschrieben;
+    };
+
+    QString meldung;
+    QVERIFY(!schreiben(link, meldung));
+    QVERIFY2(meldung.contains(platform::linkRefusedReason()), qPrintable(meldung));
+    if (art != QLatin1String("FileWriter") && !spaet) // the writer's own reason leaves the name to its caller
+        QVERIFY2(meldung.contains(QDir::toNativeSeparators(link)), qPrintable(meldung));
+    QVERIFY(unberuehrt(link, fremd, alt));
+    QCOMPARE(entriesIn(listen), QStringList{QStringLiteral("Liste.tsv")});
+    QCOMPARE(entriesIn(aussen), haengend ? QStringList() : QStringList{QStringLiteral("Fremd.txt")});
+
+    // Only the last part of the path counts: through a folder that is a link the write goes through.
+    const QString ordnerLink = dir.filePath(QStringLiteral("AussenLink"));
+    QVERIFY(verknuepfen(aussen, ordnerLink));
+    QVERIFY2(schreiben(ordnerLink + QStringLiteral("/Fremd.txt"), meldung), qPrintable(meldung));
+    QString vergleich;
+    QVERIFY(schreiben(dir.filePath(QStringLiteral("Vergleich.txt")), vergleich));
+    QCOMPARE(readFile(fremd), readFile(dir.filePath(QStringLiteral("Vergleich.txt"))));
+    QVERIFY(QFileInfo(ordnerLink).isSymLink());
+    QCOMPARE(entriesIn(aussen), QStringList{QStringLiteral("Fremd.txt")});
+}
+
+// The tag field of a registration file that is a link, read through it like its target: the write
+// is refused with the file's name and the target keeps every byte; so with a link that points
+// nowhere put in the read file's place. Through a folder that is a link the field is written.
+void TstDateienSicher::tagFieldRefusesLink_data()
+{
+    QTest::addColumn<QString>("fall");
+    QTest::newRow("link to a file") << QStringLiteral("link");
+    QTest::newRow("dangling link in place of the read file") << QStringLiteral("dangling");
+    QTest::newRow("folder link in the path") << QStringLiteral("folder");
+}
+
+void TstDateienSicher::tagFieldRefusesLink()
+{
+    QFETCH(QString, fall);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Regs"))));
+    const QByteArray rgt = rgtDatei();
+    const QString echt = writeFile(dir.filePath(QStringLiteral("Aussen/Song.RGT")), rgt);
+    QString datei = dir.filePath(QStringLiteral("Regs/Song.RGT"));
+    QString ziel = echt;
+    QByteArray alt = rgt;
+    if (fall == QLatin1String("link")) {
+        QVERIFY(verknuepfen(echt, datei));
+    } else if (fall == QLatin1String("dangling")) {
+        writeFile(datei, rgt);
+        ziel = dir.filePath(QStringLiteral("Aussen/Weg.RGT"));
+        alt = QByteArray();
+    } else {
+        QVERIFY(verknuepfen(dir.filePath(QStringLiteral("Aussen")), dir.filePath(QStringLiteral("AussenLink"))));
+        datei = dir.filePath(QStringLiteral("AussenLink/Song.RGT"));
+    }
+    bool gefunden = false;
+    QCOMPARE(globl::RGT_Tags_lesen(datei, &gefunden), QStringLiteral("|alt|"));
+    QVERIFY(gefunden);
+    if (fall == QLatin1String("dangling")) {
+        QVERIFY(QFile::remove(datei));
+        QVERIFY(verknuepfen(ziel, datei));
+    }
+
+    QString fehler;
+    const bool geschrieben = globl::RGT_Tags_schreiben(datei, QStringLiteral("|neu|"), &fehler);
+    if (fall == QLatin1String("folder")) {
+        QVERIFY2(geschrieben, qPrintable(fehler));
+        QCOMPARE(globl::RGT_Tags_lesen(echt), QStringLiteral("|neu|"));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("AussenLink"))).isSymLink());
+        return;
+    }
+    QVERIFY(!geschrieben);
+    QVERIFY2(fehler.contains(datei) && fehler.contains(platform::linkRefusedReason()), qPrintable(fehler));
+    QVERIFY(unberuehrt(datei, ziel, alt));
+    QCOMPARE(entriesIn(dir.filePath(QStringLiteral("Regs"))), QStringList{QStringLiteral("Song.RGT")});
+    QCOMPARE(entriesIn(dir.filePath(QStringLiteral("Aussen"))), QStringList{QStringLiteral("Song.RGT")});
+}
+
+// A playlist saved where its file or one of its listings is a link: one error box names the file
+// and the reason, and the link and what it points at stay as they were. A playlist folder that is
+// itself a link takes the save.
+void TstDateienSicher::playlistSaveRefusesLink_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("haengend");
+    QTest::newRow("playlist a link to a file") << QStringLiteral("Liste.tsv") << false;
+    QTest::newRow("playlist a dangling link") << QStringLiteral("Liste.tsv") << true;
+    QTest::newRow("short listing a link to a file") << QStringLiteral("Liste_tsv_kurz.txt") << false;
+    QTest::newRow("playlist folder a link") << QString() << false;
+}
+
+void TstDateienSicher::playlistSaveRefusesLink()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, haengend);
+    Programm p;
+    QVERIFY(p.starten());
+    p.laden(p.schreiben(p.program.path("Listen/Klein.tsv"),
+                        playlisttest::tsv({QStringLiteral("Eins\tI:/Regs/Pop/Eins.RGT\t1\tOFF"),
+                                           QStringLiteral("Zwei\tI:/Regs/Pop/Zwei.RGT\t2\tOFF")})));
+    QCOMPARE(p.anzahl(), 2);
+    p.program.dialogs.clear();
+
+    const QString fremd = p.program.path("Aussen/Fremd.txt");
+    const QByteArray alt = haengend ? QByteArray() : muster(3000, 'f');
+    QVERIFY(QDir().mkpath(p.program.path("Aussen")));
+    if (!haengend)
+        writeFile(fremd, alt);
+    if (name.isEmpty()) {
+        // The playlist folder moved elsewhere, a link in its place.
+        const QString echt = p.program.path("Echte_Playlists");
+        QVERIFY(QDir().rename(p.standard(), echt));
+        QVERIFY(verknuepfen(echt, p.program.path("Meine_Playlists")));
+        speichernAlsListe(p);
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(entriesIn(echt), (QStringList{QStringLiteral("Liste.tsv"), QStringLiteral("Liste_tsv_kurz.txt"),
+                                               QStringLiteral("Liste_tsv_lang.txt")}));
+        QVERIFY(readFile(echt + QStringLiteral("/Liste.tsv")).contains("Zwei\tI:/Regs/Pop/Zwei.RGT"));
+        QVERIFY(QFileInfo(p.program.path("Meine_Playlists")).isSymLink());
+        return;
+    }
+    const QString link = p.standard(name);
+    QVERIFY(verknuepfen(fremd, link));
+    speichernAlsListe(p);
+    QCOMPARE(p.program.dialogs.errors().size(), 1);
+    const QString fehler = p.program.dialogs.errors().first();
+    QVERIFY2(fehler.contains(QDir::toNativeSeparators(link)) && fehler.contains(platform::linkRefusedReason()),
+             qPrintable(fehler));
+    QVERIFY(unberuehrt(link, fremd, alt));
+    QCOMPARE(entriesIn(p.program.path("Aussen")), haengend ? QStringList() : QStringList{QStringLiteral("Fremd.txt")});
 }
 
 // The child of killedCopyLeavesOldOrNew: copies the two sources in turn over the target until killed.

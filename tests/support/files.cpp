@@ -37,7 +37,7 @@ QMap<QString, QByteArray> folderTree(const QString& root)
 
 QStringList entriesIn(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 QString writeRegistrationStub(const QString& path)

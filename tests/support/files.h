@@ -12,7 +12,7 @@ namespace testsupport {
 // as "name/", links as "name@" with what they point at; paths relative to root.
 QMap<QString, QByteArray> folderTree(const QString& root);
 
-// The names in a folder (files and folders, hidden ones too), by name.
+// The names in a folder (files, folders and links, hidden ones and links to nothing too), by name.
 QStringList entriesIn(const QString& folder);
 
 // A registration file whose content is not read, only its name: the head up to its
