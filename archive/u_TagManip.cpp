@@ -8,6 +8,7 @@
 #include "platform/colors.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
+#include "platform/screenfit.h"
 
 #include <QShowEvent>
 
@@ -16,6 +17,7 @@ TF_TagManip* F_TagManip = nullptr;
 TF_TagManip::TF_TagManip(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
+    platform::fitToScreen(this);
     F_TagManip = this;
     platform::applyLayoutColors(this);
     FormCreate();

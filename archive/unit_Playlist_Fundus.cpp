@@ -7,6 +7,7 @@
 #include "platform/database.h"
 #include "platform/events.h"
 #include "platform/guard.h"
+#include "platform/screenfit.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -27,6 +28,7 @@ TForm_Playlist_Fundus* Fundus_offen()
 TForm_Playlist_Fundus::TForm_Playlist_Fundus(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
+    platform::fitToScreen(this);
     Form_Playlist_Fundus = this;
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     platform::applyLayoutColors(this);

@@ -160,6 +160,8 @@ public:
 
     // The tag window for the current row (unit_Playlist_Fundus_tagfenster.cpp).
     void Kuerzel_und_Tag_Manip_zeigen();
+    // Places the two tag labels over the button panel so that the file's notices show whole.
+    void Tag_Beschriftungen_einpassen();
     void Kuerzel_Tag_Vergleich_Farbdarstellung();
 
     // The tools panel's "Umzug auf einen USB-Stick": shows the USB window (unit_Playlist_Fundus_usb.cpp).

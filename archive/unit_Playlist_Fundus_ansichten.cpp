@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/guard.h"
+#include "platform/screenfit.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -107,7 +108,7 @@ void TForm_Playlist_Fundus::LB_Down_Fundus_TitelClick()
 
 void TForm_Playlist_Fundus::Playlist_Fundus_resizen()
 {
-    const int hoehe = height();
+    const int hoehe = platform::layoutSize(this).height();
     DBGrid_Fundus->resize(DBGrid_Fundus->width(), 416 - (740 - hoehe));
     Pn_Schalter_Fundus->move(Pn_Schalter_Fundus->x(), 480 - (740 - hoehe));
 }

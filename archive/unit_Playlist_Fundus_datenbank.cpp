@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/screenfit.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -216,7 +217,7 @@ void TForm_Playlist_Fundus::FormShow()
 
         // The width is fixed, the height may vary.
         move(x(), 60);
-        resize(856, height());
+        resize(856, platform::layoutSize(this).height());
         setMinimumSize(856, 550);
         setMaximumSize(856, 728);
         platform::processMessages();
@@ -234,7 +235,8 @@ void TForm_Playlist_Fundus::FormShow()
             Form2->resize(489, 541);
             Form2->setMinimumSize(Form2->size());
             Form2->setMaximumSize(Form2->size());
-            Form2->Pn_Selhilfe_Fenster->setGeometry(8, 8, Form2->width() - 16, Form2->height() - 16);
+            const QSize flaeche = platform::layoutSize(Form2);
+            Form2->Pn_Selhilfe_Fenster->setGeometry(8, 8, flaeche.width() - 16, flaeche.height() - 16);
             Form2->Mm_Selekt_Hilfe_Fenster->setGeometry(4, 4, Form2->Pn_Selhilfe_Fenster->width() - 8,
                                                         Form2->Pn_Selhilfe_Fenster->height() - 55);
             Form2->Bt_Selekt_Hilfe_schiessen->move(Form2->Mm_Selekt_Hilfe_Fenster->x(),

@@ -112,6 +112,62 @@ private:
     TForm_Playlist_Fundus* f;
 };
 
+// Closes the tools panel; a focus inside it goes back to the button that opened it.
+void Werkzeuge_schliessen(TForm_Playlist_Fundus* f)
+{
+    QWidget* fokus = f->focusWidget();
+    const bool drinnen = fokus && f->Pn_Fundus_Buttons->isAncestorOf(fokus);
+    f->Pn_Fundus_Buttons->hide();
+    if (drinnen)
+        f->Bt_Mein_Fundus->setFocus(Qt::OtherFocusReason);
+}
+
+// The tools panel is a menu: besides the mouse entering the grid, Escape and a click anywhere in
+// this window outside the panel close it, and so does choosing one of its buttons. It never stays
+// open over the tag field and the buttons beneath it once the user is done with it.
+class Werkzeugfilter final : public QObject {
+public:
+    explicit Werkzeugfilter(TForm_Playlist_Fundus* fenster) : QObject(fenster), f(fenster)
+    {
+        platform::markWindowFilter(this);
+        QCoreApplication::instance()->installEventFilter(this);
+        for (QPushButton* knopf : f->Pn_Fundus_Buttons->findChildren<QPushButton*>())
+            connect(knopf, &QPushButton::clicked, this, [this] { Werkzeuge_schliessen(f); });
+    }
+    ~Werkzeugfilter() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type art = event->type();
+        if ((art != QEvent::KeyPress && art != QEvent::MouseButtonPress) || !watched->isWidgetType()
+            || !f->Pn_Fundus_Buttons->isVisible())
+            return false;
+        auto* ziel = static_cast<QWidget*>(watched);
+        if (ziel->window() != f)
+            return false;
+        if (art == QEvent::KeyPress) {
+            if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+                return false;
+            Werkzeuge_schliessen(f);
+            return true;
+        }
+        // By the place of the click: a press the control under the mouse leaves alone travels on to its
+        // parents. The click goes on to where it was aimed.
+        const QWidget* menue = f->Pn_Fundus_Buttons;
+        const QPoint wo = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (!QRect(menue->mapToGlobal(QPoint()), menue->size()).contains(wo))
+            Werkzeuge_schliessen(f);
+        return false;
+    }
+
+private:
+    TForm_Playlist_Fundus* f;
+};
+
 } // namespace
 
 void TForm_Playlist_Fundus::Fenster_Ereignisse_verbinden()
@@ -153,8 +209,14 @@ void TForm_Playlist_Fundus::Fenster_Ereignisse_verbinden()
     // A TAB or line break pasted into a tag or a search would reach the tag lists and the export.
     for (QLineEdit* feld : {Ed_sel_5, Ed_Laste_Select, Ed_Such})
         platform::keepOnOneLine(feld);
+    new Werkzeugfilter(this);
+    Tag_Beschriftungen_einpassen();
 
     DBNavigator5->setDataset(ZQuery1);
+    DBNavigator5->setDeleteQuestion([this] {
+        return QStringLiteral("Die Zeile \"") + ZQuery1->field(QStringLiteral("ATitel"))
+            + QStringLiteral("\" wird aus dem Fundus gelöscht!\r\n\r\nMöchten Sie den Vorgang fortsetzen?");
+    });
     bind(DBNavigator5, &platform::DatasetNavigator::deleted, this, &F::Alle_Zeilen_zaehlen);
 
     // Every data change of the archive view restarts the timer; a loop with the grid

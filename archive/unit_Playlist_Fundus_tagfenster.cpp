@@ -9,6 +9,27 @@
 #include "platform/errors.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
+
+namespace {
+const char kKeineTags[] = "Hier sind keine Tag-Einträge im Registration-File (= \".RGT-File\") hinterlegt";
+const char kNichtErreichbar[] = "Das zugehörige Registration-File (= \".RGT-File\") ist aktuell nicht erreichbar";
+} // namespace
+
+void TForm_Playlist_Fundus::Tag_Beschriftungen_einpassen()
+{
+    // The file's label takes the room its longer notice needs, from the right end of the line on;
+    // "Tags:" stands before it and the row's label keeps the rest.
+    const QFontMetrics fm(Lb_Select_Tags->font());
+    const int noetig = qMax(fm.horizontalAdvance(QString::fromUtf8(kKeineTags)),
+                            fm.horizontalAdvance(QString::fromUtf8(kNichtErreichbar)))
+        + 2 * Lb_Select_Tags->margin() + 2;
+    const int ende = Lb_Select_Tags->x() + Lb_Select_Tags->width();
+    const int breite = qMin(qMax(Lb_Select_Tags->width(), noetig), ende - Lb_Select_Kuerzel->x() - Label13->width() - 8 - 120);
+    Lb_Select_Tags->setGeometry(ende - breite, Lb_Select_Tags->y(), breite, Lb_Select_Tags->height());
+    Label13->move(Lb_Select_Tags->x() - Label13->width() - 2, Label13->y());
+    Lb_Select_Kuerzel->resize(Label13->x() - 8 - Lb_Select_Kuerzel->x(), Lb_Select_Kuerzel->height());
+}
 
 void TForm_Playlist_Fundus::Kuerzel_und_Tag_Manip_zeigen()
 {
@@ -16,6 +37,24 @@ void TForm_Playlist_Fundus::Kuerzel_und_Tag_Manip_zeigen()
     // While a bulk run walks the archive, the window waits for its end.
     if (!T || !ZQuery1->isActive() || T->Lauf_aktiv())
         return;
+    // No row (an empty archive, an empty view): no file to reach, nothing to say.
+    if (ZQuery1->recNo() < 0) {
+        T->Ed_SelTitel_Tag->clear();
+        T->Lb_Datensatz_Id->setText(QString());
+        T->Mm_Manip_oben->clear();
+        T->Mm_SelPfad_Tag->clear();
+        T->Mm_Manip_unten->clear();
+        T->Pn___Tags_Feld->setEnabled(false);
+        T->Bt_Felder_abgleichen->setEnabled(false);
+        T->Pn_Tag_unten->setEnabled(false);
+        T->Pn_Kein_Tag_oder_Pfad->hide();
+        Lb_Select_Kuerzel->clear();
+        Lb_Select_Tags->clear();
+        Kuerzel_Tag_Vergleich_Farbdarstellung();
+        T->Lb_Group_zahl->setText(QStringLiteral("0"));
+        T->show();
+        return;
+    }
     T->Ed_SelTitel_Tag->setText(ZQuery1->field(QStringLiteral("ATitel")));
     T->Lb_Datensatz_Id->setText(ZQuery1->field(QStringLiteral("PLId")));
     T->Mm_Manip_oben->setPlainText(ZQuery1->field(QStringLiteral("AF1")));
@@ -43,8 +82,7 @@ void TForm_Playlist_Fundus::Kuerzel_und_Tag_Manip_zeigen()
             T->Pn_Kein_Tag_oder_Pfad->hide();
         } else {
             T->Bt_Felder_abgleichen->setEnabled(false);
-            const QString text = QStringLiteral(
-                "Hier sind keine Tag-Einträge im Registration-File (= \".RGT-File\") hinterlegt");
+            const QString text = QString::fromUtf8(kKeineTags);
             Lb_Select_Tags->setText(text);
             T->Lb_Kein_Tag_oder_Pfad->setText(text);
             platform::setColor(T->Pn_Kein_Tag_oder_Pfad, 16247528);
@@ -55,8 +93,7 @@ void TForm_Playlist_Fundus::Kuerzel_und_Tag_Manip_zeigen()
         T->Bt_Felder_abgleichen->setEnabled(false);
         T->Pn_Tag_unten->setEnabled(false);
         T->Mm_Manip_unten->setPlainText(QString());
-        const QString text =
-            QStringLiteral("Das zugehörige Registration-File (= \".RGT-File\") ist aktuell nicht erreichbar");
+        const QString text = QString::fromUtf8(kNichtErreichbar);
         Lb_Select_Tags->setText(text);
         T->Lb_Kein_Tag_oder_Pfad->setText(text);
         platform::setColor(T->Pn_Kein_Tag_oder_Pfad, 15065855);

@@ -13,9 +13,13 @@
 #include "platform/desktop.h"
 #include "platform/errors.h"
 #include "platform/guard.h"
+#include "platform/screenfit.h"
 #include "platform/textset.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextCursor>
 
 TForm_ALLE_Kuerzel_und_Tags* Form_ALLE_Kuerzel_und_Tags = nullptr;
@@ -76,11 +80,48 @@ QString Tags_des_Fundus(platform::Connection& verbindung)
     return alle;
 }
 
+// The list as the memo shows it: a line ends only after a separator, so that no tag is cut in two
+// (the memo's own wrapping would also break at a blank, "-" or "/" inside a tag). The line ends are
+// line separators, which the memo's text gives back as line breaks. A tag longer than a whole line
+// is left to the memo's own wrapping.
+QString In_Zeilen(const QString& liste, const QPlainTextEdit* memo)
+{
+    const QFontMetricsF fm(memo->font());
+    const int balken = memo->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memo);
+    // The room of a line: the memo's inside less its margins, a possible scroll bar and the caret.
+    const qreal breite = memo->contentsRect().width() - 2 * memo->document()->documentMargin() - balken - 4;
+    QString zeilen;
+    qreal belegt = 0;
+    qsizetype anfang = 0;
+    while (anfang < liste.size()) {
+        // One tag with the separator after it; the first one with the separator before it too.
+        qsizetype ende = liste.indexOf(Trenner, anfang == 0 ? 1 : anfang);
+        ende = ende < 0 ? liste.size() : ende + 1;
+        const QString stueck = liste.mid(anfang, ende - anfang);
+        const qreal noetig = fm.horizontalAdvance(stueck);
+        if (belegt > 0 && belegt + noetig > breite && noetig <= breite) {
+            zeilen += QChar(QChar::LineSeparator);
+            belegt = 0;
+        }
+        zeilen += stueck;
+        belegt += noetig;
+        anfang = ende;
+    }
+    return zeilen;
+}
+
+// The memo's text as the list it shows, without the line ends.
+QString Liste_aus(const QPlainTextEdit* memo)
+{
+    return memo->toPlainText().remove(QLatin1Char('\n'));
+}
+
 } // namespace
 
 TForm_ALLE_Kuerzel_und_Tags::TForm_ALLE_Kuerzel_und_Tags(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
+    platform::fitToScreen(this);
     Form_ALLE_Kuerzel_und_Tags = this;
     platform::applyLayoutColors(this);
 
@@ -141,11 +182,11 @@ void TForm_ALLE_Kuerzel_und_Tags::Alle_Kuerzel_zeigen()
     if (memo > 320)
         memo = 320;
     Mm_Alle_TAGS->resize(Mm_Alle_TAGS->width(), memo);
-    setFixedSize(width(), memo + 64);
+    setFixedSize(platform::layoutSize(this).width(), memo + 64);
     show();
     // A second run, always: the first one collapses blanks beside separators only after it sorted,
     // so a tag that lost its blanks there can stand out of order or twice.
-    Mm_Alle_TAGS->setPlainText(globl::Kuerzel_bereinigen(alle));
+    Mm_Alle_TAGS->setPlainText(In_Zeilen(globl::Kuerzel_bereinigen(alle), Mm_Alle_TAGS));
 }
 
 QString TForm_ALLE_Kuerzel_und_Tags::Kuerzel_an_Position(const QString& liste, int caret)
@@ -163,13 +204,15 @@ QString TForm_ALLE_Kuerzel_und_Tags::Kuerzel_an_Position(const QString& liste, i
 
 void TForm_ALLE_Kuerzel_und_Tags::Mm_Alle_TAGSClick()
 {
-    const QString liste = Mm_Alle_TAGS->toPlainText();
     QTextCursor cursor = Mm_Alle_TAGS->textCursor();
     const int caret = cursor.position();
     cursor.setPosition(caret);
     cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     Mm_Alle_TAGS->setTextCursor(cursor);
-    const QString wort = Kuerzel_an_Position(liste, caret);
+    // The position in the list: the memo's line ends before the caret are not part of it.
+    const QString gezeigt = Mm_Alle_TAGS->toPlainText();
+    const int inListe = caret - int(gezeigt.left(caret).count(QLatin1Char('\n')));
+    const QString wort = Kuerzel_an_Position(Liste_aus(Mm_Alle_TAGS), inListe);
     if (wort.isEmpty())
         return;
     cursor.setPosition(caret);
@@ -255,6 +298,8 @@ void TForm_ALLE_Kuerzel_und_Tags::Schrift(int groesse)
     QFont schrift = Mm_Alle_TAGS->font();
     schrift.setPointSize(groesse);
     Mm_Alle_TAGS->setFont(schrift);
+    // Another font, other lines.
+    Mm_Alle_TAGS->setPlainText(In_Zeilen(Liste_aus(Mm_Alle_TAGS), Mm_Alle_TAGS));
 }
 
 void TForm_ALLE_Kuerzel_und_Tags::Bt_Schrift_AClick()

@@ -13,6 +13,7 @@
 #include "platform/guard.h"
 #include "platform/keypreview.h"
 #include "platform/lineinput.h"
+#include "platform/screenfit.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -74,6 +75,7 @@ private:
 TForm2::TForm2(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
+    platform::fitToScreen(this);
     Form2 = this;
     // The close box only: no minimise or maximise.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -13,11 +13,14 @@
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
 #include "platform/guard.h"
+#include "platform/screenfit.h"
 #include "platform/textfile.h"
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTimer>
 
 TFKey2* FKey2 = nullptr;
@@ -50,6 +53,7 @@ const char kDownloadVirello[] = "https://example.org/virello/download";
 TFKey2::TFKey2(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
+    platform::fitToScreen(this);
     FKey2 = this;
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     platform::applyLayoutColors(this);
@@ -115,7 +119,15 @@ void TFKey2::ZQuery2_erzeugen()
         },
         this);
     DataSource2->bindTo(DBGrid1);
+    // No row numbers: the columns start where the layout's sort arrows expect them; the titles stay
+    // plain while a row is selected.
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setHighlightSections(false);
     DBNavigator1->setDataset(ZQuery2);
+    DBNavigator1->setDeleteQuestion([this] {
+        return QStringLiteral("Die Zeile \"") + ZQuery2->field(QStringLiteral("BTITEL"))
+            + QStringLiteral("\" wird aus der Playliste gelöscht!\r\n\r\nMöchten Sie den Vorgang fortsetzen?");
+    });
 }
 
 void TFKey2::FormCreate()
@@ -156,7 +168,8 @@ void TFKey2::FormShow()
     setMaximumSize(948, 759);
     setMinimumSize(948, 580);
 
-    Pn_Begruessung_n->setGeometry(8, 32, width() - 16, height() - 36);
+    const QSize flaeche = platform::layoutSize(this);
+    Pn_Begruessung_n->setGeometry(8, 32, flaeche.width() - 16, flaeche.height() - 36);
     Pn_Dateiwahl_n->setGeometry(Pn_Begruessung_n->geometry());
     Pn_untererTeil->setGeometry(Pn_Begruessung_n->x(), Pn_untererTeil->y(), Pn_Begruessung_n->width(), 370);
     Form_resizen();
@@ -198,12 +211,36 @@ void TFKey2::Feldparameter()
     auto& spalten = DataSource2->columns();
     for (int i : {0, 9, 10, 11})
         spalten[i].visible = false;
-    const int breiten[] = {50, 180, 35, 215, 140, 210, 30, 40};
+    int breiten[] = {50, 180, 35, 215, 140, 210, 30, 40};
+
+    // The grid's font decides what the register-bank folder's title needs beside its sort arrows and
+    // what the viewer settings need; the file name gives up what they get more.
+    const QStyle* stil = DBGrid1->style();
+    const QFontMetrics titel(DBGrid1->horizontalHeader()->font());
+    const QFontMetrics zellen(DBGrid1->font());
+    const int titelrand = 2 * stil->pixelMetric(QStyle::PM_HeaderMargin, nullptr, DBGrid1->horizontalHeader()) + 2;
+    const int zellrand = 2 * (stil->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, DBGrid1) + 1) + 2;
+    int& regbk = breiten[4];
+    int& open = breiten[7];
+    const int vorher = regbk + open;
+    regbk = qMax(regbk, titel.horizontalAdvance(QStringLiteral("RegBk-Ordner")) + titelrand + Pn_UP_Down__PL_RegBank->width() + 1);
+    open = qMax(open, titel.horizontalAdvance(QStringLiteral("Open")) + titelrand);
+    for (const char* wert : {"OFF", "SCORE", "LYRICS", "TEXT"})
+        open = qMax(open, zellen.horizontalAdvance(QLatin1String(wert)) + zellrand);
+    breiten[5] = qMax(120, breiten[5] - (regbk + open - vorher));
+
     for (int i = 1; i <= 8; ++i) {
         spalten[i].visible = true;
         spalten[i].width = breiten[i - 1];
     }
     DataSource2->applyColumns();
+
+    // Each sort-arrow panel at the right end of the column it sorts, over the column's title.
+    const std::pair<QWidget*, int> pfeile[] = {{Pn_UP_Down_PL_Zaehler, 1}, {Pn_UP_Down_PL_Titel, 2}, {Pn_UP_Down__PL_RegBank, 5}};
+    for (const auto& [panel, spalte] : pfeile)
+        panel->move(DBGrid1->x() + DBGrid1->frameWidth() + DBGrid1->columnViewportPosition(spalte)
+                        + DBGrid1->columnWidth(spalte) - panel->width() - 1,
+                    panel->y());
 }
 
 void TFKey2::resizeEvent(QResizeEvent* event)
@@ -219,8 +256,9 @@ void TFKey2::FormResize()
 
 void TFKey2::Form_resizen()
 {
-    Pn_untererTeil->move(Pn_untererTeil->x(), height() - 374);
-    DBGrid1->resize(DBGrid1->width(), height() - 412);
+    const int hoehe = platform::layoutSize(this).height();
+    Pn_untererTeil->move(Pn_untererTeil->x(), hoehe - 374);
+    DBGrid1->resize(DBGrid1->width(), hoehe - 412);
 }
 
 void TFKey2::Bt_Start_EinverstandenClick()
@@ -342,6 +380,11 @@ void TFKey2::Ende_und_vorher_Rueckfrage()
     move(250, 150);
     Pn_untererTeil->hide();
     DBGrid1->hide();
+    // The farewell panel covers the whole window: the button bar above it goes with the rest.
+    const QList<QWidget*> leiste{Bt_PL_einlesen, Bt_PL_Liste_leeren, Bt_zum_tsv_Ordner, Bt_zum_Programm_Ordner,
+                                 Bt_Funktionstasten, Bt_Hints_abschalten, Pn_Farbe_Tooltip, Bt_Ende1};
+    for (QWidget* w : leiste)
+        w->hide();
     setMinimumSize(900, 521);
     setMaximumSize(900, 521);
     resize(900, 521);

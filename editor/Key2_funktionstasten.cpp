@@ -99,12 +99,14 @@ void TFKey2::Popup_FunktTasten_erzeugen()
     Popup_FunktTasten = new QMenu(this);
     Popup_FunktTasten->setObjectName(QStringLiteral("Popup_FunktTasten"));
 
-    // One item: its name, caption and action; an item without action does nothing when chosen.
+    // One item: its name, caption and action. An item without action shows disabled: it only tells its key.
     const auto eintrag = [this](QMenu* menue, const char* name, const QString& text, std::function<void()> aktion) {
         QAction* a = menue->addAction(text);
         a->setObjectName(QLatin1String(name));
         if (aktion)
             platform::bindFn(a, &QAction::triggered, this, [aktion](bool) { aktion(); });
+        else
+            a->setEnabled(false);
     };
     // Actions on the archive run only once its database is open.
     const auto archiv = [](void (TForm_Playlist_Fundus::*routine)()) {

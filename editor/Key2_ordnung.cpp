@@ -33,6 +33,9 @@ public:
                 const QString text = taste->text();
                 return !text.isEmpty() && text.at(0).isPrint() && !(taste->modifiers() & Qt::AltModifier);
             }
+            // Ctrl+Tab and Ctrl+Shift+Tab go on: they take the focus out of the grid.
+            if ((taste->modifiers() & Qt::ControlModifier) && (taste->key() == Qt::Key_Tab || taste->key() == Qt::Key_Backtab))
+                return false;
             // With Shift or Ctrl held the grid acts on no key.
             if (taste->key() == Qt::Key_Up)
                 platform::guarded([f] { f->nach_oben(); });

@@ -194,6 +194,8 @@ void TFKey2::Auf_Englisch_2()
             text += UeS(QLatin1String(z.key2));
         zuweisen(w, z.eigenschaft, text);
     }
+    // The tooltip switch says what a click does, in the language of the other captions.
+    Bt_Hints_abschalten->setText(UeS(platform::hintsEnabled() ? QStringLiteral("31") : QStringLiteral("32")));
 }
 
 void TForm_Playlist_Fundus::Uebersetzungen()

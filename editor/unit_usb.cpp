@@ -15,6 +15,7 @@
 #include "platform/guard.h"
 #include "platform/mirror.h"
 #include "platform/progress.h"
+#include "platform/screenfit.h"
 #include "platform/textfile.h"
 #include "platform/volumes.h"
 
@@ -142,6 +143,7 @@ Konvertiert Playlisten_konvertieren(const QString& ordner)
 TForm_USB::TForm_USB(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
+    platform::fitToScreen(this);
     Form_USB = this;
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     platform::applyLayoutColors(this);

@@ -4,12 +4,14 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
 
 namespace platform {
 
 namespace {
-QTranslator* g_qtTexte = nullptr; // installed while the program speaks German
+// Installed while the program speaks German; it goes with the application that owns it.
+QPointer<QTranslator> g_qtTexte;
 } // namespace
 
 void setApplicationFont()
@@ -28,8 +30,7 @@ bool setDialogLanguage(const QString& code, const QStringList& folders)
         return false;
     if (g_qtTexte) {
         QCoreApplication::removeTranslator(g_qtTexte);
-        delete g_qtTexte;
-        g_qtTexte = nullptr;
+        delete g_qtTexte.data();
     }
     if (code != QLatin1String("de"))
         return true;

@@ -14,4 +14,8 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 };
 
+// Ctrl+Tab and Ctrl+Shift+Tab move the focus out of the grid to the next or previous control,
+// as out of every control that keeps Tab for itself; Tab still moves between the grid's cells.
+void leaveByCtrlTab(QAbstractItemView* view);
+
 } // namespace platform

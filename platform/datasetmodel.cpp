@@ -1,5 +1,6 @@
 // The grid side of the dataset layer; kept apart so that database.cpp needs no widgets.
 #include "platform/database.h"
+#include "platform/datagrid.h"
 
 #include "platform/errors.h"
 
@@ -75,6 +76,7 @@ void DatasetModel::bindTo(QTableView* view)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
+    leaveByCtrlTab(view);
     applyColumns();
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &DatasetModel::viewCurrentChanged, Qt::UniqueConnection);

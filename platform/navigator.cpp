@@ -1,6 +1,7 @@
 #include "platform/navigator.h"
 
 #include "platform/database.h"
+#include "platform/dialogs.h"
 #include "platform/guard.h"
 
 #include <QHBoxLayout>
@@ -63,6 +64,7 @@ DatasetNavigator::DatasetNavigator(QWidget* parent) : QWidget(parent)
         auto* b = new QToolButton(this);
         b->setObjectName(QLatin1String(names[i]));
         b->setToolTip(QString::fromUtf8(hints[i]));
+        b->setAccessibleName(QString::fromUtf8(hints[i]));
         b->setIcon(glyph(Button(i), colour));
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(false);
@@ -126,6 +128,8 @@ void DatasetNavigator::last()
 void DatasetNavigator::deleteCurrent()
 {
     if (!m_dataset || m_dataset->recNo() < 0)
+        return;
+    if (m_deleteQuestion && !Sicherheitsabfrage(m_deleteQuestion()))
         return;
     m_dataset->deleteCurrent();
     emit deleted();

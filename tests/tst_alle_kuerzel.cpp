@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 using testsupport::archiveControl;
@@ -148,18 +150,55 @@ private slots:
         QString erwartet = "|";
         for (int i = 0; i < 20000; ++i)
             erwartet += QString("Kürzel %1|").arg(i, 5, 10, QChar('0'));
-        QCOMPARE(liste()->Mm_Alle_TAGS->toPlainText(), erwartet);
+        // The memo's lines end between tags; its text without the line ends is the list.
+        const QString gezeigt = liste()->Mm_Alle_TAGS->toPlainText();
+        QCOMPARE(QString(gezeigt).remove('\n'), erwartet);
+        QVERIFY(gezeigt.count('\n') > 1000);
         QCOMPARE(liste()->height(), 384);
 
         QTextCursor c = liste()->Mm_Alle_TAGS->textCursor();
-        c.setPosition(int(erwartet.size()));
+        c.setPosition(int(gezeigt.size()));
         liste()->Mm_Alle_TAGS->setTextCursor(c);
         liste()->Mm_Alle_TAGSClick();
         QCOMPARE(liste()->Ed__Kuerzel->text(), QString());
-        c.setPosition(int(erwartet.size()) - 3);
+        c.setPosition(int(gezeigt.size()) - 3);
         liste()->Mm_Alle_TAGS->setTextCursor(c);
         liste()->Mm_Alle_TAGSClick();
         QCOMPARE(Form_Playlist_Fundus->Ed_sel_5->text(), QString("|Kürzel 19999|"));
+    }
+
+    // The memo's lines end only between tags, in every font size: tags with blanks, "-" and "/" stay
+    // whole, and a click on a tag of a later line picks that tag.
+    void linesEndBetweenTags()
+    {
+        ProgramFixture program;
+        QString tags = "|";
+        for (int i = 0; i < 40; ++i)
+            tags += QString("Probe / %1|Rock-Pop %1|a/b-c %1|").arg(i);
+        zeile(program.databasePath(), "1", tags);
+        QVERIFY(program.openArchive());
+        const QString erwartet = globl::Kuerzel_bereinigen(tags);
+        for (QPushButton* schrift : {liste()->Bt_Schrift_C, liste()->Bt_Schrift_D, liste()->Bt_Schrift_A}) {
+            liste()->Alle_Kuerzel_zeigen();
+            schrift->click();
+            QPlainTextEdit* memo = liste()->Mm_Alle_TAGS;
+            QCOMPARE(memo->toPlainText().remove('\n'), erwartet);
+            int zeilen = 0;
+            for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+                const QString text = b.text();
+                for (int i = 1; i < b.layout()->lineCount(); ++i) {
+                    const int anfang = b.layout()->lineAt(i).textStart();
+                    const QChar davor = text.at(anfang - 1);
+                    QVERIFY2(davor == '|' || davor == QChar::LineSeparator,
+                             qPrintable(schrift->text() + ": " + text.mid(anfang - 12, 24)));
+                }
+                zeilen += b.layout()->lineCount();
+            }
+            QVERIFY(zeilen > 3);
+            const QString gezeigt = memo->toPlainText();
+            clickAtCharacter(memo, int(gezeigt.lastIndexOf("Rock-Pop 39")) + 3);
+            QCOMPARE(liste()->Ed__Kuerzel->text(), QString("|Rock-Pop 39|"));
+        }
     }
 
     // The memo grows by 17 for every 70 bytes of the list, up to 320; the window is 64 higher.

@@ -571,7 +571,8 @@ private slots:
     }
 
     // The archive's navigator on three rows: the four moves, buttons enabled only where they
-    // act, and delete: no question, the row gone from the file, both counters right.
+    // act and named after their actions, and delete: a question naming the row, No keeps it,
+    // Yes takes it from the file, both counters right.
     void archiveNavigator()
     {
         ProgramFixture program;
@@ -591,6 +592,11 @@ private slots:
             return s;
         };
 
+        QStringList namen;
+        for (auto b : {N::First, N::Prior, N::Next, N::Last, N::Delete})
+            namen << knopf(b)->accessibleName();
+        QCOMPARE(namen, (QStringList{"Erster Datensatz", "Vorheriger Datensatz", "Nächster Datensatz",
+                                     "Letzter Datensatz", "Datensatz löschen"}));
         QCOMPARE(aktuellerTitel(), QString("Anna"));
         QCOMPARE(frei(), QString("00111"));
         knopf(N::Next)->click();
@@ -610,6 +616,14 @@ private slots:
         QCOMPARE(F()->Lb_Rec_aktuell->text(), QString("2"));
         QCOMPARE(F()->Lb_Rec_alle->text(), QString("3"));
         knopf(N::Last)->click();
+        program.dialogs.answerNo();
+        knopf(N::Delete)->click();
+        QCOMPARE(program.dialogs.questions(),
+                 QStringList{"Die Zeile \"Carl\" wird aus dem Fundus gelöscht!\r\n\r\nMöchten Sie den Vorgang fortsetzen?"});
+        QCOMPARE(program.dialogs.shown().last().caption, QString("Sicherheitsabfrage"));
+        QCOMPARE(column(db, "SELECT ATitel FROM PL_Tab ORDER BY PLId"), (QStringList{"Anna", "Bert", "Carl"}));
+        QCOMPARE(aktuellerTitel(), QString("Carl"));
+        program.dialogs.answerYes();
         knopf(N::Delete)->click();
         QCOMPARE(column(db, "SELECT ATitel FROM PL_Tab ORDER BY PLId"), (QStringList{"Anna", "Bert"}));
         QCOMPARE(shownTitles(), QStringList{"Anna"});
@@ -617,11 +631,13 @@ private slots:
         QCOMPARE(F()->Lb_Rec_aktuell->text(), QString("1"));
         QCOMPARE(F()->Lb_Rec_alle->text(), QString("2"));
         QCOMPARE(frei(), QString("00001"));
+        program.dialogs.answerYes();
         knopf(N::Delete)->click();
         QCOMPARE(frei(), QString("00000"));
         QCOMPARE(F()->Lb_Rec_aktuell->text(), QString("0"));
         QCOMPARE(F()->Lb_Rec_alle->text(), QString("1"));
-        QVERIFY(program.dialogs.shown().isEmpty());
+        QCOMPARE(program.dialogs.questions().size(), 3);
+        QCOMPARE(program.problems(), QString());
 
         // "Zeile löschen" keeps the counter of all rows right too.
         F()->DB_Alle_zeigen_Sort_Titel(1);
@@ -629,8 +645,8 @@ private slots:
         QCOMPARE(F()->Lb_Rec_alle->text(), QString("0"));
     }
 
-    // The main window's navigator over the playlist: it moves and deletes the playlist's rows and,
-    // as a bar of the platform, leaves the change indicator alone.
+    // The main window's navigator over the playlist: it moves and, after a question naming the row,
+    // deletes the playlist's rows; as a bar of the platform it leaves the change indicator alone.
     void playlistNavigator()
     {
         ProgramFixture program;
@@ -644,10 +660,18 @@ private slots:
         QCOMPARE(nav->dataset(), FKey2->ZQuery2);
         nav->button(platform::DatasetNavigator::Next)->click();
         QCOMPARE(FKey2->ZQuery2->field("BTITEL"), QString("Zwei"));
+        program.dialogs.answerNo();
+        nav->button(platform::DatasetNavigator::Delete)->click();
+        QCOMPARE(column(program.databasePath(), "SELECT BTITEL FROM PL1"), (QStringList{"Eins", "Zwei"}));
+        program.dialogs.answerYes();
         nav->button(platform::DatasetNavigator::Delete)->click();
         QCOMPARE(column(program.databasePath(), "SELECT BTITEL FROM PL1"), QStringList{"Eins"});
+        QCOMPARE(program.dialogs.questions(),
+                 QStringList(2, "Die Zeile \"Zwei\" wird aus der Playliste gelöscht!\r\n\r\nMöchten Sie den Vorgang fortsetzen?"));
+        QCOMPARE(program.dialogs.shown().last().caption, QString("Sicherheitsabfrage"));
+        QCOMPARE(nav->button(platform::DatasetNavigator::Delete)->accessibleName(), QString("Datensatz löschen"));
         QVERIFY(!FKey2->Aenderung_angezeigt());
-        QVERIFY(program.dialogs.shown().isEmpty());
+        QCOMPARE(program.problems(), QString());
     }
 
     // The timer's step fills the tag window for the row that became current: the row's tags, its
@@ -746,6 +770,97 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), F()->DBGrid_Fundus);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(aktuellerTitel(), QString("Beta"));
+    }
+
+    // The tools panel is a menu: Escape, a click elsewhere in the window and choosing one of its buttons
+    // close it; a click inside it leaves it open. Once closed, a click at the tag field's place reaches
+    // the tag field, not "Fundus neu erstellen und sichern" that lay over it.
+    void toolsPanelClosesLikeAMenu()
+    {
+        ProgramFixture program;
+        archiveRow(program.databasePath(), "Anna");
+        QVERIFY(program.openArchive());
+        QWidget* menue = F()->Pn_Fundus_Buttons;
+        const auto oeffnen = [&] {
+            F()->Bt_Mein_Fundus->click();
+            QVERIFY(menue->isVisible());
+        };
+        const QPoint feldMitte = F()->Ed_sel_5->mapTo(F(), F()->Ed_sel_5->rect().center());
+        oeffnen();
+        QCOMPARE(F()->childAt(feldMitte), static_cast<QWidget*>(F()->Bt_Del_DS_ALLE));
+
+        F()->Bt_zum_Fundusordner->setFocus();
+        QTest::keyClick(F()->Bt_zum_Fundusordner, Qt::Key_Escape);
+        QVERIFY(!menue->isVisible());
+        QCOMPARE(F()->focusWidget(), F()->Bt_Mein_Fundus);
+
+        oeffnen();
+        QTest::mouseClick(F()->Label10, Qt::LeftButton);
+        QVERIFY(menue->isVisible());
+        QTest::mouseClick(F()->Label16, Qt::LeftButton);
+        QVERIFY(!menue->isVisible());
+
+        oeffnen();
+        QTest::mouseClick(F()->Bt_zum_Fundusordner, Qt::LeftButton);
+        QCOMPARE(program.desktop.opened, QStringList{Key2::Fundusordner});
+        QVERIFY(!menue->isVisible());
+        QCOMPARE(F()->childAt(feldMitte), static_cast<QWidget*>(F()->Ed_sel_5));
+        QCOMPARE(program.problems(), QString());
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab take the focus out of the archive's and the playlist's grid, forwards
+    // and backwards; Tab alone stays in the grid and moves to the next cell.
+    void ctrlTabLeavesTheGrids()
+    {
+        ProgramFixture program;
+        archiveRow(program.databasePath(), "Anna");
+        QVERIFY(program.openArchive());
+        F()->ZConnection1->exec("INSERT INTO PL1 (BSORT, BTITEL) VALUES ('00001', 'Eins')");
+        FKey2->ZQuery2->refresh();
+        for (QTableView* grid : {static_cast<QTableView*>(F()->DBGrid_Fundus), FKey2->DBGrid1}) {
+            QWidget* fenster = grid->window();
+            const auto imGitter = [&] {
+                QWidget* f = fenster->focusWidget();
+                return f == grid || grid->isAncestorOf(f);
+            };
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, 1));
+            QTest::keyClick(grid, Qt::Key_Tab);
+            QVERIFY2(imGitter(), qPrintable(grid->objectName()));
+            QCOMPARE(grid->currentIndex().column(), 2);
+            QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+            QVERIFY2(!imGitter(), qPrintable(grid->objectName()));
+            QWidget* danach = fenster->focusWidget();
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            QVERIFY2(!imGitter(), qPrintable(grid->objectName()));
+            QVERIFY(fenster->focusWidget() != danach);
+        }
+        QCOMPARE(program.problems(), QString());
+    }
+
+    // An empty archive has no file to reach: the tag labels say nothing. A row whose file is missing
+    // says so, and the file's label holds either of its notices whole.
+    void tagLabelsOfAnEmptyArchive()
+    {
+        ProgramFixture program;
+        QVERIFY(program.openArchive());
+        F()->Kuerzel_und_Tag_Manip_zeigen();
+        QCOMPARE(F()->Lb_Select_Tags->text(), QString());
+        QCOMPARE(F()->Lb_Select_Kuerzel->text(), QString());
+        QVERIFY(!F_TagManip->Pn_Kein_Tag_oder_Pfad->isVisible());
+
+        archiveRow(program.databasePath(), "Eins", {{"APfad", program.path("Regs/fehlt.RGT")}});
+        F()->DB_Alle_zeigen_Sort_Titel(1);
+        F()->Kuerzel_und_Tag_Manip_zeigen();
+        QLabel* label = F()->Lb_Select_Tags;
+        QCOMPARE(label->text(), QString("Das zugehörige Registration-File (= \".RGT-File\") ist aktuell nicht erreichbar"));
+        for (const QString& text : {label->text(), QString("Hier sind keine Tag-Einträge im Registration-File (= \".RGT-File\") hinterlegt")})
+            QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(text), qPrintable(text));
+        QVERIFY(label->parentWidget()->rect().contains(label->geometry()));
+        QVERIFY(F()->Label13->geometry().right() < label->x());
+        QVERIFY(F()->Lb_Select_Kuerzel->geometry().right() < F()->Label13->x());
+        QCOMPARE(program.problems(), QString());
     }
 
     // Tags may hold "<" and ">": a tag list that looks like markup shows as typed, not as formatted text.

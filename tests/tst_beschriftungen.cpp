@@ -8,11 +8,15 @@
 #include "editor/Key2.h"
 #include "editor/unit_usb.h"
 #include "platform/appearance.h"
+#include "platform/database.h"
 #include "tests/support/program_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTableWidget>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -105,7 +109,106 @@ private slots:
     void registrationHintLinesFit();
     void dialogsSpeakTheProgramsLanguage();
     void missingTranslationLeavesEnglish();
+    void englishWelcomeCaptions();
+    void playlistColumnsShowTitlesAndValues();
+    void farewellPanelCoversTheWindow();
 };
+
+// While the English notice shows, no caption of the welcome panel and the button bar is one of the
+// table's German texts that has an English one.
+void TstBeschriftungen::englishWelcomeCaptions()
+{
+    class Beobachter final : public platform::Dialogs {
+    public:
+        QStringList deutsch;
+        void message(const QString&) override
+        {
+            QSet<QString> nurDeutsch;
+            const QTableWidget* tabelle = FKey2->StringGrid1;
+            for (int r = 0; r < tabelle->rowCount(); ++r) {
+                const QTableWidgetItem* de = tabelle->item(r, 2);
+                const QTableWidgetItem* en = tabelle->item(r, 3);
+                if (de && en && de->text() != en->text())
+                    nurDeutsch << de->text();
+            }
+            for (QAbstractButton* knopf : FKey2->findChildren<QAbstractButton*>())
+                if (knopf->isVisible() && nurDeutsch.contains(knopf->text()))
+                    deutsch << knopf->objectName() + " \"" + knopf->text() + "\"";
+        }
+        void error(const QString&) override {}
+        bool yesNo(const QString&, const QString&) override { return false; }
+        QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+        QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+        QString chooseFolder(const QString&, const QString&) override { return {}; }
+        bool inputText(const QString&, const QString&, QString&) override { return false; }
+    };
+
+    testsupport::ProgramFixture program;
+    QVERIFY(program.start());
+    QCOMPARE(FKey2->Bt_Hints_abschalten->text(), QStringLiteral("Tooltips aus"));
+    Beobachter beobachter;
+    platform::setDialogs(&beobachter);
+    FKey2->Bt_eng->click();
+    platform::setDialogs(&program.dialogs);
+    QCOMPARE(beobachter.deutsch, QStringList());
+    QCOMPARE(FKey2->Bt_Hints_abschalten->text(), QStringLiteral("Tooltips aus"));
+    FKey2->Bt_Hints_abschalten->click();
+    QCOMPARE(FKey2->Bt_Hints_abschalten->text(), QStringLiteral("Tooltips an"));
+}
+
+// The playlist grid: no column title runs under the sort arrows over it, and the viewer column shows
+// its title and the four viewer settings whole.
+void TstBeschriftungen::playlistColumnsShowTitlesAndValues()
+{
+    testsupport::ProgramFixture program;
+    QVERIFY(program.openArchive());
+    for (const char* open : {"SCORE", "LYRICS", "TEXT", "OFF"})
+        Form_Playlist_Fundus->ZConnection1->exec(
+            "INSERT INTO PL1 (BSORT, BTITEL, BRegBk, BOPEN) VALUES ('00001', 'Lied', 'Bank', :o)", {{"o", QString(open)}});
+    FKey2->ZQuery2->refresh();
+    QTableView* grid = FKey2->DBGrid1;
+    QCoreApplication::processEvents();
+    const QHeaderView* kopf = grid->horizontalHeader();
+    const int titelrand = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, kopf);
+    const auto anfang = [grid](int spalte) {
+        return grid->viewport()->mapTo(FKey2, QPoint(grid->columnViewportPosition(spalte), 0)).x();
+    };
+    const std::pair<QWidget*, int> pfeile[] = {{FKey2->Pn_UP_Down_PL_Titel, 2}, {FKey2->Pn_UP_Down__PL_RegBank, 5}};
+    for (const auto& [panel, spalte] : pfeile) {
+        const QString titel = grid->model()->headerData(spalte, Qt::Horizontal).toString();
+        const int ende = anfang(spalte) + titelrand + kopf->fontMetrics().horizontalAdvance(titel);
+        QVERIFY2(ende < panel->x(), qPrintable(QString("%1 ends at %2, arrows at %3").arg(titel).arg(ende).arg(panel->x())));
+        QVERIFY2(panel->x() + panel->width() <= anfang(spalte) + grid->columnWidth(spalte), qPrintable(titel));
+    }
+    const int zellrand = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    for (const char* text : {"SCORE", "LYRICS", "TEXT", "OFF"})
+        QVERIFY2(grid->fontMetrics().horizontalAdvance(QLatin1String(text)) + zellrand <= grid->columnWidth(8), text);
+    QVERIFY(kopf->fontMetrics().horizontalAdvance("Open") + titelrand <= grid->columnWidth(8));
+}
+
+// After the closing routine the farewell panel covers every control of the main window.
+void TstBeschriftungen::farewellPanelCoversTheWindow()
+{
+    testsupport::ProgramFixture program;
+    QVERIFY(program.start());
+    FKey2->Bt_Start_Einverstanden->click();
+    FKey2->Bt_PlayList_keine_laden->click();
+    FKey2->Bt_Ende1->click();
+    QWidget* abschied = FKey2->Pn_Abschied;
+    const QRect bedeckt(abschied->mapTo(FKey2, QPoint()), abschied->size());
+    QVERIFY(abschied->isVisible());
+    QStringList sichtbar;
+    for (QWidget* w : FKey2->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith("qt_") || w == abschied
+            || abschied->isAncestorOf(w) || w->isAncestorOf(abschied))
+            continue;
+        // What of it the window shows, and that not under the panel.
+        const QRect gezeigt = QRect(w->mapTo(FKey2, QPoint()), w->size()) & FKey2->rect();
+        if (!gezeigt.isEmpty() && !bedeckt.contains(gezeigt))
+            sichtbar << w->objectName();
+    }
+    QVERIFY2(sichtbar.isEmpty(), qPrintable(sichtbar.join(", ")));
+}
 
 void TstBeschriftungen::captionsFitTheirControls()
 {

@@ -463,8 +463,10 @@ private slots:
             weitere << a->objectName() + " " + a->text();
         QCOMPARE(weitere, (QStringList{"MN_Pos_alles_zeigen [Pos]    Fundus: Alle Datensätze zeigen, sortiert nach Titel",
                                        "Mn_Alphabet_Datenregister Alphabetische Ordnerstruktur erstellen"}));
+        // The items whose keys work through the key dispatcher alone show disabled, with their captions.
+        const QStringList nurTasten{"MN_SelKuerzel_in_Fundus_F4", "MN_SelKuerzel_in_Selektion_F5", "MN_DS_Anzeige"};
         for (QAction* a : FKey2->Popup_FunktTasten->findChildren<QAction*>())
-            QVERIFY(a->isEnabled());
+            QVERIFY2(a->isEnabled() != nurTasten.contains(a->objectName()), qPrintable(a->objectName()));
     }
 
     // Both "Funktionstasten" buttons open the menu: the main window's on a click and as its

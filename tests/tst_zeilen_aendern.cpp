@@ -622,7 +622,8 @@ private slots:
         QApplication::sendEvent(FKey2->Combo_Regist_n, &rein);
         QVERIFY(FKey2->Pn_Reg_Hinweis->isVisible());
         QCOMPARE(FKey2->Pn_Reg_Hinweis->pos(), QPoint(336, 256));
-        QCOMPARE(FKey2->Pn_Reg_Hinweis->parentWidget(), static_cast<QWidget*>(FKey2));
+        // On the window's page, beside the grid and the lower panel, not inside either.
+        QCOMPARE(FKey2->Pn_Reg_Hinweis->parentWidget(), FKey2->DBGrid1->parentWidget());
         QEvent raus(QEvent::Leave);
         QApplication::sendEvent(FKey2->Combo_Regist_n, &raus);
         QVERIFY(!FKey2->Pn_Reg_Hinweis->isVisible());

@@ -6,6 +6,7 @@
 #include "editor/Key2.h"
 #include "editor/program.h"
 #include "platform/database.h"
+#include "tests/support/screen.h"
 #include "tests/support/testdb.h"
 
 #include <QDir>
@@ -14,6 +15,15 @@
 #include <QTest>
 
 namespace testsupport {
+
+namespace {
+// Before the test's application starts: the windows on a screen as large as they are laid out for.
+const bool g_standardScreen = [] {
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        useOffscreenScreen("1920x1080");
+    return true;
+}();
+} // namespace
 
 ProgramFixture::ProgramFixture() : ProgramFixture(Options{}) {}
 

@@ -1,0 +1,31 @@
+#pragma once
+// Every window inside its screen.
+//
+// The windows are laid out in pixels for a large screen. On a smaller one (a laptop's
+// 1366 x 768, a netbook's 1024 x 768) a window the program places partly outside the
+// available area of its screen (the screen less its task bars) is moved inside it, and a
+// window larger than that area becomes as large as the area allows while its controls keep
+// their places and sizes on a page that scrolls.
+//
+// The page: at creation every control of the window moves onto one page inside a scroll view
+// that fills the window. The page has the window's layout size: the size the window's own
+// code gives it (or the user, by dragging its border), never less than its minimum size. While
+// the window fits, page and window are the same size and no scroll bar shows.
+//
+// Only the program's own placing is corrected (a move or resize from the code, the showing):
+// where the user drags a window stays his choice.
+#include <QSize>
+
+class QWidget;
+
+namespace platform {
+
+// Puts the window's controls onto its scrolling page and keeps the window inside the available
+// area of its screen from now on. Call it once, right after the window's controls are created.
+void fitToScreen(QWidget* window);
+
+// The size the window's controls are laid out for: the page's size; the window's own size for a
+// window without a page. The windows' own layout routines read this rather than their size.
+QSize layoutSize(const QWidget* window);
+
+} // namespace platform
