@@ -159,7 +159,7 @@ private slots:
         const QString hinweis = box->toolTip();
         QVERIFY(hinweis.startsWith("Wählen Sie bitte den richtigen Laufwerksbuchstaben"));
         QMap<QString, QRect> lage;
-        for (QWidget* w : Form_USB->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QWidget* w : box->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) // the window's page
             lage[w->objectName()] = w->geometry();
         QCOMPARE(lage.value("CB_LW_Buchstabe"), QRect(617, 552, 64, 25));
 
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(feld->rect().contains(feld->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()));
         QCOMPARE(box->toolTip(), pfad + "\n\n" + hinweis);
         QCOMPARE(Form_USB->Laufwerk(), pfad);
-        for (QWidget* w : Form_USB->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QWidget* w : box->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) // the window's page
             QCOMPARE(w->geometry(), lage.value(w->objectName()));
 
         // No drive: the hint alone.
