@@ -15,6 +15,7 @@
 
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
@@ -212,7 +213,8 @@ void TstSchreibschleifen::tagSortOfAllRows()
         QCOMPARE(z.at(1), erwartet.at(z.at(0)));
 }
 
-// "Alle Zeilen an die Playliste": every shown archive row, in the grid's order, one playlist row each.
+// "Alle Zeilen an die Playliste": every shown archive row, in the grid's order, one playlist row each;
+// the playlist grid reads its rows once, when the keys and the duplicate removal are done.
 void TstSchreibschleifen::shownArchiveRowsIntoThePlaylist()
 {
     testsupport::ProgramFixture program;
@@ -238,10 +240,12 @@ void TstSchreibschleifen::shownArchiveRowsIntoThePlaylist()
         erwartet << z;
     QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), erwartet.size());
     testsupport::answerInTurn(program.dialogs, QStringLiteral("jj"));
+    QSignalSpy playlistGelesen(FKey2->ZQuery2, &platform::Dataset::dataReset);
 
     testsupport::archiveControl<QPushButton>("Bt_Alle_Sel_an_PL1")->click();
 
     QVERIFY2(program.dialogs.errors().isEmpty() && program.dialogs.unexpected().isEmpty(), qPrintable(program.problems()));
+    QCOMPARE(playlistGelesen.count(), 1);
     QList<QStringList> playliste;
     for (const QStringList& z : testsupport::rows(db, QStringLiteral("SELECT BTITEL, BLaufw || BPFAD || BRegBk || "
                                                                     "BFileName, BREG, BOPEN FROM PL1 ORDER BY PL1_Id")))
@@ -249,8 +253,10 @@ void TstSchreibschleifen::shownArchiveRowsIntoThePlaylist()
     QCOMPARE(playliste, erwartet);
 }
 
-// "Alle Zeilen in den Fundus": every playlist row becomes an archive row with the typed tag,
-// duplicates go, and rows that share a path with others (new or old ones) share their tags.
+// "Alle Zeilen in den Fundus": every playlist row, in the grid's order, becomes an archive row
+// with the typed tag, duplicates go, and rows that share a path with others (new or old ones)
+// share their tags. The archive grid is closed and read again at the start, read once after the
+// copy and once after the merge; the playlist grid once.
 void TstSchreibschleifen::playlistRowsIntoTheArchive()
 {
     playlisttest::Programm p;
@@ -282,8 +288,11 @@ void TstSchreibschleifen::playlistRowsIntoTheArchive()
         }
         t.commit();
     }
-    FKey2->PL1_sortieren_b(1);
+    // The grid by title, descending: not the order of the rows in the table.
+    FKey2->PL1_sortieren_a(2);
     QCOMPARE(FKey2->ZQuery2->recordCount(), 2400);
+    std::stable_sort(playlist.begin(), playlist.end(),
+                     [](const Zeile& a, const Zeile& b) { return a.titel.toUpper() > b.titel.toUpper(); });
 
     // The archive as it ends: the old rows, then each new row unless the same one came before,
     // then the merge by path over all of them.
@@ -333,10 +342,14 @@ void TstSchreibschleifen::playlistRowsIntoTheArchive()
 
     Form_Playlist_Fundus->Ed_sel_5->setText(QStringLiteral("k"));
     p.program.dialogs.answerYes();
+    QSignalSpy archivGelesen(Form_Playlist_Fundus->ZQuery1, &platform::Dataset::dataReset);
+    QSignalSpy playlistGelesen(FKey2->ZQuery2, &platform::Dataset::dataReset);
 
     FKey2->Bt_ALLE_DS_in_den_Fundus_n->click();
 
     QVERIFY2(p.program.dialogs.errors().isEmpty() && p.program.dialogs.unexpected().isEmpty(), qPrintable(p.program.problems()));
+    QCOMPARE(archivGelesen.count(), 4);
+    QCOMPARE(playlistGelesen.count(), 1);
     QCOMPARE(p.program.dialogs.messages(),
              QStringList{QStringLiteral("Es wurden %1 Datensätze in Ihren Fundus übernommen.").arg(archiv.size() - alt)});
     QCOMPARE(testsupport::rows(p.program.databasePath(),
