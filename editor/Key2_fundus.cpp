@@ -188,7 +188,8 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
                 // the keys and the duplicate removal are done.
                 platform::DatasetUpdate einmal{f->ZQuery1, ZQuery2};
                 {
-                    // One transaction for the copy; what was copied before a failing row stays.
+                    // One transaction for the copy, the keys and the duplicate removal; what was
+                    // copied before a failing row stays.
                     platform::Transaction transaktion(*f->ZConnection1);
                     // Every playlist row is read before the first one goes into the archive: with the
                     // grid's own statement in one pass where it still gives the grid's rows.
@@ -229,13 +230,13 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
                         if (kopiert % 20 == 0)
                             Fortschritt_zeigen(kopiert);
                     }
+                    // The keys of the new rows are made once, for the duplicate removal below.
+                    if (kopiert > 0)
+                        Sammelspalte_XX3_AF5_fuellen(2);
+                    f->DB_Alle_zeigen_Sort_Titel(1);
+                    f->DB_Doppelte_vom_Fundus_entfernen();
                     transaktion.commit();
                 }
-                // The keys of the new rows are made once, for the duplicate removal below.
-                if (kopiert > 0)
-                    Sammelspalte_XX3_AF5_fuellen(2);
-                f->DB_Alle_zeigen_Sort_Titel(1);
-                f->DB_Doppelte_vom_Fundus_entfernen();
                 einmal.finish();
             }
             // The keys are as the removal left them until the merge below, which changes only tags:
