@@ -112,12 +112,16 @@ void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen(
     QStringList zeilen;
     zeilen.reserve(ZQuery1->recordCount());
     int zaehler = 0;
+    // The keys, the new order and the duplicate removal each refresh the playlist grid:
+    // it reads PL1 once, when they are done.
+    platform::DatasetUpdate einmal{haupt->ZQuery2};
     {
-        // One transaction: every shown row is read, as it stands at one moment, before the first
-        // row goes into the playlist; with the view's own statement in one pass where it still
-        // gives the view's rows, else through the view.
+        // One transaction for the rows, their keys and the duplicate removal; what ran before a
+        // failure stays. Every shown row is read, as it stands at one moment, before the first
+        // row goes into the playlist: by the keys the grid holds in one statement where all their
+        // rows are there, else through the view.
         platform::Transaction transaktion(*ZConnection1);
-        if (platform::readViewRows(*ZConnection1, *ZQuery1, QStringLiteral("PLId"),
+        if (platform::readHeldRows(*ZConnection1, *ZQuery1, QStringLiteral("PL_Tab"), QStringLiteral("PLId"),
                                    {QStringLiteral("ATitel"), QStringLiteral("APfad"), QStringLiteral("AReg"),
                                     QStringLiteral("AOpen")},
                                    [&zeilen](const platform::Cursor& z) {
@@ -136,20 +140,17 @@ void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen(
             if (zaehler % 40 == 0)
                 haupt->Fortschritt_zeigen(zaehler);
         }
+        haupt->Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
+
+        haupt->Sammelspalte_XX3_AF5_fuellen(1);
+        haupt->ProgressBar1->setValue(0);
+        haupt->PL1_sortieren_b(1);
+        ende.dismiss();
+        ZQuery1->enableControls();
+
+        haupt->DB_Doppelte_vom_Hauptfenster_entfernen();
         transaktion.commit();
     }
-    haupt->Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
-
-    // The keys, the new order and the duplicate removal each refresh the playlist grid:
-    // it reads PL1 once, when they are done.
-    platform::DatasetUpdate einmal{haupt->ZQuery2};
-    haupt->Sammelspalte_XX3_AF5_fuellen(1);
-    haupt->ProgressBar1->setValue(0);
-    haupt->PL1_sortieren_b(1);
-    ende.dismiss();
-    ZQuery1->enableControls();
-
-    haupt->DB_Doppelte_vom_Hauptfenster_entfernen();
     einmal.finish();
     Playlist_nach_Uebergabe(haupt);
 }

@@ -22,4 +22,11 @@ class Dataset;
 bool readViewRows(Connection& connection, const Dataset& view, const QString& keyField, const QStringList& fields,
                   const std::function<void(const Cursor&)>& row);
 
+// The same for a view that holds a few of a table's many rows: the rows of the keys the view
+// holds are read in one statement by key, in view order, as they stand now (the view's own
+// statement is not run again). `table` is the table behind the view, `keyField` its key.
+// False when the view holds no keys only, lacks a field, or a held key's row is gone.
+bool readHeldRows(Connection& connection, const Dataset& view, const QString& table, const QString& keyField,
+                  const QStringList& fields, const std::function<void(const Cursor&)>& row);
+
 } // namespace platform
