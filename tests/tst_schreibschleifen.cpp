@@ -213,7 +213,7 @@ void TstSchreibschleifen::tagSortOfAllRows()
         QCOMPARE(z.at(1), erwartet.at(z.at(0)));
 }
 
-// "Alle Zeilen an die Playliste": every shown archive row, in the grid's order, one playlist row each;
+// "Alle Zeilen an die Playliste": every shown archive row of a search, in the grid's order, one playlist row each;
 // the playlist grid reads its rows once, when the keys and the duplicate removal are done.
 void TstSchreibschleifen::shownArchiveRowsIntoThePlaylist()
 {
@@ -224,22 +224,26 @@ void TstSchreibschleifen::shownArchiveRowsIntoThePlaylist()
         c.setDatabase(db);
         c.open();
         platform::Transaction t(c);
-        for (int i = 0; i < 2200; ++i)
-            c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1) VALUES (:t, :p, :r, :o, '')"),
-                   {{QStringLiteral("t"), QStringLiteral("Titel %1").arg((i * 7919) % 2200, 4, 10, QLatin1Char('0'))},
+        // Every third row carries the tag the grid is searched for: 2,200 of 6,600 rows are shown.
+        for (int i = 0; i < 6600; ++i)
+            c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1) VALUES (:t, :p, :r, :o, :f)"),
+                   {{QStringLiteral("t"), QStringLiteral("Titel %1").arg((i * 7919) % 6600, 4, 10, QLatin1Char('0'))},
                     {QStringLiteral("p"), QStringLiteral("I:/Regs/B%1/F%2.RGT").arg(i % 13).arg(i)},
                     {QStringLiteral("r"), QString::number(i % 10)},
-                    {QStringLiteral("o"), i % 2 ? QStringLiteral("OFF") : QStringLiteral("SCORE")}});
+                    {QStringLiteral("o"), i % 2 ? QStringLiteral("OFF") : QStringLiteral("SCORE")},
+                    {QStringLiteral("f"), i % 3 == 0 ? QStringLiteral("|x|") : QStringLiteral("|y|")}});
         t.commit();
     }
     QVERIFY(program.openArchive());
+    Form_Playlist_Fundus->Suchen_in_AF1_Fundus(QStringLiteral("|x|"));
     // The rows as the grid shows them, read whole: title, path, registration, viewer.
     QList<QStringList> erwartet;
     for (const QStringList& z : testsupport::rows(db, QStringLiteral("SELECT ATitel, APfad, AReg, AOpen FROM PL_Tab "
-                                                                    "ORDER BY UPPER(ATitel)")))
+                                                                    "WHERE AF1 = '|x|' ORDER BY UPPER(ATitel)")))
         erwartet << z;
+    QCOMPARE(erwartet.size(), 2200);
     QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), erwartet.size());
-    testsupport::answerInTurn(program.dialogs, QStringLiteral("jj"));
+    testsupport::answerInTurn(program.dialogs, QStringLiteral("j"));
     QSignalSpy playlistGelesen(FKey2->ZQuery2, &platform::Dataset::dataReset);
 
     testsupport::archiveControl<QPushButton>("Bt_Alle_Sel_an_PL1")->click();
