@@ -358,7 +358,9 @@ void TForm_Playlist_Fundus::DB_Doppelte_vom_Fundus_entfernen()
     ZConnection1->exec(QStringLiteral(
         "Delete from PL_Tab   Where PLId NOT IN ( Select Min(PLId) from PL_Tab   Group by AF5 )"));
     DB_Alle_zeigen_Sort_Titel(1);
-    Lb_Rec_alle->setText(QString::number(ZQuery1->recordCount()));
+    // While the view waits to be read, the count above is the table's.
+    if (!ZQuery1->updating())
+        Lb_Rec_alle->setText(QString::number(ZQuery1->recordCount()));
 }
 
 QString TForm_Playlist_Fundus::Maxid()

@@ -11,6 +11,7 @@
 #include "platform/guard.h"
 #include "platform/progress.h"
 #include "platform/textfile.h"
+#include "platform/view_rows.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -108,31 +109,49 @@ void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen(
     platform::setProgressRange(haupt->ProgressBar1, ZQuery1->recordCount() - 15);
     haupt->ProgressBar1->setValue(0);
 
-    // Every shown row is read before the first row goes into the playlist.
     QStringList zeilen;
     zeilen.reserve(ZQuery1->recordCount());
-    for (ZQuery1->first(); !ZQuery1->eof(); ZQuery1->next())
-        zeilen << Playlistzeile_aus(*ZQuery1);
     int zaehler = 0;
+    // The keys, the new order and the duplicate removal each refresh the playlist grid:
+    // it reads PL1 once, when they are done.
+    platform::DatasetUpdate einmal{haupt->ZQuery2};
     {
+        // One transaction for the rows, their keys and the duplicate removal; what ran before a
+        // failure stays. Every shown row is read, as it stands at one moment, before the first
+        // row goes into the playlist: by the keys the grid holds in one statement where all their
+        // rows are there, else through the view.
         platform::Transaction transaktion(*ZConnection1);
+        if (platform::readHeldRows(*ZConnection1, *ZQuery1, QStringLiteral("PL_Tab"), QStringLiteral("PLId"),
+                                   {QStringLiteral("ATitel"), QStringLiteral("APfad"), QStringLiteral("AReg"),
+                                    QStringLiteral("AOpen")},
+                                   [&zeilen](const platform::Cursor& z) {
+                                       zeilen << playlist::Playlistzeile(z.text(1), z.text(2), z.text(3), z.text(4));
+                                   })) {
+            // The view ends on its last row, as after a walk through it.
+            ZQuery1->last();
+        } else {
+            zeilen.clear();
+            for (ZQuery1->first(); !ZQuery1->eof(); ZQuery1->next())
+                zeilen << Playlistzeile_aus(*ZQuery1);
+        }
         for (const QString& zeile : std::as_const(zeilen)) {
             ++zaehler;
             haupt->String_in_PL1_einfuegen(zeile);
             if (zaehler % 40 == 0)
                 haupt->Fortschritt_zeigen(zaehler);
         }
+        haupt->Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
+
+        haupt->Sammelspalte_XX3_AF5_fuellen(1);
+        haupt->ProgressBar1->setValue(0);
+        haupt->PL1_sortieren_b(1);
+        ende.dismiss();
+        ZQuery1->enableControls();
+
+        haupt->DB_Doppelte_vom_Hauptfenster_entfernen();
         transaktion.commit();
     }
-    haupt->Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
-
-    haupt->Sammelspalte_XX3_AF5_fuellen(1);
-    haupt->ProgressBar1->setValue(0);
-    haupt->PL1_sortieren_b(1);
-    ende.dismiss();
-    ZQuery1->enableControls();
-
-    haupt->DB_Doppelte_vom_Hauptfenster_entfernen();
+    einmal.finish();
     Playlist_nach_Uebergabe(haupt);
 }
 
@@ -158,44 +177,16 @@ void Exportzeile_anhaengen(QByteArray& daten, const QString& titel, const QStrin
 }
 
 // The export lines of all shown rows, read with the view's own statement in one pass.
-// False when that statement no longer gives the rows the view holds, in the same order
-// (the table changed since the view was read): the caller walks the view then.
+// False when that does not give the rows the view holds: the caller walks the view then.
 bool Exportzeilen_in_einem_Zug(platform::Connection& verbindung, const platform::Dataset& ansicht, QByteArray& daten)
 {
-    // The key first, then the five fields of a line: of the view's columns only these are read and sorted.
-    const QStringList felder{QStringLiteral("PLId"), QStringLiteral("ATitel"), QStringLiteral("APfad"),
-                             QStringLiteral("AReg"), QStringLiteral("AOpen"), QStringLiteral("AF1")};
-    if (!ansicht.keysOnly())
-        return false;
-    QStringList spalten;
-    for (const QString& feld : felder) {
-        const int i = ansicht.fieldIndex(feld);
-        if (i < 0)
-            return false;
-        spalten << QLatin1Char('"') + QString(ansicht.fieldNames().at(i)).replace(QLatin1Char('"'), QStringLiteral("\"\""))
-                + QLatin1Char('"');
-    }
-    const int schluessel = ansicht.fieldIndex(felder.first());
-    QString innen = ansicht.sql();
-    while (!innen.isEmpty() && (innen.back().isSpace() || innen.back() == QLatin1Char(';')))
-        innen.chop(1);
-    QVariantMap werte;
-    for (const QString& name : ansicht.paramNames())
-        werte.insert(name, ansicht.param(name));
-
-    const int anzahl = ansicht.recordCount();
-    daten.reserve(qsizetype(anzahl) * 128);
-    platform::Cursor zeile(verbindung, QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(spalten.join(QStringLiteral(", ")), innen),
-                           werte);
-    int r = 0;
-    while (zeile.next()) {
-        // The view's keys need no read: it holds them.
-        if (r >= anzahl || zeile.number(0) != ansicht.valueAt(r, schluessel).toLongLong())
-            return false;
-        Exportzeile_anhaengen(daten, zeile.text(1), zeile.text(2), zeile.text(3), zeile.text(4), zeile.text(5));
-        ++r;
-    }
-    return r == anzahl;
+    daten.reserve(qsizetype(ansicht.recordCount()) * 128);
+    return platform::readViewRows(verbindung, ansicht, QStringLiteral("PLId"),
+                                  {QStringLiteral("ATitel"), QStringLiteral("APfad"), QStringLiteral("AReg"),
+                                   QStringLiteral("AOpen"), QStringLiteral("AF1")},
+                                  [&daten](const platform::Cursor& z) {
+                                      Exportzeile_anhaengen(daten, z.text(1), z.text(2), z.text(3), z.text(4), z.text(5));
+                                  });
 }
 
 } // namespace

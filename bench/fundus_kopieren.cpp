@@ -7,8 +7,9 @@
 // sqlite3 C API in one transaction on a copy of the same file: the playlist rows read
 // in their order, the same inserts, the keys, the duplicate removal, the tags of rows
 // that share a path merged in one pass over the rows in path order (each group's
-// union, written by key to the rows whose list changes), and what the archive grid
-// shows. The end states are compared; program and baseline take turns.
+// union, written by key to the rows whose list changes), the number of rows taken over
+// (counted before and after, as the closing message says it) and what the archive grid
+// shows. The end states and that number are compared; program and baseline take turns.
 #include "archive/globl.h"
 #include "archive/globl_tags.h"
 #include "archive/unit_Playlist_Fundus.h"
@@ -91,11 +92,12 @@ void zuruecksetzen(CDatabase& db)
     db.exec("COMMIT");
 }
 
-// The same end state with the sqlite3 C API.
-void grundlinie(CDatabase& db, const QString& kuerzel)
+// The same end state with the sqlite3 C API; returns the number of rows taken over.
+qint64 grundlinie(CDatabase& db, const QString& kuerzel)
 {
     const QString stempel = QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmm"));
     db.exec("BEGIN");
+    const qint64 vorher = scalar(db, "SELECT COUNT(*) FROM PL_Tab");
     {
         CStatement pl(db, "SELECT BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN FROM PL1 ORDER BY BSORT");
         CStatement ins(db, "INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4) "
@@ -115,6 +117,7 @@ void grundlinie(CDatabase& db, const QString& kuerzel)
             "IFNULL(AOpen, '') WHERE AF5 IS NOT ('AF5_PL_Tab_' || IFNULL(ATitel, '') || IFNULL(APfad, '') || "
             "IFNULL(AReg, '') || IFNULL(AOpen, ''))");
     db.exec("Delete from PL_Tab Where PLId NOT IN ( Select Min(PLId) from PL_Tab Group by AF5 )");
+    const qint64 uebernommen = scalar(db, "SELECT COUNT(*) FROM PL_Tab") - vorher;
     {
         // Rows that share a path: one pass in path order, each group's union to the rows it changes.
         CStatement q(db, "SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY APfad");
@@ -148,6 +151,7 @@ void grundlinie(CDatabase& db, const QString& kuerzel)
     }
     gridShown(db, "SELECT PLId FROM PL_Tab ORDER BY UPPER(ATitel) ASC", "SELECT * FROM PL_Tab WHERE PLId = ?1");
     db.exec("COMMIT");
+    return uebernommen;
 }
 
 } // namespace
@@ -188,6 +192,7 @@ int main(int argc, char* argv[])
         CDatabase grund(kopie);
         f->Ed_sel_5->setText(kuerzel);
         int nachher = -1;
+        qint64 grundUebernommen = -1;
 
         const Comparison c = alternate(
             rounds(),
@@ -203,15 +208,18 @@ int main(int argc, char* argv[])
                  zuruecksetzen(grund);
                  QCoreApplication::processEvents();
              },
-             [&] { grundlinie(grund, kuerzel); }},
+             [&] { grundUebernommen = grundlinie(grund, kuerzel); }},
             [&](bool unsere) {
                 if (!unsere)
                     return true;
                 nachher = f->ZQuery1->recordCount();
-                return program.dialogs.errors().isEmpty() && program.dialogs.messages().size() == 1;
+                return program.dialogs.errors().isEmpty() && program.dialogs.messages().size() == 1
+                    && program.dialogs.messages().first()
+                    == QStringLiteral("Es wurden %1 Datensätze in Ihren Fundus übernommen.").arg(nachher - ArchivZeilen);
             });
         const QStringList unserEnde = dump(program.databasePath(), alle);
-        if (unserEnde != dump(kopie, alle) || nachher != unserEnde.size() || nachher <= ArchivZeilen) {
+        if (unserEnde != dump(kopie, alle) || nachher != unserEnde.size() || nachher <= ArchivZeilen
+            || grundUebernommen != nachher - ArchivZeilen) {
             std::fprintf(stderr, "copying %d rows: the end states differ\n", zeilen);
             return 1;
         }

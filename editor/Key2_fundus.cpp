@@ -12,6 +12,8 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/progress.h"
+#include "platform/view_rows.h"
+#include "editor/playlist_zeilen.h"
 
 #include <QScopeGuard>
 
@@ -164,6 +166,7 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
                              "deshalb den Kopiervorgang fortsetzen?");
 
     std::optional<platform::Error> fehler;
+    bool doppelte_entfernt = false;
     if (platform::Sicherheitsabfrage(frage)) {
         platform::setProgressRange(ProgressBar1, ZQuery2->recordCount() - 35);
         ProgressBar1->setValue(0);
@@ -178,41 +181,67 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
                 f->ZQuery1->enableControls();
                 ZQuery2->enableControls();
             });
-            // Every playlist row is read before the first one goes into the archive.
             std::vector<Playlistwerte> zeilen;
             zeilen.reserve(size_t(qMax(0, ZQuery2->recordCount())));
-            for (ZQuery2->first(); !ZQuery2->eof(); ZQuery2->next())
-                zeilen.push_back({ZQuery2->field(QStringLiteral("BTITEL")), Aktuell_angewaehlten_Pfad_zusammenfassen(),
-                                  ZQuery2->field(QStringLiteral("BREG")), ZQuery2->field(QStringLiteral("BOPEN"))});
-            ZQuery2->first();
             {
-                // One transaction for the copy; what was copied before a failing row stays.
-                platform::Transaction transaktion(*f->ZConnection1);
-                for (const Playlistwerte& zeile : zeilen) {
-                    try {
-                        In_den_Fundus(f, zeile);
-                    } catch (const platform::Error& e) {
-                        fehler.emplace(
-                            QStringLiteral("Die Zeile %1 der Playliste (\"%2\") konnte nicht in den Fundus kopiert "
-                                           "werden.\r\nDie %3 zuvor kopierten Zeilen bleiben im Fundus; der Vorgang "
-                                           "endet hier.\r\n\r\n%4")
-                                .arg(kopiert + 1)
-                                .arg(zeile.titel)
-                                .arg(kopiert)
-                                .arg(e.text()));
-                        break;
+                // The archive grid and the playlist grid read their rows once, when the copy,
+                // the keys and the duplicate removal are done.
+                platform::DatasetUpdate einmal{f->ZQuery1, ZQuery2};
+                {
+                    // One transaction for the copy, the keys and the duplicate removal; what was
+                    // copied before a failing row stays.
+                    platform::Transaction transaktion(*f->ZConnection1);
+                    // Every playlist row is read before the first one goes into the archive: with the
+                    // grid's own statement in one pass where it still gives the grid's rows.
+                    if (!platform::readViewRows(*f->ZConnection1, *ZQuery2, QStringLiteral("PL1_Id"),
+                                                {QStringLiteral("BTITEL"), QStringLiteral("BLaufw"),
+                                                 QStringLiteral("BPFAD"), QStringLiteral("BRegBk"),
+                                                 QStringLiteral("BFileName"), QStringLiteral("BREG"),
+                                                 QStringLiteral("BOPEN")},
+                                                [&zeilen](const platform::Cursor& z) {
+                                                    zeilen.push_back({z.text(1),
+                                                                      playlist::Pfad_zusammenfassen(z.text(2), z.text(3),
+                                                                                                    z.text(4), z.text(5)),
+                                                                      z.text(6), z.text(7)});
+                                                })) {
+                        zeilen.clear();
+                        for (ZQuery2->first(); !ZQuery2->eof(); ZQuery2->next())
+                            zeilen.push_back({ZQuery2->field(QStringLiteral("BTITEL")),
+                                              Aktuell_angewaehlten_Pfad_zusammenfassen(),
+                                              ZQuery2->field(QStringLiteral("BREG")),
+                                              ZQuery2->field(QStringLiteral("BOPEN"))});
                     }
-                    ++kopiert;
-                    if (kopiert % 20 == 0)
-                        Fortschritt_zeigen(kopiert);
+                    ZQuery2->first();
+                    for (const Playlistwerte& zeile : zeilen) {
+                        try {
+                            In_den_Fundus(f, zeile);
+                        } catch (const platform::Error& e) {
+                            fehler.emplace(
+                                QStringLiteral("Die Zeile %1 der Playliste (\"%2\") konnte nicht in den Fundus kopiert "
+                                               "werden.\r\nDie %3 zuvor kopierten Zeilen bleiben im Fundus; der Vorgang "
+                                               "endet hier.\r\n\r\n%4")
+                                    .arg(kopiert + 1)
+                                    .arg(zeile.titel)
+                                    .arg(kopiert)
+                                    .arg(e.text()));
+                            break;
+                        }
+                        ++kopiert;
+                        if (kopiert % 20 == 0)
+                            Fortschritt_zeigen(kopiert);
+                    }
+                    // The keys of the new rows are made once, for the duplicate removal below.
+                    if (kopiert > 0)
+                        Sammelspalte_XX3_AF5_fuellen(2);
+                    f->DB_Alle_zeigen_Sort_Titel(1);
+                    f->DB_Doppelte_vom_Fundus_entfernen();
+                    transaktion.commit();
                 }
-                transaktion.commit();
+                einmal.finish();
             }
-            // The keys of the new rows are made once, for the duplicate removal below.
-            if (kopiert > 0)
-                Sammelspalte_XX3_AF5_fuellen(2);
-            f->DB_Alle_zeigen_Sort_Titel(1);
-            f->DB_Doppelte_vom_Fundus_entfernen();
+            // The keys are as the removal left them until the merge below, which changes only tags:
+            // a second removal after it would find nothing.
+            doppelte_entfernt = true;
         }
         const int nachher = f->ZQuery1->recordCount();
         ZQuery2->first();
@@ -224,7 +253,8 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
     }
 
     globl::AF1_gleicher_Pfad_zusammenfuehren(*f->ZConnection1, *f->ZQuery_fund, f->ZQuery1);
-    f->DB_Doppelte_vom_Fundus_entfernen();
+    if (!doppelte_entfernt)
+        f->DB_Doppelte_vom_Fundus_entfernen();
     if (fehler)
         throw *fehler;
 }

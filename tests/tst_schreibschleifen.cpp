@@ -15,6 +15,7 @@
 
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
@@ -212,7 +213,8 @@ void TstSchreibschleifen::tagSortOfAllRows()
         QCOMPARE(z.at(1), erwartet.at(z.at(0)));
 }
 
-// "Alle Zeilen an die Playliste": every shown archive row, in the grid's order, one playlist row each.
+// "Alle Zeilen an die Playliste": every shown archive row of a search, in the grid's order, one playlist row each;
+// the playlist grid reads its rows once, when the keys and the duplicate removal are done.
 void TstSchreibschleifen::shownArchiveRowsIntoThePlaylist()
 {
     testsupport::ProgramFixture program;
@@ -222,26 +224,32 @@ void TstSchreibschleifen::shownArchiveRowsIntoThePlaylist()
         c.setDatabase(db);
         c.open();
         platform::Transaction t(c);
-        for (int i = 0; i < 2200; ++i)
-            c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1) VALUES (:t, :p, :r, :o, '')"),
-                   {{QStringLiteral("t"), QStringLiteral("Titel %1").arg((i * 7919) % 2200, 4, 10, QLatin1Char('0'))},
+        // Every third row carries the tag the grid is searched for: 2,200 of 6,600 rows are shown.
+        for (int i = 0; i < 6600; ++i)
+            c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1) VALUES (:t, :p, :r, :o, :f)"),
+                   {{QStringLiteral("t"), QStringLiteral("Titel %1").arg((i * 7919) % 6600, 4, 10, QLatin1Char('0'))},
                     {QStringLiteral("p"), QStringLiteral("I:/Regs/B%1/F%2.RGT").arg(i % 13).arg(i)},
                     {QStringLiteral("r"), QString::number(i % 10)},
-                    {QStringLiteral("o"), i % 2 ? QStringLiteral("OFF") : QStringLiteral("SCORE")}});
+                    {QStringLiteral("o"), i % 2 ? QStringLiteral("OFF") : QStringLiteral("SCORE")},
+                    {QStringLiteral("f"), i % 3 == 0 ? QStringLiteral("|x|") : QStringLiteral("|y|")}});
         t.commit();
     }
     QVERIFY(program.openArchive());
+    Form_Playlist_Fundus->Suchen_in_AF1_Fundus(QStringLiteral("|x|"));
     // The rows as the grid shows them, read whole: title, path, registration, viewer.
     QList<QStringList> erwartet;
     for (const QStringList& z : testsupport::rows(db, QStringLiteral("SELECT ATitel, APfad, AReg, AOpen FROM PL_Tab "
-                                                                    "ORDER BY UPPER(ATitel)")))
+                                                                    "WHERE AF1 = '|x|' ORDER BY UPPER(ATitel)")))
         erwartet << z;
+    QCOMPARE(erwartet.size(), 2200);
     QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), erwartet.size());
-    testsupport::answerInTurn(program.dialogs, QStringLiteral("jj"));
+    testsupport::answerInTurn(program.dialogs, QStringLiteral("j"));
+    QSignalSpy playlistGelesen(FKey2->ZQuery2, &platform::Dataset::dataReset);
 
     testsupport::archiveControl<QPushButton>("Bt_Alle_Sel_an_PL1")->click();
 
     QVERIFY2(program.dialogs.errors().isEmpty() && program.dialogs.unexpected().isEmpty(), qPrintable(program.problems()));
+    QCOMPARE(playlistGelesen.count(), 1);
     QList<QStringList> playliste;
     for (const QStringList& z : testsupport::rows(db, QStringLiteral("SELECT BTITEL, BLaufw || BPFAD || BRegBk || "
                                                                     "BFileName, BREG, BOPEN FROM PL1 ORDER BY PL1_Id")))
@@ -249,8 +257,10 @@ void TstSchreibschleifen::shownArchiveRowsIntoThePlaylist()
     QCOMPARE(playliste, erwartet);
 }
 
-// "Alle Zeilen in den Fundus": every playlist row becomes an archive row with the typed tag,
-// duplicates go, and rows that share a path with others (new or old ones) share their tags.
+// "Alle Zeilen in den Fundus": every playlist row, in the grid's order, becomes an archive row
+// with the typed tag, duplicates go, and rows that share a path with others (new or old ones)
+// share their tags. The archive grid is closed and read again at the start, read once after the
+// copy and once after the merge; the playlist grid once.
 void TstSchreibschleifen::playlistRowsIntoTheArchive()
 {
     playlisttest::Programm p;
@@ -282,8 +292,11 @@ void TstSchreibschleifen::playlistRowsIntoTheArchive()
         }
         t.commit();
     }
-    FKey2->PL1_sortieren_b(1);
+    // The grid by title, descending: not the order of the rows in the table.
+    FKey2->PL1_sortieren_a(2);
     QCOMPARE(FKey2->ZQuery2->recordCount(), 2400);
+    std::stable_sort(playlist.begin(), playlist.end(),
+                     [](const Zeile& a, const Zeile& b) { return a.titel.toUpper() > b.titel.toUpper(); });
 
     // The archive as it ends: the old rows, then each new row unless the same one came before,
     // then the merge by path over all of them.
@@ -333,10 +346,14 @@ void TstSchreibschleifen::playlistRowsIntoTheArchive()
 
     Form_Playlist_Fundus->Ed_sel_5->setText(QStringLiteral("k"));
     p.program.dialogs.answerYes();
+    QSignalSpy archivGelesen(Form_Playlist_Fundus->ZQuery1, &platform::Dataset::dataReset);
+    QSignalSpy playlistGelesen(FKey2->ZQuery2, &platform::Dataset::dataReset);
 
     FKey2->Bt_ALLE_DS_in_den_Fundus_n->click();
 
     QVERIFY2(p.program.dialogs.errors().isEmpty() && p.program.dialogs.unexpected().isEmpty(), qPrintable(p.program.problems()));
+    QCOMPARE(archivGelesen.count(), 4);
+    QCOMPARE(playlistGelesen.count(), 1);
     QCOMPARE(p.program.dialogs.messages(),
              QStringList{QStringLiteral("Es wurden %1 Datensätze in Ihren Fundus übernommen.").arg(archiv.size() - alt)});
     QCOMPARE(testsupport::rows(p.program.databasePath(),
