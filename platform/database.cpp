@@ -1005,6 +1005,15 @@ void Dataset::fetchPage(int row) const
     const int end = qMin(count, begin + (readingOn ? ReadAheadRows : PageRows));
     if (m_cache.size() + std::size_t(end - begin) > CachedRows)
         m_cache.clear();
+    // One read of the file for the whole page: outside a transaction every statement would take
+    // and give back the file's read lock on its own (and read its first page again).
+    sqlite3* handle = m_connection->m_handle;
+    const bool eigeneLesung = handle && sqlite3_get_autocommit(handle)
+        && sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const auto lesungEnde = qScopeGuard([handle, eigeneLesung] {
+        if (eigeneLesung && sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
     Statement st(*m_connection, m_rowSql);
     const int columnCount = m_fields.size();
     const qint64 writeCount = writesSeen();
