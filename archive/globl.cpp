@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace globl {
 
 QString Sprache;
@@ -17,8 +19,33 @@ namespace {
 const QString kLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyzßäöüABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ");
 const QString kDigits = QStringLiteral("0123456789");
 
-QString filterBy(const QString& text, const QString& set)
+// The ASCII characters of a character set, for texts that hold no other.
+struct AsciiMenge {
+    explicit AsciiMenge(const QString& set)
+    {
+        for (const QChar c : set)
+            if (c.unicode() < 0x80)
+                drin[c.unicode()] = true;
+    }
+    bool drin[0x80] = {};
+};
+
+QString filterBy(const QString& text, const QString& set, const AsciiMenge& ascii)
 {
+    // A text of ASCII characters only (the usual title) is filtered unit by unit.
+    if (!text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        QString out(text.size(), Qt::Uninitialized);
+        QChar* ziel = out.data();
+        for (const QChar c : text) {
+            if (c.unicode() == 0)
+                break;
+            if (ascii.drin[c.unicode()])
+                *ziel++ = c;
+        }
+        out.truncate(ziel - out.constData());
+        return out;
+    }
+
     // Character by character (a character of two UTF-16 units is one), up to the first NUL;
     // invalid UTF-16 counts as U+FFFD. No character is built as a string of its own.
     QString out;
@@ -89,17 +116,20 @@ QStringList& Doppelte_entfernen(QStringList& liste)
 
 QString Zeichen_filtern_Kuerzel(const QString& text)
 {
-    return filterBy(text, Zeichen_Kuerzel);
+    static const AsciiMenge ascii(Zeichen_Kuerzel);
+    return filterBy(text, Zeichen_Kuerzel, ascii);
 }
 
 QString Zeichen_filtern_Titel(const QString& text)
 {
-    return filterBy(text, Zeichen_Titel);
+    static const AsciiMenge ascii(Zeichen_Titel);
+    return filterBy(text, Zeichen_Titel, ascii);
 }
 
 QString Zeichen_filtern_Buchstaben(const QString& text)
 {
-    return filterBy(text, Zeichen_Buchstaben);
+    static const AsciiMenge ascii(Zeichen_Buchstaben);
+    return filterBy(text, Zeichen_Buchstaben, ascii);
 }
 
 bool Tasten_Kuerzel(unsigned char code)

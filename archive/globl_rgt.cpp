@@ -226,6 +226,18 @@ struct LetzterLesevorgang {
     size_t kopfWert = 0;
     size_t restWert = 0;
     QByteArray feld; // the field's bytes in the file since that read
+    // A file read whole keeps its bytes (shared, not copied) instead of the check values, which
+    // only a write needs: they are taken from these bytes when the write comes.
+    QByteArray daten;
+    void pruefwerteNehmen()
+    {
+        if (daten.isNull())
+            return;
+        SpeicherQuelle q(daten);
+        kopfWert = q.pruefwert(0, feldAnfang);
+        restWert = q.pruefwert(feldAnfang + RGT_Feldlaenge, groesse);
+        daten = QByteArray();
+    }
 };
 
 LetzterLesevorgang& letzter()
@@ -238,6 +250,11 @@ QString pfadSchluessel(const QString& pfad)
 {
     if (pfad.isEmpty())
         return QString();
+#ifdef Q_OS_UNIX
+    // An absolute path is its own absolute form; only cleaning is left.
+    if (pfad.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(pfad);
+#endif
     return QDir::cleanPath(QFileInfo(pfad).absoluteFilePath());
 }
 
@@ -252,7 +269,8 @@ bool gleicherPfad(const QString& a, const QString& b)
 }
 
 // Finds the field, and for a found one takes its parts into the module values and the record of the last read.
-QString lesenAus(Quelle& q, const QString& schluessel, bool* gefunden)
+// ganz: the whole file's bytes when q reads from them; they stand for the check values until a write needs them.
+QString lesenAus(Quelle& q, const QString& schluessel, bool* gefunden, const QByteArray* ganz = nullptr)
 {
     const Lage lage = finden(q);
     const qint64 groesse = q.groesse();
@@ -263,8 +281,12 @@ QString lesenAus(Quelle& q, const QString& schluessel, bool* gefunden)
         l.groesse = groesse;
         l.feldAnfang = lage.feldAnfang;
         l.feld = lage.feld;
-        l.kopfWert = q.pruefwert(0, lage.feldAnfang);
-        l.restWert = q.pruefwert(lage.restAnfang(), groesse);
+        if (ganz && !schluessel.isEmpty()) {
+            l.daten = *ganz;
+        } else if (!schluessel.isEmpty()) {
+            l.kopfWert = q.pruefwert(0, lage.feldAnfang);
+            l.restWert = q.pruefwert(lage.restAnfang(), groesse);
+        }
         const qint64 restLaenge = std::max<qint64>(0, groesse - lage.restAnfang());
         if (lage.feldAnfang + restLaenge <= kKopfUndRestImSpeicher) {
             RGT_Kopf = q.bei(0, lage.feldAnfang);
@@ -335,14 +357,25 @@ QString RGT_Tags_lesen(const QString& pfad, bool* gefunden)
         QFile datei(pfad);
         zum_Lesen_oeffnen(datei, pfad);
         // A file of usual size is read in one piece; a large one only where the field needs it.
-        if (datei.size() <= kStueck) {
-            const QByteArray daten = datei.readAll();
-            if (datei.error() != QFileDevice::NoError)
-                throw platform::Error(lesefehler(pfad, datei));
+        // Its size is asked once: a file that changes after it is refused at the write, which
+        // compares the size and every byte outside the field with this read.
+        const qint64 groesse = datei.size();
+        if (groesse <= kStueck) {
+            QByteArray daten(groesse, Qt::Uninitialized);
+            qint64 gelesen = 0;
+            while (gelesen < groesse) {
+                const qint64 k = datei.read(daten.data() + gelesen, groesse - gelesen);
+                if (k < 0)
+                    throw platform::Error(lesefehler(pfad, datei));
+                if (k == 0)
+                    break;
+                gelesen += k;
+            }
+            daten.truncate(gelesen);
             SpeicherQuelle q(daten);
-            return lesenAus(q, pfadSchluessel(pfad), gefunden);
+            return lesenAus(q, pfadSchluessel(pfad), gefunden, &daten);
         }
-        GeraeteQuelle q(datei, datei.size(), pfad);
+        GeraeteQuelle q(datei, groesse, pfad);
         return lesenAus(q, pfadSchluessel(pfad), gefunden);
     } catch (...) {
         letzter() = LetzterLesevorgang();
@@ -377,6 +410,7 @@ bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehle
     };
     const QString veraendert = QStringLiteral("Die Datei wurde seit dem Lesen verändert. Bitte lesen Sie sie erneut.");
     LetzterLesevorgang& l = letzter();
+    l.pruefwerteNehmen();
     if (!gleicherPfad(l.pfad, pfadSchluessel(pfad)))
         return ablehnen(QStringLiteral("Sie ist nicht die zuletzt gelesene Datei."));
     if (!l.gefunden)

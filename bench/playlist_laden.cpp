@@ -74,7 +74,9 @@ const char* const kDoppelte = "Delete from PL1 Where PL1_Id NOT IN ( Select Min(
 
 // The files read into PL1 of the database: plain reads and splits, the inserts, keys,
 // duplicates, the icon clean-up of the titles, and what the grid shows in the given order.
-void grundlinieLaden(const QString& datenbank, const QStringList& dateien, const char* ansicht)
+// doppelteNachTiteln: duplicates are removed once more after the titles changed, as the run
+// over all playlists of a folder does (the load of one file does not).
+void grundlinieLaden(const QString& datenbank, const QStringList& dateien, const char* ansicht, bool doppelteNachTiteln)
 {
     CDatabase db(datenbank);
     db.exec("BEGIN");
@@ -118,7 +120,8 @@ void grundlinieLaden(const QString& datenbank, const QStringList& dateien, const
             titel.bind(1, neu).bind(2, id);
             titel.run();
         }
-        db.exec(kDoppelte);
+        if (doppelteNachTiteln)
+            db.exec(kDoppelte);
         gridShown(db, ansicht, "SELECT * FROM PL1 WHERE PL1_Id = ?1");
     }
     db.exec("COMMIT");
@@ -184,12 +187,12 @@ struct Programm {
 
 // Program and baseline in turns; checks that both end states hold the same rows.
 bool vergleichen(Programm& p, const Side& unser, const QStringList& dateien, const char* ansicht, const QString& ordner,
-                 Comparison& c)
+                 Comparison& c, bool alleOrdner)
 {
     const QString datenbank = ordner + QStringLiteral("/grundlinie.sqlite");
     bool fehlerfrei = true;
     c = alternate(rounds(), unser,
-                  {[&] { testsupport::makeDatabase(datenbank); }, [&] { grundlinieLaden(datenbank, dateien, ansicht); }},
+                  {[&] { testsupport::makeDatabase(datenbank); }, [&] { grundlinieLaden(datenbank, dateien, ansicht, alleOrdner); }},
                   [&](bool unsere) {
                       if (unsere && !p.fehlerfrei())
                           fehlerfrei = false;
@@ -225,7 +228,7 @@ int main(int argc, char* argv[])
     if (!schreiben(eine, playlistBytes(2500, 0)))
         return 1;
     Comparison v;
-    if (!vergleichen(p, p.laden(eine), {eine}, "SELECT PL1_Id FROM PL1 ORDER BY UPPER(BSORT) ASC", wurzel, v))
+    if (!vergleichen(p, p.laden(eine), {eine}, "SELECT PL1_Id FROM PL1 ORDER BY UPPER(BSORT) ASC", wurzel, v, false))
         return 1;
     report("load of a 2,500-row playlist (pause excluded)", v, 1.5);
 
@@ -252,7 +255,7 @@ int main(int argc, char* argv[])
         // The program reads them in the order its file search gives; so does the baseline.
         Comparison a;
         const QStringList gefunden = platform::findFiles(wurzel + QLatin1Char('/') + name, {QStringLiteral("*.tsv")}, true).files;
-        if (!vergleichen(p, p.alleLaden(wurzel + QLatin1Char('/') + name), gefunden, nachTitel, wurzel, a))
+        if (!vergleichen(p, p.alleLaden(wurzel + QLatin1Char('/') + name), gefunden, nachTitel, wurzel, a, true))
             return 1;
         const QByteArray was = QStringLiteral("all playlists below a folder, %1 file%2 of %3 rows")
                                    .arg(dateien)

@@ -1,5 +1,7 @@
 // Reading the tag fields of 10,000 registration-like files of 20 KB against plain
-// POSIX reads of the same files, and reading and writing the tag fields of 1,000 of
+// POSIX reads of the same files that find the field in the bytes read the same way
+// (tags, head, tail and the module values: the same end state), also against the bare
+// reads alone for comparison; and reading and writing the tag fields of 1,000 of
 // them against a plain read, the same new field put into the bytes and the file
 // written with the same durability (beside, flushed, renamed), on a copy of the same
 // files. Program and baseline take turns over at least 7 rounds.
@@ -85,6 +87,16 @@ int main(int argc, char** argv)
                                  }},
         {{}, [&] {
              for (const QString& path : files)
+                 sink += globl::RGT_Tags_extrahieren(benchsupport::readPlain(path)).size();
+         }});
+    // The plain reads alone, for comparison: they find no field and leave no head, tail or tags.
+    const benchsupport::Comparison readOnly = benchsupport::alternate(
+        benchsupport::rounds(), {{}, [&] {
+                                     for (const QString& path : files)
+                                         sink += globl::RGT_Tags_lesen(path).size();
+                                 }},
+        {{}, [&] {
+             for (const QString& path : files)
                  sink += benchsupport::readPlain(path).size();
          }});
 
@@ -121,7 +133,8 @@ int main(int argc, char** argv)
         if (benchsupport::readPlain(files.at(i)) != benchsupport::readPlain(copyPaths.at(i)))
             ++failures;
 
-    benchsupport::report("read the tag fields of 10,000 files", read, 1.3, "POSIX reads");
+    benchsupport::report("read the tag fields of 10,000 files", read, 1.3, "POSIX reads + the same field read");
+    benchsupport::report("read the tag fields of 10,000 files (bare reads)", readOnly, 0, "POSIX reads only");
     benchsupport::report("read + write the tag fields of 1,000 files", write, 1.3, "read + durable write");
     if (failures) {
         out << failures << " writes failed or differ\n";

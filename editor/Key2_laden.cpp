@@ -92,6 +92,96 @@ PL1_Werte Zeilenwerte(int zaehler, const QString& zeile)
                      teile.FileName, rueck.text(3), rueck.text(4));
 }
 
+// A part of a line as the value of its column: trimmed; a part with a TAB, CR or LF inside goes
+// through Wert (held in halter). Gives the same text as Wert.
+QStringView Wert_Ansicht(QStringView wert, QString& halter)
+{
+    for (const QChar c : wert) {
+        if (c == u'\t' || c == u'\r' || c == u'\n') {
+            halter = Wert(wert.toString());
+            return halter;
+        }
+    }
+    qsizetype anfang = 0;
+    qsizetype ende = wert.size();
+    while (anfang < ende && wert.at(anfang).unicode() <= 32)
+        ++anfang;
+    while (ende > anfang && wert.at(ende - 1).unicode() <= 32)
+        --ende;
+    return wert.mid(anfang, ende - anfang);
+}
+
+// The values of one playlist line for the insert, in the order of PL1_Werte::Marken: the same
+// texts as Zeilenwerte, but parts of the line are taken as they stand in it, so that a load of
+// many lines builds no text it does not need. Valid while the line lives and until the next setzen().
+class PL1_Zeile {
+public:
+    const QStringView* werte() const { return m_werte; }
+    static constexpr qsizetype anzahl = 9;
+
+    void setzen(int zaehler, const QString& zeile)
+    {
+        // The tab split: fields 1 to 4, each trimmed (fields 5 to 9 are not used).
+        QStringView felder[4];
+        const QStringView text(zeile);
+        qsizetype anfang = 0;
+        for (int n = 0; n < 4 && anfang <= text.size(); ++n) {
+            qsizetype tab = text.indexOf(QLatin1Char('\t'), anfang);
+            if (tab < 0)
+                tab = text.size();
+            felder[n] = trimmen(text.mid(anfang, tab - anfang));
+            anfang = tab + 1;
+        }
+        const playlist::Pfadteile_Ansicht teile = playlist::Playlistpfad_teilen(felder[1]);
+
+        if (zaehler >= 0) {
+            // The last five digits, zeros in front: String_5_Zeichen of the number.
+            int rest = zaehler % 100000;
+            for (int i = 4; i >= 0; --i, rest /= 10)
+                m_nummer[i] = char16_t(u'0' + rest % 10);
+            m_werte[0] = QStringView(m_nummer, 5);
+        } else {
+            m_nummerText = playlist::String_5_Zeichen(QString::number(zaehler));
+            m_werte[0] = m_nummerText;
+        }
+        m_titel = Wert(globl::Zeichen_filtern_Kuerzel(felder[0].toString()));
+        m_werte[1] = m_titel;
+        m_werte[2] = Wert_Ansicht(teile.Laufw, m_halter[0]);
+        m_werte[3] = Wert_Ansicht(teile.Pfad, m_halter[1]);
+        m_werte[4] = Wert_Ansicht(teile.RegBk, m_halter[2]);
+        m_werte[5] = Wert_Ansicht(teile.FileName, m_halter[3]);
+        m_werte[6] = Wert_Ansicht(felder[2], m_halter[4]);
+        m_werte[7] = Wert_Ansicht(felder[3], m_halter[5]);
+        m_werte[8] = QStringView(u"");
+    }
+
+private:
+    static QStringView trimmen(QStringView t)
+    {
+        qsizetype anfang = 0;
+        qsizetype ende = t.size();
+        while (anfang < ende && t.at(anfang).unicode() <= 32)
+            ++anfang;
+        while (ende > anfang && t.at(ende - 1).unicode() <= 32)
+            --ende;
+        return t.mid(anfang, ende - anfang);
+    }
+
+    char16_t m_nummer[5] = {};
+    QString m_nummerText;
+    QString m_titel;
+    QString m_halter[6];
+    QStringView m_werte[anzahl];
+};
+
+QStringList PL1_Marken()
+{
+    QStringList namen;
+    for (const char* m : PL1_Werte::Marken)
+        namen << QLatin1String(m);
+    return namen;
+}
+
 platform::Connection& Verbindung(const platform::Dataset* q)
 {
     if (!q->connection() || !q->connection()->isOpen())
@@ -161,8 +251,11 @@ void TFKey2::Zeilen_einfuegen(const QStringList& liste, int ab)
     platform::Connection& c = Verbindung(ZQuery2);
     const auto ansicht = qScopeGuard([this] { ZQuery2->setSqlLines(playlist::Ansicht_nach_Nummer(1)); });
     platform::Transaction transaktion(c);
+    platform::RepeatedStatement einfuegen(c, kPL1_einfuegen, PL1_Marken());
+    PL1_Zeile zeile;
     for (int i = ab; i < liste.size(); ++i) {
-        c.exec(kPL1_einfuegen, Zeilenwerte(++Key2::Sortierzaehler, liste.at(i)).parameter());
+        zeile.setzen(++Key2::Sortierzaehler, liste.at(i));
+        einfuegen.run(zeile.werte(), PL1_Zeile::anzahl);
         if (i % 10 == 0)
             Fortschritt_zeigen(i);
     }

@@ -11,7 +11,7 @@ namespace playlist {
 namespace {
 
 // Number of UTF-16 units that the first n characters (code points) of the text take.
-qsizetype einheitenFuerZeichen(const QString& text, qsizetype n)
+qsizetype einheitenFuerZeichen(QStringView text, qsizetype n)
 {
     qsizetype i = 0;
     while (n > 0 && i < text.size()) {
@@ -85,14 +85,14 @@ void String_auftrennen_Tab_getrennt_n(const QString& zeile, Funktions_Rueck_keyb
     }
 }
 
-Pfadteile Playlistpfad_aufspalten(const QString& pfad)
+Pfadteile_Ansicht Playlistpfad_teilen(QStringView pfad)
 {
-    Pfadteile t;
+    Pfadteile_Ansicht t;
     if (pfad.isEmpty())
         return t;
     const qsizetype laufwerk = einheitenFuerZeichen(pfad, 3);
     t.Laufw = pfad.left(laufwerk);
-    const QString rest = pfad.mid(laufwerk);
+    const QStringView rest = pfad.mid(laufwerk);
 
     const qsizetype letzter = rest.lastIndexOf(QLatin1Char('/'));
     if (letzter < 0) {
@@ -108,6 +108,19 @@ Pfadteile Playlistpfad_aufspalten(const QString& pfad)
     } else {
         t.RegBk = rest.left(letzter + 1);
     }
+    return t;
+}
+
+Pfadteile Playlistpfad_aufspalten(const QString& pfad)
+{
+    const Pfadteile_Ansicht a = Playlistpfad_teilen(pfad);
+    Pfadteile t;
+    // A part that is the whole path shares the path's text.
+    const auto text = [&pfad](QStringView v) { return v.size() == pfad.size() ? pfad : v.toString(); };
+    t.Laufw = text(a.Laufw);
+    t.Pfad = text(a.Pfad);
+    t.RegBk = text(a.RegBk);
+    t.FileName = text(a.FileName);
     return t;
 }
 

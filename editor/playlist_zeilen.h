@@ -44,6 +44,16 @@ struct Pfadteile {
     bool operator==(const Pfadteile&) const = default;
 };
 
+// The four path columns as parts of the path itself (nothing copied), for loops over many lines.
+struct Pfadteile_Ansicht {
+    QStringView Laufw;
+    QStringView Pfad;
+    QStringView RegBk;
+    QStringView FileName;
+};
+// The split of Playlistpfad_aufspalten, as views into pfad.
+Pfadteile_Ansicht Playlistpfad_teilen(QStringView pfad);
+
 // Splits the file path of a playlist line. Drive + folder path + registration-bank
 // folder + file name always give the path back; a file right below the drive
 // ("I:/Song.RGT") keeps its name and has no folders.

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace platform {
 
@@ -463,6 +464,72 @@ void Connection::finishTransaction(bool mayThrow)
             throw Error(failure);
         qWarning().noquote() << failure;
     }
+}
+
+// ---------------------------------------------------------------- RepeatedStatement
+
+RepeatedStatement::RepeatedStatement(Connection& c, const QString& sql, const QStringList& names)
+    : m_connection(c), m_statement(std::make_unique<Statement>(c, sql))
+{
+    sqlite3_stmt* st = m_statement->get();
+    const int markers = st ? sqlite3_bind_parameter_count(st) : 0;
+    std::vector<bool> named(std::size_t(markers) + 1, false);
+    for (const QString& name : names) {
+        const int i = st ? sqlite3_bind_parameter_index(st, (QLatin1Char(':') + bareName(name)).toUtf8().constData()) : 0;
+        if (i <= 0)
+            throw Error(QStringLiteral("The statement has no parameter :%1.\nStatement: %2").arg(bareName(name), sql.trimmed()));
+        named[std::size_t(i)] = true;
+        m_index.push_back(i);
+    }
+    for (int i = 1; i <= markers; ++i) {
+        if (!named[std::size_t(i)]) {
+            const char* marker = sqlite3_bind_parameter_name(st, i);
+            throw Error(QStringLiteral("The parameter %1 has no value.\nStatement: %2")
+                            .arg(marker ? QString::fromUtf8(marker) : QString::number(i), sql.trimmed()));
+        }
+    }
+}
+
+RepeatedStatement::~RepeatedStatement() = default;
+
+int RepeatedStatement::run(const QStringView* texts, qsizetype count)
+{
+    if (count != qsizetype(m_index.size()))
+        throw Error(QStringLiteral("%1 values for %2 parameters.").arg(count).arg(m_index.size()));
+    if (m_statement->closedMeanwhile())
+        throw Error(QStringLiteral("The database was closed while the statement was in use."));
+    sqlite3_stmt* st = m_statement->get();
+    if (!st)
+        return 0;
+    // All texts in one buffer that does not move while the statement runs: UTF-8 takes at most
+    // three bytes for each UTF-16 unit.
+    qsizetype platz = 1;
+    for (qsizetype i = 0; i < count; ++i)
+        platz += texts[i].size() * 3;
+    if (m_buffer.size() < platz)
+        m_buffer.resize(platz);
+    char* p = m_buffer.data();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringView t = texts[i];
+        char* anfang = p;
+        qsizetype k = 0;
+        for (; k < t.size() && t.at(k).unicode() < 0x80; ++k)
+            *p++ = char(t.at(k).unicode());
+        if (k < t.size()) {
+            // Beyond ASCII the text goes through the same conversion as every other bound text.
+            const QByteArray u = t.toUtf8();
+            p = anfang;
+            std::memcpy(p, u.constData(), std::size_t(u.size()));
+            p += u.size();
+        }
+        if (sqlite3_bind_text(st, m_index[std::size_t(i)], anfang, int(p - anfang), SQLITE_STATIC) != SQLITE_OK)
+            throw Error(m_connection.errorText(QString::fromUtf8(sqlite3_sql(st))));
+    }
+    const auto zurueck = qScopeGuard([st] { sqlite3_reset(st); });
+    while (m_statement->step()) {
+    }
+    m_connection.noteChange();
+    return sqlite3_changes(m_connection.m_handle);
 }
 
 // ---------------------------------------------------------------- Cursor
@@ -938,6 +1005,15 @@ void Dataset::fetchPage(int row) const
     const int end = qMin(count, begin + (readingOn ? ReadAheadRows : PageRows));
     if (m_cache.size() + std::size_t(end - begin) > CachedRows)
         m_cache.clear();
+    // One read of the file for the whole page: outside a transaction every statement would take
+    // and give back the file's read lock on its own (and read its first page again).
+    sqlite3* handle = m_connection->m_handle;
+    const bool eigeneLesung = handle && sqlite3_get_autocommit(handle)
+        && sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const auto lesungEnde = qScopeGuard([handle, eigeneLesung] {
+        if (eigeneLesung && sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
     Statement st(*m_connection, m_rowSql);
     const int columnCount = m_fields.size();
     const qint64 writeCount = writesSeen();

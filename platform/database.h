@@ -91,6 +91,7 @@ private:
     friend class Dataset;
     friend class Statement;
     friend class Cursor;
+    friend class RepeatedStatement;
     // Prepares (or takes from the kept statements), binds and runs one statement to its end.
     // strictParams: every marker needs a value and every value a marker.
     // Returns the rows changed, or -1 for a statement that returns rows.
@@ -137,6 +138,26 @@ public:
 private:
     std::unique_ptr<class Statement> m_statement;
     bool m_done = false;
+};
+
+// One statement run many times in a loop (the rows of a load): prepared once, its markers
+// found by name once. Each run binds texts to the names given at construction, in their
+// order (a null text is the empty text, as with exec()), and runs the statement to its end.
+// Every marker of the statement needs a name and every name a marker.
+class RepeatedStatement {
+public:
+    RepeatedStatement(Connection& c, const QString& sql, const QStringList& names);
+    ~RepeatedStatement();
+    // Returns the rows changed. Throws with file, fault and statement.
+    int run(const QStringView* texts, qsizetype count);
+    RepeatedStatement(const RepeatedStatement&) = delete;
+    RepeatedStatement& operator=(const RepeatedStatement&) = delete;
+
+private:
+    Connection& m_connection;
+    std::unique_ptr<class Statement> m_statement;
+    std::vector<int> m_index; // the statement's parameter number of each name
+    QByteArray m_buffer;      // the texts as UTF-8 while the statement runs
 };
 
 // Groups the writes of one long loop: begins at construction, commits at the

@@ -1,5 +1,6 @@
 // Reading playlist files into PL1: one file, odd files, refused choices,
 // appending, all playlists below a folder, the empty start and emptying.
+#include "editor/playlist_zeilen.h"
 #include "tests/support/playlist_testhilfe.h"
 
 #include <QPlainTextEdit>
@@ -98,6 +99,59 @@ private slots:
             gelesen << z.mid(2);
         }
         QCOMPARE(gelesen, neu);
+    }
+
+    // A long load binds the parts of each line as they stand in it; across the row cache's pages
+    // its rows are those the one-row insert makes of the same lines: odd blanks and control
+    // characters around fields, characters beyond ASCII and beyond 16 bits, a NUL, short paths,
+    // missing and extra fields, and (in lines handed over, not read from a file) a CR or LF inside.
+    void manyOddLinesAsTheRowInsertMakesThem()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        const QString note = QString::fromUtf8("\U0001F3B5");
+        QStringList zeilen;
+        for (int i = 0; i < 1300; ++i) {
+            const QString n = QString::number(i);
+            switch (i % 10) {
+            case 0: zeilen << "Song " + n + "\tI:/Regs/Ordner " + n + "/Bank 3/Song " + n + ".RGT\t" + n + "\tOFF"; break;
+            case 1: zeilen << QString::fromUtf8("  Café Ä ö ß ") + n + "  \t  I:/Pop/Lied " + n + ".RGT  \t 3 \t SCORE "; break;
+            case 2: zeilen << "Lied " + note + n + QString::fromUtf8(" é\tI:/Regs/") + note + QString::fromUtf8(" Ordner/Bänk/Ä ") + n + ".RGT\t0\tLYRICS"; break;
+            case 3: zeilen << "Nur Titel " + n; break;
+            case 4: zeilen << "Titel " + n + "\tI:/\t\t"; break;
+            case 5: zeilen << "Titel " + n + "\t\x01I:/A/B/C/D/E " + n + ".RGT\x02\t9\tTEXT\t5\t6\t7\t8\t9\t10\t11"; break;
+            case 6: zeilen << "Titel\x7f " + n + " 'apo' \"q\"\tI:\t1\tOFF"; break;
+            case 7: zeilen << note + " " + n + "\t" + note + ":/Ordner/Datei " + n + ".RGT\t2\tOFF"; break;
+            case 8: zeilen << "Null " + n + QChar(0) + "Rest\tI:/N/" + n + ".RGT\t0\t" + QChar(0x2028) + "X"; break;
+            default: zeilen << "   \t   \t   \t  " + n; break;
+            }
+        }
+        const QString spalten = QStringLiteral("BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN");
+        // The same lines one by one through the one-row insert, on an empty table.
+        const auto einzeln = [&](const QStringList& liste) {
+            Form_Playlist_Fundus->ZConnection1->exec(QStringLiteral("Delete from PL1 "));
+            Key2::Sortierzaehler = 0;
+            for (const QString& z : liste)
+                FKey2->String_in_PL1_einfuegen(z);
+            return p.pl1(spalten);
+        };
+
+        p.laden(p.schreiben(p.standard("viele.tsv"), tsv(zeilen)));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        const QList<QStringList> geladen = p.pl1(spalten);
+        QCOMPARE(geladen.size(), zeilen.size());
+        QCOMPARE(geladen, einzeln(playlist::Playlist_Zeilen(tsv(zeilen)).mid(1)));
+
+        // Lines handed over whole may hold a CR or LF inside a field.
+        QStringList uebergeben{QStringLiteral("Kopf")};
+        for (int i = 0; i < 700; ++i)
+            uebergeben << QStringLiteral("Titel\r%1\tI:/Re\ngs/Bank\r /Datei %1.RGT\t\n%2\r\tOFF").arg(i).arg(i % 10);
+        Form_Playlist_Fundus->ZConnection1->exec(QStringLiteral("Delete from PL1 "));
+        Key2::Sortierzaehler = 0;
+        FKey2->Liste_in_DB_Playlist_schreiben_Step1(uebergeben, 1);
+        const QList<QStringList> gesammelt = p.pl1(spalten);
+        QCOMPARE(gesammelt.size(), 700);
+        QCOMPARE(gesammelt, einzeln(uebergeben.mid(1)));
     }
 
     void longLineIsRead()
