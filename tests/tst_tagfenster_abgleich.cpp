@@ -36,6 +36,29 @@ void normal()
     QVERIFY(balken->maximum() > balken->minimum()); // an empty bar, not a busy indicator
 }
 
+// Three registration files in file order: one before, one whose name is too long for its temporary
+// file beside it (so that writing it fails), one after.
+struct DreiDateien {
+    explicit DreiDateien(Archiv& a)
+    {
+        const QString lang = QString(251, QLatin1Char('n')) + ".RGT";
+        QDir().mkpath(a.pfad(""));
+        QFile probe(a.pfad(lang));
+        moeglich = probe.open(QIODevice::WriteOnly);
+        probe.close();
+        if (!moeglich)
+            return;
+        vor = a.datei("vor.RGT", tagtest::rgt(" b "));
+        langBytes = tagtest::rgt(" w ");
+        kaputt = a.datei(lang, langBytes);
+        nachBytes = tagtest::rgt(" p ");
+        nach = a.datei("nach.RGT", nachBytes);
+    }
+    bool moeglich = false;
+    QString vor, kaputt, nach;
+    QByteArray langBytes, nachBytes;
+};
+
 // Six rows, one of each kind, in this order in the table:
 // A differs from its file, B equals its file after normalising, C has no file,
 // D's file has no tag field, E's file is read-only and differs, F's file has an empty field.
@@ -412,17 +435,11 @@ private slots:
     void failingFileSetsItsRowsBack()
     {
         Archiv a;
-        const QString lang = QString(251, QLatin1Char('n')) + ".RGT";
-        QFile probe(a.pfad(lang));
-        QDir().mkpath(a.pfad(""));
-        if (!probe.open(QIODevice::WriteOnly))
+        const DreiDateien d(a);
+        if (!d.moeglich)
             QSKIP("this file system takes no 255-byte file names");
-        probe.close();
-        const QString vor = a.datei("vor.RGT", tagtest::rgt(" b "));
-        const QByteArray langBytes = tagtest::rgt(" w ");
-        const QString kaputt = a.datei(lang, langBytes);
-        const QByteArray nachBytes = tagtest::rgt(" p ");
-        const QString nach = a.datei("nach.RGT", nachBytes);
+        const QString &vor = d.vor, &kaputt = d.kaputt, &nach = d.nach;
+        const QByteArray &langBytes = d.langBytes, &nachBytes = d.nachBytes;
         const qint64 v = a.zeile("vor", vor, "|a|");
         const qint64 k1 = a.zeile("kaputt 1", kaputt, "|z|");
         const qint64 k2 = a.zeile("kaputt 2", kaputt, "|y|");
@@ -491,17 +508,11 @@ private slots:
     void failingFileStopsTheRun()
     {
         Archiv a;
-        const QString lang = QString(251, QLatin1Char('n')) + ".RGT";
-        QFile probe(a.pfad(lang));
-        QDir().mkpath(a.pfad(""));
-        if (!probe.open(QIODevice::WriteOnly))
+        const DreiDateien d(a);
+        if (!d.moeglich)
             QSKIP("this file system takes no 255-byte file names");
-        probe.close();
-        const QString vor = a.datei("vor.RGT", tagtest::rgt(" b "));
-        const QByteArray langBytes = tagtest::rgt(" w ");
-        const QString kaputt = a.datei(lang, langBytes);
-        const QByteArray nachBytes = tagtest::rgt(" p ");
-        const QString nach = a.datei("nach.RGT", nachBytes);
+        const QString &vor = d.vor, &kaputt = d.kaputt, &nach = d.nach;
+        const QByteArray &langBytes = d.langBytes, &nachBytes = d.nachBytes;
         a.zeile("vor", vor, "|a|");
         a.zeile("kaputt", kaputt, "|z|");
         a.zeile("nach", nach, "|q|");
