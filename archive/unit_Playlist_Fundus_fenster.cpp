@@ -436,6 +436,12 @@ void TForm_Playlist_Fundus::Timer_Fundus_ChangeTimer()
     // Nothing to show once the database is closed (the closing routine closes it after stopping the timer).
     if (!ZConnection1->isOpen() || !ZQuery1->isActive() || !F_TagManip)
         return;
+    // A run that walks the archive view lets messages through on its way: the row is shown once
+    // the run is over, not from the middle of it.
+    if (ZQuery1->controlsDisabled()) {
+        Timer_Fundus_Change->start();
+        return;
+    }
     // The main window comes to the front, beneath the program's other windows, as a window
     // that owns them; the window the user works in stays on top. Nothing takes the focus.
     if (FKey2) {

@@ -245,6 +245,8 @@ void TstSchreibschleifen::shownArchiveRowsIntoThePlaylist()
     QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), erwartet.size());
     testsupport::answerInTurn(program.dialogs, QStringLiteral("j"));
     QSignalSpy playlistGelesen(FKey2->ZQuery2, &platform::Dataset::dataReset);
+    // On a slow machine the archive's timer fires while the run lets messages through.
+    Form_Playlist_Fundus->Timer_Fundus_Change->setInterval(0);
 
     testsupport::archiveControl<QPushButton>("Bt_Alle_Sel_an_PL1")->click();
 
@@ -348,6 +350,8 @@ void TstSchreibschleifen::playlistRowsIntoTheArchive()
     p.program.dialogs.answerYes();
     QSignalSpy archivGelesen(Form_Playlist_Fundus->ZQuery1, &platform::Dataset::dataReset);
     QSignalSpy playlistGelesen(FKey2->ZQuery2, &platform::Dataset::dataReset);
+    // On a slow machine the archive's timer fires while the run lets messages through.
+    Form_Playlist_Fundus->Timer_Fundus_Change->setInterval(0);
 
     FKey2->Bt_ALLE_DS_in_den_Fundus_n->click();
 
