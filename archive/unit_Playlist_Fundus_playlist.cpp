@@ -16,7 +16,9 @@
 #include <QDateTime>
 #include <QScopeGuard>
 
+#include <array>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -109,8 +111,9 @@ void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen(
     platform::setProgressRange(haupt->ProgressBar1, ZQuery1->recordCount() - 15);
     haupt->ProgressBar1->setValue(0);
 
-    QStringList zeilen;
-    zeilen.reserve(ZQuery1->recordCount());
+    // The four fields of each shown row: title, path, registration, viewer.
+    std::vector<std::array<QString, 4>> zeilen;
+    zeilen.reserve(std::size_t(qMax(0, ZQuery1->recordCount())));
     int zaehler = 0;
     // The keys, the new order and the duplicate removal each refresh the playlist grid:
     // it reads PL1 once, when they are done.
@@ -125,18 +128,20 @@ void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen(
                                    {QStringLiteral("ATitel"), QStringLiteral("APfad"), QStringLiteral("AReg"),
                                     QStringLiteral("AOpen")},
                                    [&zeilen](const platform::Cursor& z) {
-                                       zeilen << playlist::Playlistzeile(z.text(1), z.text(2), z.text(3), z.text(4));
+                                       zeilen.push_back({z.text(1), z.text(2), z.text(3), z.text(4)});
                                    })) {
             // The view ends on its last row, as after a walk through it.
             ZQuery1->last();
         } else {
             zeilen.clear();
             for (ZQuery1->first(); !ZQuery1->eof(); ZQuery1->next())
-                zeilen << Playlistzeile_aus(*ZQuery1);
+                zeilen.push_back({ZQuery1->field(QStringLiteral("ATitel")), ZQuery1->field(QStringLiteral("APfad")),
+                                  ZQuery1->field(QStringLiteral("AReg")), ZQuery1->field(QStringLiteral("AOpen"))});
         }
-        for (const QString& zeile : std::as_const(zeilen)) {
+        PL1_Felder_einfuegen einfuegen(*haupt);
+        for (const auto& felder : std::as_const(zeilen)) {
             ++zaehler;
-            haupt->String_in_PL1_einfuegen(zeile);
+            einfuegen.einfuegen(felder[0], felder[1], felder[2], felder[3]);
             if (zaehler % 40 == 0)
                 haupt->Fortschritt_zeigen(zaehler);
         }

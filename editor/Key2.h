@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <memory>
+
 struct Funktions_Rueck_keyb;
 class QMenu;
 
@@ -262,3 +264,20 @@ private:
 };
 
 extern TFKey2* FKey2;
+
+// Many rows into PL1 from their four fields (title, path, registration, viewer) through one prepared
+// insert: each gets the next sort number and the values String_in_PL1_einfuegen gives the line the
+// fields make, without that line being made. Use it inside the caller's transaction; the caller
+// shows PL1 again.
+class PL1_Felder_einfuegen {
+public:
+    explicit PL1_Felder_einfuegen(TFKey2& haupt);
+    ~PL1_Felder_einfuegen();
+    void einfuegen(const QString& titel, const QString& pfad, const QString& reg, const QString& open);
+    PL1_Felder_einfuegen(const PL1_Felder_einfuegen&) = delete;
+    PL1_Felder_einfuegen& operator=(const PL1_Felder_einfuegen&) = delete;
+
+private:
+    struct Teile;
+    std::unique_ptr<Teile> m;
+};

@@ -132,6 +132,31 @@ public:
             felder[n] = trimmen(text.mid(anfang, tab - anfang));
             anfang = tab + 1;
         }
+        aus_feldern(zaehler, felder);
+    }
+
+    // The row of the line the four fields make (title TAB path TAB registration TAB viewer),
+    // without making it: a field holding a TAB would split that line elsewhere, so such a row
+    // goes through the line itself (held until the next setzen()).
+    void setzen(int zaehler, const QString& titel, const QString& pfad, const QString& reg, const QString& open)
+    {
+        const QString* quellen[4] = {&titel, &pfad, &reg, &open};
+        for (const QString* q : quellen) {
+            if (q->contains(QLatin1Char('\t'))) {
+                m_zeile = playlist::Playlistzeile(titel, pfad, reg, open);
+                setzen(zaehler, m_zeile);
+                return;
+            }
+        }
+        QStringView felder[4];
+        for (int n = 0; n < 4; ++n)
+            felder[n] = trimmen(*quellen[n]);
+        aus_feldern(zaehler, felder);
+    }
+
+private:
+    void aus_feldern(int zaehler, const QStringView (&felder)[4])
+    {
         const playlist::Pfadteile_Ansicht teile = playlist::Playlistpfad_teilen(felder[1]);
 
         if (zaehler >= 0) {
@@ -155,7 +180,6 @@ public:
         m_werte[8] = QStringView(u"");
     }
 
-private:
     static QStringView trimmen(QStringView t)
     {
         qsizetype anfang = 0;
@@ -170,6 +194,7 @@ private:
     char16_t m_nummer[5] = {};
     QString m_nummerText;
     QString m_titel;
+    QString m_zeile;
     QString m_halter[6];
     QStringView m_werte[anzahl];
 };
@@ -242,6 +267,24 @@ void TFKey2::String_in_DB_PlayList_schreiben_Step2(const QString& zeile)
 void TFKey2::String_in_PL1_einfuegen(const QString& zeile)
 {
     Verbindung(ZQuery2).exec(kPL1_einfuegen, Zeilenwerte(++Key2::Sortierzaehler, zeile).parameter());
+}
+
+struct PL1_Felder_einfuegen::Teile {
+    explicit Teile(platform::Connection& c) : einfuegen(c, kPL1_einfuegen, PL1_Marken()) {}
+    platform::RepeatedStatement einfuegen;
+    PL1_Zeile zeile;
+};
+
+PL1_Felder_einfuegen::PL1_Felder_einfuegen(TFKey2& haupt) : m(std::make_unique<Teile>(Verbindung(haupt.ZQuery2)))
+{
+}
+
+PL1_Felder_einfuegen::~PL1_Felder_einfuegen() = default;
+
+void PL1_Felder_einfuegen::einfuegen(const QString& titel, const QString& pfad, const QString& reg, const QString& open)
+{
+    m->zeile.setzen(++Key2::Sortierzaehler, titel, pfad, reg, open);
+    m->einfuegen.run(m->zeile.werte(), PL1_Zeile::anzahl);
 }
 
 // Inserts the lines from index ab on, in one transaction (the connection keeps the statement

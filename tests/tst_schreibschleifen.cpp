@@ -94,6 +94,7 @@ private slots:
     void mergeByPathReadsEveryRowAsItStood();
     void tagSortOfAllRows();
     void shownArchiveRowsIntoThePlaylist();
+    void oddArchiveFieldsGiveTheRowsOfTheirLines();
     void playlistRowsIntoTheArchive();
     void renumberingInTheGridsOrder();
 };
@@ -257,6 +258,78 @@ void TstSchreibschleifen::shownArchiveRowsIntoThePlaylist()
                                                                     "BFileName, BREG, BOPEN FROM PL1 ORDER BY PL1_Id")))
         playliste << z;
     QCOMPARE(playliste, erwartet);
+}
+
+// Archive fields that hold TAB, CR, LF, blanks at their ends, quotes, characters beyond ASCII or
+// nothing: the hand-over gives byte for byte the rows, sort numbers and keys (and the duplicate
+// removal) that inserting the line the fields make gives, across the row cache's pages.
+void TstSchreibschleifen::oddArchiveFieldsGiveTheRowsOfTheirLines()
+{
+    testsupport::ProgramFixture program;
+    const QString db = program.databasePath();
+    const QStringList titel = {QStringLiteral("  Rand  "), QStringLiteral("Ti\ttel"), QStringLiteral("Ti\r\ntel"),
+                               QStringLiteral("\tvorn"), QStringLiteral("hinten\t"), QStringLiteral("Zitat \"x\" 'y'"),
+                               QStringLiteral("Ümlaut ß € 😀"), QString(), QStringLiteral("a|b;c")};
+    const QStringList pfade = {QStringLiteral("I:/Regs/B%1/F.RGT"), QStringLiteral("I:/F%1.RGT"),
+                               QStringLiteral(" I:/a\tb/c%1.RGT"), QStringLiteral("I:/x/y\n/z%1.RGT"), QString(),
+                               QStringLiteral("C:\\w\\x%1.RGT"), QStringLiteral("I:/a/b/c/d/e%1.RGT\r"),
+                               QStringLiteral("I:/ä/ö/ü%1.RGT")};
+    const QStringList regs = {QStringLiteral("3"), QStringLiteral(" 4 "), QStringLiteral("5\t6"), QString(),
+                              QStringLiteral("7\n")};
+    const QStringList opens = {QStringLiteral("OFF"), QStringLiteral("SCORE\r"), QStringLiteral("\tON"), QString(),
+                               QStringLiteral("a\tb\tc\td")};
+    const auto wert = [](const QString& w) { return w.isNull() ? QVariant() : QVariant(w); };
+    {
+        platform::Connection c;
+        c.setDatabase(db);
+        c.open();
+        platform::Transaction t(c);
+        for (int i = 0; i < 1400; ++i) {
+            const QString pfad = pfade.at(i % pfade.size());
+            c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1) VALUES (:t, :p, :r, :o, :f)"),
+                   {{QStringLiteral("t"), wert(titel.at(i % titel.size()))},
+                    {QStringLiteral("p"), wert(pfad.isNull() || i % 11 == 0 ? pfad : pfad.arg(i))},
+                    {QStringLiteral("r"), wert(regs.at(i % regs.size()))},
+                    {QStringLiteral("o"), wert(opens.at(i % opens.size()))},
+                    {QStringLiteral("f"), i % 7 == 3 ? QStringLiteral("|y|") : QStringLiteral("|x|")}});
+        }
+        t.commit();
+    }
+    QVERIFY(program.openArchive());
+    Form_Playlist_Fundus->Suchen_in_AF1_Fundus(QStringLiteral("|x|"));
+    QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), 1200);
+    const int zaehlerVorher = Key2::Sortierzaehler;
+    testsupport::answerInTurn(program.dialogs, QStringLiteral("j"));
+
+    testsupport::archiveControl<QPushButton>("Bt_Alle_Sel_an_PL1")->click();
+
+    QVERIFY2(program.dialogs.errors().isEmpty() && program.dialogs.unexpected().isEmpty(), qPrintable(program.problems()));
+    const QString allePL1 = QStringLiteral("SELECT BSort, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX3 "
+                                           "FROM PL1 ORDER BY PL1_Id");
+    const QList<QStringList> uebergeben = testsupport::rows(db, allePL1);
+    const int zaehlerNachher = Key2::Sortierzaehler;
+
+    // The same shown rows, each as its line through the one-line insert, then keys and duplicates.
+    platform::Connection& c = *Form_Playlist_Fundus->ZConnection1;
+    platform::Transaction t(c);
+    c.exec(QStringLiteral("DELETE FROM PL1"));
+    Key2::Sortierzaehler = zaehlerVorher;
+    platform::Dataset& ansicht = *Form_Playlist_Fundus->ZQuery1;
+    for (ansicht.first(); !ansicht.eof(); ansicht.next())
+        FKey2->String_in_PL1_einfuegen(playlist::Playlistzeile(ansicht.field(QStringLiteral("ATitel")),
+                                                               ansicht.field(QStringLiteral("APfad")),
+                                                               ansicht.field(QStringLiteral("AReg")),
+                                                               ansicht.field(QStringLiteral("AOpen"))));
+    FKey2->Sammelspalte_XX3_AF5_fuellen(1);
+    FKey2->PL1_sortieren_b(1);
+    FKey2->DB_Doppelte_vom_Hauptfenster_entfernen();
+    t.commit();
+    QCOMPARE(Key2::Sortierzaehler, zaehlerNachher);
+    const QList<QStringList> zeilenweise = testsupport::rows(db, allePL1);
+    QVERIFY(zeilenweise.size() > 900);
+    QCOMPARE(uebergeben.size(), zeilenweise.size());
+    for (qsizetype i = 0; i < uebergeben.size(); ++i)
+        QCOMPARE(uebergeben.at(i), zeilenweise.at(i));
 }
 
 // "Alle Zeilen in den Fundus": every playlist row, in the grid's order, becomes an archive row
