@@ -11,6 +11,21 @@ QString quotedName(const QString& name)
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
+// Hands each row of the cursor (the key in column 0) to `row` while the keys are the view's,
+// in its order; true when every held row came, no more and no less.
+bool handOn(Cursor& cursor, const Dataset& view, int key, int count, const std::function<void(const Cursor&)>& row)
+{
+    int r = 0;
+    while (cursor.next()) {
+        // The view's keys need no read: it holds them.
+        if (r >= count || cursor.number(0) != view.valueAt(r, key).toLongLong())
+            return false;
+        row(cursor);
+        ++r;
+    }
+    return r == count;
+}
+
 } // namespace
 
 bool readViewRows(Connection& connection, const Dataset& view, const QString& keyField, const QStringList& fields,
@@ -39,15 +54,7 @@ bool readViewRows(Connection& connection, const Dataset& view, const QString& ke
     const int count = view.recordCount();
     Cursor cursor(connection, QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(columns.join(QStringLiteral(", ")), inner),
                   values);
-    int r = 0;
-    while (cursor.next()) {
-        // The view's keys need no read: it holds them.
-        if (r >= count || cursor.number(0) != view.valueAt(r, key).toLongLong())
-            return false;
-        row(cursor);
-        ++r;
-    }
-    return r == count;
+    return handOn(cursor, view, key, count, row);
 }
 
 bool readHeldRows(Connection& connection, const Dataset& view, const QString& table, const QString& keyField,
@@ -79,14 +86,7 @@ bool readHeldRows(Connection& connection, const Dataset& view, const QString& ta
                   QStringLiteral("SELECT %1 FROM json_each(:keys) AS j CROSS JOIN %2 AS t ON t.%3 = j.value ORDER BY j.key")
                       .arg(columns.join(QStringLiteral(", ")), quotedName(table), quotedName(keyField)),
                   {{QStringLiteral("keys"), QString::fromLatin1(keys)}});
-    int r = 0;
-    while (cursor.next()) {
-        if (r >= count || cursor.number(0) != view.valueAt(r, key).toLongLong())
-            return false;
-        row(cursor);
-        ++r;
-    }
-    return r == count;
+    return handOn(cursor, view, key, count, row);
 }
 
 } // namespace platform
