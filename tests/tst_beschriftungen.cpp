@@ -101,6 +101,17 @@ QList<QWidget*> fenster()
 
 } // namespace
 
+// Dialogs that watch the messages only: every other dialog is declined.
+class Stumm : public platform::Dialogs {
+public:
+        void error(const QString&) override {}
+        bool yesNo(const QString&, const QString&) override { return false; }
+        QString openFile(const QString&, const QString&, const QString&) override { return {}; }
+        QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+        QString chooseFolder(const QString&, const QString&) override { return {}; }
+        bool inputText(const QString&, const QString&, QString&) override { return false; }
+};
+
 class TstBeschriftungen : public QObject {
     Q_OBJECT
 
@@ -118,7 +129,7 @@ private slots:
 // table's German texts that has an English one.
 void TstBeschriftungen::englishWelcomeCaptions()
 {
-    class Beobachter final : public platform::Dialogs {
+    class Beobachter final : public Stumm {
     public:
         QStringList deutsch;
         void message(const QString&) override
@@ -135,12 +146,6 @@ void TstBeschriftungen::englishWelcomeCaptions()
                 if (knopf->isVisible() && nurDeutsch.contains(knopf->text()))
                     deutsch << knopf->objectName() + " \"" + knopf->text() + "\"";
         }
-        void error(const QString&) override {}
-        bool yesNo(const QString&, const QString&) override { return false; }
-        QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-        QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-        QString chooseFolder(const QString&, const QString&) override { return {}; }
-        bool inputText(const QString&, const QString&, QString&) override { return false; }
     };
 
     testsupport::ProgramFixture program;
@@ -249,16 +254,10 @@ void TstBeschriftungen::registrationHintLinesFit()
 // German from the start, English with the window texts while the English notice shows, German again after it.
 void TstBeschriftungen::dialogsSpeakTheProgramsLanguage()
 {
-    class Beobachter final : public platform::Dialogs {
+    class Beobachter final : public Stumm {
     public:
         QStringList jaKnopf;
         void message(const QString&) override { jaKnopf << QtJa(); }
-        void error(const QString&) override {}
-        bool yesNo(const QString&, const QString&) override { return false; }
-        QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-        QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-        QString chooseFolder(const QString&, const QString&) override { return {}; }
-        bool inputText(const QString&, const QString&, QString&) override { return false; }
         // The Yes button of a real message box.
         static QString QtJa()
         {
