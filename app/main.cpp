@@ -1,6 +1,6 @@
 // Kadenzo: playlists and registrations for an arranger keyboard.
-#include "editor/program.h"
-#include "platform/desktop.h"
+#include "app/program.h"
+#include "widgets/desktop.h"
 
 #include <QApplication>
 

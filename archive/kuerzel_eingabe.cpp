@@ -1,6 +1,6 @@
 #include "archive/kuerzel_eingabe.h"
 
-#include "archive/globl.h"
+#include "formats/globl.h"
 
 #include <QAction>
 #include <QEvent>

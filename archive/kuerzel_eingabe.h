@@ -2,7 +2,7 @@
 // What the tag inputs of the archive window and the tag window share: the key filter, through
 // which each typed character passes globl::Kuerzel_Taste_filtern (a dropped key is not typed,
 // "," and ";" are typed as "|"), and the popup of tag deletions beside the input.
-#include "platform/guard.h"
+#include "widgets/guard.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,13 +2,13 @@
 // the manual and the tooltip switch.
 #include "archive/u_TagManip.h"
 
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/kuerzel_eingabe.h"
 #include "editor/Key2.h"
-#include "platform/colors.h"
-#include "platform/dialogs.h"
-#include "platform/guard.h"
-#include "platform/screenfit.h"
+#include "widgets/colors.h"
+#include "widgets/dialogs.h"
+#include "widgets/guard.h"
+#include "widgets/screenfit.h"
 
 #include <QShowEvent>
 

@@ -14,15 +14,15 @@
 // files it passed over, and says all of it when it ends, also when it stopped.
 #include "archive/u_TagManip.h"
 
-#include "archive/globl.h"
-#include "archive/globl_rgt.h"
-#include "archive/globl_tags.h"
+#include "formats/globl.h"
+#include "formats/globl_rgt.h"
+#include "formats/globl_tags.h"
 #include "archive/unit_Playlist_Fundus.h"
-#include "platform/database.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/guard.h"
-#include "platform/progress.h"
+#include "db/database.h"
+#include "widgets/dialogs.h"
+#include "db/errors.h"
+#include "widgets/guard.h"
+#include "widgets/progress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -266,7 +266,7 @@ QString Zeilen_zuruecksetzen(platform::Connection& verbindung, const std::vector
     int zurueckgesetzt = 0;
     QString fehlertext;
     try {
-        platform::Transaction transaktion(verbindung);
+        platform::CommitWhatRan transaktion(verbindung);
         try {
             for (const int i : zurueck) {
                 verbindung.exec(QStringLiteral("UPDATE PL_Tab SET AF1 = :alt WHERE PLId = :PLId AND AF1 = :neu"),
@@ -440,7 +440,7 @@ void TF_TagManip::Kuerzel_und_Tags_abgleichen(int richtung, int erhalten)
             // Only rows that are stored have their files written.
             std::vector<char> gespeichert(zeilen.size(), 0);
             try {
-                platform::Transaction transaktion(verbindung);
+                platform::CommitWhatRan transaktion(verbindung);
                 verbindung.exec(QStringLiteral("SAVEPOINT Tagabgleich"));
                 try {
                     for (std::size_t i = 0; i < zeilen.size(); ++i) {

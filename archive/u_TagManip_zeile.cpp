@@ -4,19 +4,19 @@
 // that show whether a memo differs from what is stored.
 #include "archive/u_TagManip.h"
 
-#include "archive/globl.h"
-#include "archive/globl_rgt.h"
-#include "archive/globl_tags.h"
+#include "formats/globl.h"
+#include "formats/globl_rgt.h"
+#include "formats/globl_tags.h"
 #include "archive/kuerzel_eingabe.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/events.h"
-#include "platform/guard.h"
-#include "platform/lineinput.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/dialogs.h"
+#include "db/errors.h"
+#include "widgets/events.h"
+#include "widgets/guard.h"
+#include "widgets/lineinput.h"
 
 #include <QCursor>
 #include <QFileInfo>

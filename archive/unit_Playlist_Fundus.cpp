@@ -1,13 +1,14 @@
 // The archive window: creation, its queries and grid, closing.
+#include "widgets/datasetmodel.h"
 #include "archive/unit_Playlist_Fundus.h"
 
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "editor/Key2.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/events.h"
-#include "platform/guard.h"
-#include "platform/screenfit.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/events.h"
+#include "widgets/guard.h"
+#include "widgets/screenfit.h"
 
 #include <QCloseEvent>
 #include <QTimer>

@@ -1,13 +1,14 @@
 // The archive window's views and lists: all rows by title, the rows with
 // tags, the id list of the shown rows, the guard before acting on them, the
 // standard column widths and the fit of the grid to the window.
+#include "widgets/datasetmodel.h"
 #include "archive/unit_Playlist_Fundus.h"
 
-#include "platform/database.h"
-#include "platform/dialogs.h"
-#include "platform/events.h"
-#include "platform/guard.h"
-#include "platform/screenfit.h"
+#include "db/database.h"
+#include "widgets/dialogs.h"
+#include "widgets/events.h"
+#include "widgets/guard.h"
+#include "widgets/screenfit.h"
 
 #include <QEvent>
 #include <QMouseEvent>

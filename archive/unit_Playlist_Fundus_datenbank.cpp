@@ -3,15 +3,16 @@
 // file, deleting rows, removing duplicate rows and the highest id.
 #include "archive/unit_Playlist_Fundus.h"
 
-#include "archive/globl_tags.h"
+#include "formats/globl_tags.h"
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/guard.h"
-#include "platform/screenfit.h"
+#include "db/database.h"
+#include "files/filewriter.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogs.h"
+#include "db/errors.h"
+#include "widgets/guard.h"
+#include "widgets/screenfit.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,16 +3,17 @@
 // the tag field and the memo line, the navigator, and the timer that fills the
 // tag window once the current row has stayed put for 200 ms.
 #include "archive/unit_Playlist_Fundus.h"
+#include "widgets/datasetmodel.h"
 
 #include "archive/kuerzel_eingabe.h"
 #include "archive/u_TagManip.h"
 #include "editor/Key2.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/events.h"
-#include "platform/guard.h"
-#include "platform/lineinput.h"
-#include "platform/navigator.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/events.h"
+#include "widgets/guard.h"
+#include "widgets/lineinput.h"
+#include "widgets/navigator.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -3,8 +3,8 @@
 #include "archive/unit_Playlist_Fundus.h"
 
 #include "editor/Key2.h"
-#include "platform/events.h"
-#include "platform/guard.h"
+#include "widgets/events.h"
+#include "widgets/guard.h"
 
 #include <QCursor>
 #include <QEvent>

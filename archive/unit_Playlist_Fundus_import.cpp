@@ -3,15 +3,15 @@
 // already in the archive are removed again afterwards, and a message counts them.
 #include "archive/unit_Playlist_Fundus.h"
 
-#include "archive/globl_import.h"
+#include "runs/globl_import.h"
 #include "editor/Key2.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/filesearch.h"
-#include "platform/guard.h"
-#include "platform/progress.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogs.h"
+#include "db/errors.h"
+#include "files/filesearch.h"
+#include "widgets/guard.h"
+#include "widgets/progress.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -34,7 +34,7 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
     // The grids are read once, when the rows are in and the duplicates gone; rows, keys and
     // the duplicate removal are one transaction.
     platform::DatasetUpdate einmal{ZQuery1, FKey2->ZQuery2};
-    platform::Transaction transaktion_gesamt(*ZConnection1);
+    platform::CommitWhatRan transaktion_gesamt(*ZConnection1);
     DB_Alle_zeigen_Sort_Titel(1);
     const int vorher = ZConnection1->scalar(QStringLiteral("SELECT COUNT(*) FROM PL_Tab")).toInt();
     int genommen = 0;
@@ -68,7 +68,7 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
         const int anzahl = Key2::Dateiliste.size();
         platform::setProgressRange(FKey2->ProgressBar1, anzahl - 1);
         try {
-            platform::Transaction transaktion(*ZConnection1);
+            platform::CommitWhatRan transaktion(*ZConnection1);
             for (int i = 0; i < anzahl; ++i) {
                 ++genommen;
                 QString pfad = Key2::Dateiliste.at(i);

@@ -4,14 +4,14 @@
 // Edits that touch many rows run in one transaction.
 #include "archive/unit_Playlist_Fundus.h"
 
-#include "archive/globl.h"
-#include "archive/globl_tags.h"
+#include "formats/globl.h"
+#include "formats/globl_tags.h"
 #include "archive/kuerzel_eingabe.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/guard.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogs.h"
+#include "db/errors.h"
+#include "widgets/guard.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -124,7 +124,7 @@ void Tags_in_Zeilen_sortieren(platform::Connection& verbindung, platform::Datase
         if (sortiert != af1)
             sortiert_zeilen.emplace_back(ZQuery_fund.value(QStringLiteral("PLId")), sortiert);
     }
-    platform::Transaction transaktion(verbindung);
+    platform::CommitWhatRan transaktion(verbindung);
     for (const auto& [id, sortiert] : sortiert_zeilen)
         verbindung.exec(kSetzen_in_Zeile, {{QStringLiteral("af1"), sortiert}, {QStringLiteral("id"), id}});
     transaktion.commit();
@@ -217,7 +217,7 @@ void TForm_Playlist_Fundus::Neues_Kuerzel_in_AF1_nf(const QString& kuerzel, cons
 
     {
         Bearbeitung bearbeitung(ZQuery1);
-        platform::Transaction transaktion(*ZConnection1);
+        platform::CommitWhatRan transaktion(*ZConnection1);
         ZConnection1->exec(kAnhaengen, {{QStringLiteral("tag"), QLatin1Char('|') + k + QStringLiteral("| ")},
                                         {QStringLiteral("ids"), zeilen}});
         ZConnection1->exec(kDoppelstrich);
@@ -265,7 +265,7 @@ void TForm_Playlist_Fundus::Pattern_loeschen_nf(const QString& kuerzel, const QS
     {
         auto anzeige = Anzeige_aussetzen(ZQuery1);
         Bearbeitung bearbeitung(ZQuery1);
-        platform::Transaction transaktion(*ZConnection1);
+        platform::CommitWhatRan transaktion(*ZConnection1);
         if (alle)
             ZConnection1->exec(kErsetzen, {{QStringLiteral("tag"), k}});
         else
@@ -317,7 +317,7 @@ void TForm_Playlist_Fundus::Selektionsfeld_felder_leeren(int modus)
     {
         auto anzeige = Anzeige_aussetzen(ZQuery1);
         Bearbeitung bearbeitung(ZQuery1);
-        platform::Transaction transaktion(*ZConnection1);
+        platform::CommitWhatRan transaktion(*ZConnection1);
         if (modus == 9)
             ZConnection1->exec(kLeeren);
         else

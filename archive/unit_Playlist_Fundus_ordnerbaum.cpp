@@ -1,7 +1,7 @@
 // Empty folder trees for sorting registrations on the stick or anywhere the user chooses.
 #include "archive/unit_Playlist_Fundus_ordnerbaum.h"
 
-#include "archive/globl.h"
+#include "formats/globl.h"
 
 #include <QDir>
 

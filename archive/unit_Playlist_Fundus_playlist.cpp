@@ -1,17 +1,18 @@
 // Archive rows handed to the playlist, and the archive's text export.
+#include "widgets/datasetmodel.h"
 #include "archive/unit_Playlist_Fundus.h"
 
 #include "editor/Key2.h"
-#include "editor/playlist_zeilen.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/filewriter.h"
-#include "platform/guard.h"
-#include "platform/progress.h"
-#include "platform/textfile.h"
-#include "platform/view_rows.h"
+#include "formats/playlist_zeilen.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogs.h"
+#include "db/errors.h"
+#include "files/filewriter.h"
+#include "widgets/guard.h"
+#include "widgets/progress.h"
+#include "files/textfile.h"
+#include "db/view_rows.h"
 
 #include <QDateTime>
 #include <QScopeGuard>
@@ -123,7 +124,7 @@ void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen(
         // failure stays. Every shown row is read, as it stands at one moment, before the first
         // row goes into the playlist: by the keys the grid holds in one statement where all their
         // rows are there, else through the view.
-        platform::Transaction transaktion(*ZConnection1);
+        platform::CommitWhatRan transaktion(*ZConnection1);
         if (platform::readHeldRows(*ZConnection1, *ZQuery1, QStringLiteral("PL_Tab"), QStringLiteral("PLId"),
                                    {QStringLiteral("ATitel"), QStringLiteral("APfad"), QStringLiteral("AReg"),
                                     QStringLiteral("AOpen")},
@@ -207,7 +208,7 @@ void TForm_Playlist_Fundus::Fundus_export()
         });
         if (ZQuery1->isActive()) {
             // One read transaction: the rows are read as they stand at one moment, under one read lock.
-            platform::Transaction lesen(*ZConnection1);
+            platform::CommitWhatRan lesen(*ZConnection1);
             if (!Exportzeilen_in_einem_Zug(*ZConnection1, *ZQuery1, daten)) {
                 daten.clear();
                 for (ZQuery1->first(); !ZQuery1->eof(); ZQuery1->next())

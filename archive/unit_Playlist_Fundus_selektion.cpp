@@ -5,15 +5,15 @@
 // stay wildcards while double quotes and column names are plain text.
 #include "archive/unit_Playlist_Fundus.h"
 
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "archive/unit_form2.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/events.h"
-#include "platform/guard.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogs.h"
+#include "db/errors.h"
+#include "widgets/events.h"
+#include "widgets/guard.h"
 
 #include <initializer_list>
 
@@ -51,7 +51,7 @@ void logisch_markieren(TForm_Playlist_Fundus* fenster, std::initializer_list<con
     const auto term = [](const QString& t) { return enthalten(t.isEmpty() ? Suchwort_leer : t); };
     const QVariantMap werte{{QStringLiteral("A"), term(a)}, {QStringLiteral("B"), term(b)}, {QStringLiteral("C"), term(c)}};
     {
-        platform::Transaction transaktion(*fenster->ZConnection1);
+        platform::CommitWhatRan transaktion(*fenster->ZConnection1);
         fenster->ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF3 = '' "));
         for (const char* anweisung : anweisungen)
             ausfuehren(*fenster->ZConnection1, QString::fromUtf8(anweisung), werte);
@@ -114,7 +114,7 @@ void TForm_Playlist_Fundus::Ins_Selfeld_AF2_eintragen_UND(const QString& w)
         return;
     {
         // The rows of the selection holding w are marked "m" for a moment, the rest of it is cleared.
-        platform::Transaction transaktion(*ZConnection1);
+        platform::CommitWhatRan transaktion(*ZConnection1);
         ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF2 = 'm' WHERE AF1 like :w AND AF2 = 'k'    "),
                            {{QStringLiteral("w"), enthalten(w)}});
         ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF2 = '' WHERE AF2 = 'k'  "));

@@ -4,12 +4,12 @@
 // or by title into view. Every search text enters its statement as a bound value.
 #include "archive/unit_Playlist_Fundus.h"
 
-#include "archive/globl.h"
+#include "formats/globl.h"
 
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/events.h"
-#include "platform/guard.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/events.h"
+#include "widgets/guard.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,12 +1,12 @@
 // The tag window filled for the archive's current row, and the colours of the comparison.
 #include "archive/unit_Playlist_Fundus.h"
 
-#include "archive/globl.h"
-#include "archive/globl_rgt.h"
+#include "formats/globl.h"
+#include "formats/globl_rgt.h"
 #include "archive/u_TagManip.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/errors.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "db/errors.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

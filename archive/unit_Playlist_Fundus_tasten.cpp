@@ -5,10 +5,10 @@
 
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/keypreview.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogs.h"
+#include "widgets/keypreview.h"
 
 #include <functional>
 

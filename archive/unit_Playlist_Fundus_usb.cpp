@@ -2,7 +2,7 @@
 #include "archive/unit_Playlist_Fundus.h"
 
 #include "editor/unit_usb.h"
-#include "platform/desktop.h"
+#include "widgets/desktop.h"
 
 void TForm_Playlist_Fundus::Button1Click()
 {

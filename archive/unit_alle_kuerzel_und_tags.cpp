@@ -3,18 +3,18 @@
 // deletion of one tag from every archive row.
 #include "archive/unit_alle_kuerzel_und_tags.h"
 
-#include "archive/globl.h"
-#include "archive/globl_tags.h"
+#include "formats/globl.h"
+#include "formats/globl_tags.h"
 #include "archive/u_TagManip.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_form2.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/errors.h"
-#include "platform/guard.h"
-#include "platform/screenfit.h"
-#include "platform/textset.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "db/errors.h"
+#include "widgets/guard.h"
+#include "widgets/screenfit.h"
+#include "db/textset.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

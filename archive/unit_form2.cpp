@@ -4,16 +4,16 @@
 // terms; the archive window runs the searches and shows their rows.
 #include "archive/unit_form2.h"
 
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/events.h"
-#include "platform/guard.h"
-#include "platform/keypreview.h"
-#include "platform/lineinput.h"
-#include "platform/screenfit.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/events.h"
+#include "widgets/guard.h"
+#include "widgets/keypreview.h"
+#include "widgets/lineinput.h"
+#include "widgets/screenfit.h"
 
 #include <QCursor>
 #include <QMenu>

@@ -5,10 +5,10 @@
 // paint afterwards, untimed. The two take turns.
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
-#include "platform/textset.h"
+#include "db/textset.h"
 #include "support/bench_support.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QApplication>
 #include <QCollator>

@@ -5,13 +5,13 @@
 // one prepared statement, the same key update and duplicate DELETE, in one
 // transaction, and one read of what the two grids show (the ordered keys and the
 // first screen of rows). The end states are compared row by row.
-#include "archive/globl_import.h"
+#include "runs/globl_import.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "bench/support/bench_support.h"
 #include "editor/Key2.h"
-#include "platform/database.h"
+#include "db/database.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -9,10 +9,10 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "bench/support/bench_support.h"
 #include "editor/Key2.h"
-#include "editor/playlist_zeilen.h"
-#include "platform/database.h"
+#include "formats/playlist_zeilen.h"
+#include "db/database.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,9 +4,9 @@
 // durability (written beside, flushed, renamed). Both files are compared byte for byte.
 #include "archive/unit_Playlist_Fundus.h"
 #include "bench/support/bench_support.h"
-#include "platform/database.h"
+#include "db/database.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,15 +10,15 @@
 // union, written by key to the rows whose list changes), the number of rows taken over
 // (counted before and after, as the closing message says it) and what the archive grid
 // shows. The end states and that number are compared; program and baseline take turns.
-#include "archive/globl.h"
-#include "archive/globl_tags.h"
+#include "formats/globl.h"
+#include "formats/globl_tags.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "bench/support/bench_support.h"
 #include "editor/Key2.h"
-#include "editor/playlist_zeilen.h"
-#include "platform/database.h"
+#include "formats/playlist_zeilen.h"
+#include "db/database.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -7,7 +7,7 @@
 // Program and baseline alternate over the rounds, each on a stick folder of its own, each
 // after the file system was flushed; printed are the median ratio, its spread and the peak memory.
 #include "bench/support/bench_support.h"
-#include "platform/mirror.h"
+#include "files/mirror.h"
 
 #ifndef Q_OS_LINUX
 #include <cstdio>

@@ -12,11 +12,11 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "bench/support/bench_support.h"
 #include "editor/Key2.h"
-#include "editor/playlist_zeilen.h"
-#include "platform/database.h"
-#include "platform/filesearch.h"
+#include "formats/playlist_zeilen.h"
+#include "db/database.h"
+#include "files/filesearch.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QApplication>
 #include <QDir>

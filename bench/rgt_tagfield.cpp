@@ -5,9 +5,9 @@
 // them against a plain read, the same new field put into the bytes and the file
 // written with the same durability (beside, flushed, renamed), on a copy of the same
 // files. Program and baseline take turns over at least 7 rounds.
-#include "archive/globl_rgt.h"
+#include "formats/globl_rgt.h"
 #include "bench/support/bench_support.h"
-#include "platform/textfile.h"
+#include "files/textfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

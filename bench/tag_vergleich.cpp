@@ -11,13 +11,13 @@
 // write files: every tenth row differs, so that 1,000 files are flushed a run.
 #include "bench/support/bench_support.h"
 
-#include "archive/globl.h"
-#include "archive/globl_rgt.h"
-#include "archive/globl_tags.h"
+#include "formats/globl.h"
+#include "formats/globl_rgt.h"
+#include "formats/globl_tags.h"
 #include "archive/u_TagManip.h"
-#include "platform/textfile.h"
+#include "files/textfile.h"
 #include "archive/unit_Playlist_Fundus.h"
-#include "platform/database.h"
+#include "db/database.h"
 #include "tests/support/program_fixture.h"
 
 #include <QApplication>

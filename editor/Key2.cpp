@@ -1,20 +1,21 @@
 // The main window: creation, first showing, welcome panel, tooltips, the
 // change indicator and the one closing routine of the program.
+#include "widgets/datasetmodel.h"
 #include "editor/Key2.h"
 
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/u_TagManip.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "archive/unit_form2.h"
 #include "editor/unit_usb.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/guard.h"
-#include "platform/screenfit.h"
-#include "platform/textfile.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogs.h"
+#include "widgets/guard.h"
+#include "widgets/screenfit.h"
+#include "files/textfile.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -3,17 +3,18 @@
 // every row, the replace panel replaces text within one column of all rows and
 // marks every folder path; the fields' focus colours, the hint panel of the
 // registration numbers and the two access codes of the replace-from edit.
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
-#include "editor/playlist_zeilen.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/events.h"
-#include "platform/guard.h"
-#include "platform/lineinput.h"
+#include "widgets/datasetmodel.h"
+#include "formats/playlist_zeilen.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/dialogs.h"
+#include "db/errors.h"
+#include "widgets/events.h"
+#include "widgets/guard.h"
+#include "widgets/lineinput.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 #include "editor/Key2.h"
 
 #include "archive/unit_Playlist_Fundus.h"
-#include "platform/database.h"
+#include "db/database.h"
 
 namespace {
 

@@ -3,17 +3,18 @@
 // playlist row is in the archive, and the playlist following the archive.
 // Before the archive window has opened the database they do nothing.
 #include "editor/Key2.h"
+#include "widgets/datasetmodel.h"
 
-#include "archive/globl_import.h"
-#include "archive/globl_tags.h"
+#include "runs/globl_import.h"
+#include "formats/globl_tags.h"
 #include "archive/unit_Playlist_Fundus.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/progress.h"
-#include "platform/view_rows.h"
-#include "editor/playlist_zeilen.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogs.h"
+#include "db/errors.h"
+#include "widgets/progress.h"
+#include "db/view_rows.h"
+#include "formats/playlist_zeilen.h"
 
 #include <QScopeGuard>
 
@@ -190,7 +191,7 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
                 {
                     // One transaction for the copy, the keys and the duplicate removal; what was
                     // copied before a failing row stays.
-                    platform::Transaction transaktion(*f->ZConnection1);
+                    platform::CommitWhatRan transaktion(*f->ZConnection1);
                     // Every playlist row is read before the first one goes into the archive: with the
                     // grid's own statement in one pass where it still gives the grid's rows.
                     if (!platform::readViewRows(*f->ZConnection1, *ZQuery2, QStringLiteral("PL1_Id"),

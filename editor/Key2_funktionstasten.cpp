@@ -5,10 +5,10 @@
 
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_form2.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/guard.h"
-#include "platform/keypreview.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/guard.h"
+#include "widgets/keypreview.h"
 
 #include <QCursor>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // information about the program. Their texts come from the text table.
 #include "editor/Key2.h"
 
-#include "platform/guard.h"
+#include "widgets/guard.h"
 
 void TFKey2::Bt_Hilfe_Eintraege_aendernClick()
 {

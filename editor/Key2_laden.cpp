@@ -1,18 +1,18 @@
 // The main window: playlist files read into the playlist table PL1. One file,
 // all playlists below a folder, the empty start, the file-list panel and the
 // buttons that read more or empty the table.
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
-#include "editor/playlist_zeilen.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/filesearch.h"
-#include "platform/lineinput.h"
-#include "platform/progress.h"
+#include "formats/playlist_zeilen.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogs.h"
+#include "db/errors.h"
+#include "files/filesearch.h"
+#include "widgets/lineinput.h"
+#include "widgets/progress.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -293,7 +293,7 @@ void TFKey2::Zeilen_einfuegen(const QStringList& liste, int ab)
 {
     platform::Connection& c = Verbindung(ZQuery2);
     const auto ansicht = qScopeGuard([this] { ZQuery2->setSqlLines(playlist::Ansicht_nach_Nummer(1)); });
-    platform::Transaction transaktion(c);
+    platform::CommitWhatRan transaktion(c);
     platform::RepeatedStatement einfuegen(c, kPL1_einfuegen, PL1_Marken());
     PL1_Zeile zeile;
     for (int i = ab; i < liste.size(); ++i) {
@@ -414,7 +414,7 @@ void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
     const QStringList zeilen = playlist::Playlistdatei_lesen(datei);
     {
         // The whole load is one transaction: the rows, their keys, the duplicates and the titles.
-        platform::Transaction transaktion(Verbindung(ZQuery2));
+        platform::CommitWhatRan transaktion(Verbindung(ZQuery2));
         Liste_in_DB_Playlist_schreiben_Step1(zeilen, 1);
         if (vorher > 0)
             Aenderung_markieren();
@@ -505,7 +505,7 @@ void TFKey2::Lange_TSV_Listen_einlesen()
         // The grid is read once, after all files; keys and duplicates are done once over all rows,
         // which leaves the same rows as doing them after every file.
         platform::DatasetUpdate einmal{ZQuery2};
-        platform::Transaction transaktion(*c);
+        platform::CommitWhatRan transaktion(*c);
         int n = 0;
         for (QString datei : dateien) {
             ++n;

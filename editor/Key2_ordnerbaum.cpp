@@ -2,7 +2,7 @@
 #include "editor/Key2.h"
 
 #include "archive/unit_Playlist_Fundus_ordnerbaum.h"
-#include "platform/dialogs.h"
+#include "widgets/dialogs.h"
 
 void TFKey2::Alphabet_Ordner_neu_mit_Anwahl()
 {

@@ -4,12 +4,13 @@
 // playlist's buttons, arrow labels and grid keys.
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
-#include "editor/playlist_zeilen.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/guard.h"
-#include "platform/progress.h"
+#include "widgets/datasetmodel.h"
+#include "formats/playlist_zeilen.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/guard.h"
+#include "widgets/progress.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -160,7 +161,7 @@ void TFKey2::Nummern_der_Reihe_nach()
         const auto anzeigen = qScopeGuard([this] { ZQuery2->enableControls(); });
         if (ZQuery2->recordCount() > 0) {
             // One transaction for the whole run; what was written stays also when a row fails.
-            platform::Transaction transaktion(*ZQuery2->connection());
+            platform::CommitWhatRan transaktion(*ZQuery2->connection());
             ZQuery2->first();
             while (!ZQuery2->eof()) {
                 ++i;
@@ -208,7 +209,7 @@ void Zeile_verschieben(TFKey2* f, int schritt)
         const auto anzeigen = qScopeGuard([q] { q->enableControls(); });
         platform::Connection* c = q->connection();
         {
-            platform::Transaction transaktion(*c);
+            platform::CommitWhatRan transaktion(*c);
             const QString sql = QStringLiteral("Update PL1 set BSORT = :BSORT WHERE PL1_Id = :PL1_Id");
             c->exec(sql, {{QStringLiteral("BSORT"), s2}, {QStringLiteral("PL1_Id"), id1}});
             c->exec(sql, {{QStringLiteral("BSORT"), s1}, {QStringLiteral("PL1_Id"), id2}});

@@ -1,18 +1,18 @@
 // The main window: playlists built from registration files (".RGT"). The
 // start panel's choices for one file, one folder and a folder tree, the search
 // and listing of the files, and their insert into the playlist table PL1.
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
-#include "editor/playlist_zeilen.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/filesearch.h"
-#include "platform/guard.h"
-#include "platform/progress.h"
+#include "formats/playlist_zeilen.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogs.h"
+#include "db/errors.h"
+#include "files/filesearch.h"
+#include "widgets/guard.h"
+#include "widgets/progress.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,7 +145,7 @@ int TFKey2::PlayList_Liste_aus_rgt_erstellen(const QStringList& liste)
                 Form_Playlist_Fundus->setEnabled(true);
         });
         // One transaction for the whole list; rows written before a failing insert stay.
-        platform::Transaction transaktion(*c);
+        platform::CommitWhatRan transaktion(*c);
         for (const QString& datei : liste) {
             ++n;
             if (n % 20 == 0)

@@ -1,14 +1,14 @@
 // The main window: saving the playlist as a .tsv file with its long and short
 // text listings, the save panel and its three targets, and the buttons that
 // open the standard playlist folder and the program folder.
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "editor/Key2.h"
-#include "editor/playlist_zeilen.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/textfile.h"
+#include "formats/playlist_zeilen.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogs.h"
+#include "files/textfile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,13 +1,13 @@
 // The main window's texts from the text table: loading "ut.txt", the lookup
 // by key and the assignment of texts to the window's controls.
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
-#include "editor/ut_table.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/appearance.h"
+#include "formats/ut_table.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogs.h"
+#include "db/errors.h"
+#include "widgets/appearance.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The main window: title clean-up over all playlist rows (numbering removal,
 // icon suffixes) and the main window's string helpers.
 #include "editor/Key2.h"
-#include "editor/titel.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/progress.h"
+#include "formats/titel.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/progress.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -71,7 +71,7 @@ int TFKey2::Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&))
                 Fortschritt_zeigen(zaehler);
         }
     }
-    platform::Transaction transaktion(*c);
+    platform::CommitWhatRan transaktion(*c);
     for (const auto& [id, titel] : std::as_const(geaendert))
         c->exec(QStringLiteral("UPDATE PL1 Set  BTITEL = :BTITEL Where PL1_Id = :PL1_Id"),
                 {{QStringLiteral("BTITEL"), titel}, {QStringLiteral("PL1_Id"), id}});

@@ -4,13 +4,13 @@
 // "MyUSB_Playlists" below the program folder.
 #include "editor/Key2.h"
 
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/unit_Playlist_Fundus.h"
-#include "editor/playlist_zeilen.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
-#include "platform/textfile.h"
+#include "formats/playlist_zeilen.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/dialogs.h"
+#include "files/textfile.h"
 
 #include <QDateTime>
 #include <QDir>

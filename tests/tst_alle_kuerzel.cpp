@@ -2,15 +2,15 @@
 // sorted list without repeats, the window's size, the pick of a tag by a click
 // into the list and where the picked tag goes (the eight fields or the free
 // selection), the font buttons and hiding.
-#include "archive/globl.h"
-#include "archive/globl_tags.h"
+#include "formats/globl.h"
+#include "formats/globl_tags.h"
 #include "archive/u_TagManip.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "archive/unit_form2.h"
 #include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -4,12 +4,12 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
 #include "tests/support/archive.h"
-#include "tests/support/file_size_limit.h"
+#include "tests/data/support/file_size_limit.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,14 +2,14 @@
 // names, with and without subfolders, a repeated import, nothing to take, the
 // progress, a failing insert, and a large tree with names and folders that
 // cannot be listed.
-#include "archive/globl_import.h"
+#include "runs/globl_import.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
-#include "platform/database.h"
+#include "db/database.h"
 #include "tests/support/archive.h"
 #include "tests/support/files.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -6,10 +6,10 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
-#include "platform/database.h"
+#include "db/database.h"
 #include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,12 +3,12 @@
 // removal and the change indicator), and the export of the shown rows as text.
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
-#include "editor/playlist_zeilen.h"
-#include "platform/colors.h"
-#include "platform/database.h"
+#include "formats/playlist_zeilen.h"
+#include "widgets/colors.h"
+#include "db/database.h"
 #include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QDateTime>
 #include <QSqlDriver>

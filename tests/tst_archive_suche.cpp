@@ -4,11 +4,11 @@
 // a path, and locating a row by id or by title.
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
-#include "platform/colors.h"
-#include "platform/database.h"
+#include "widgets/colors.h"
+#include "db/database.h"
 #include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QCheckBox>
 #include <QLabel>

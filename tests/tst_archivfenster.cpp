@@ -2,19 +2,19 @@
 // the window's key preview, the grid's keys and mouse, the panels, the tag
 // field and the memo line, the column presets, the fit to the window's
 // height, the navigator bars and the timer after a row change.
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/u_TagManip.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
-#include "platform/colors.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/navigator.h"
+#include "widgets/colors.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/navigator.h"
 #include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/tagfenster_testhilfe.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,8 +7,8 @@
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
 #include "editor/unit_usb.h"
-#include "platform/appearance.h"
-#include "platform/database.h"
+#include "widgets/appearance.h"
+#include "db/database.h"
 #include "tests/support/program_fixture.h"
 
 #include <QAbstractButton>

@@ -8,7 +8,7 @@
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
 #include "editor/unit_usb.h"
-#include "platform/screenfit.h"
+#include "widgets/screenfit.h"
 #include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
 #include "tests/support/screen.h"

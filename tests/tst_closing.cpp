@@ -4,10 +4,10 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
-#include "platform/colors.h"
-#include "platform/database.h"
+#include "widgets/colors.h"
+#include "db/database.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QTimer>
 #include <QtTest>

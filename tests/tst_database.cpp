@@ -1,9 +1,10 @@
 // The dataset layer on its own: connection, statements with bound values,
 // datasets with their current row, transactions, and the grid model.
-#include "platform/database.h"
-#include "platform/errors.h"
-#include "tests/support/scratch_database.h"
-#include "tests/support/testdb.h"
+#include "db/database.h"
+#include "widgets/datasetmodel.h"
+#include "db/errors.h"
+#include "tests/data/support/scratch_database.h"
+#include "tests/data/support/testdb.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,7 +23,7 @@ using platform::Dataset;
 using platform::DatasetModel;
 using platform::Error;
 using platform::GridColumn;
-using platform::Transaction;
+using platform::CommitWhatRan;
 using testsupport::column;
 
 namespace {
@@ -398,7 +399,7 @@ private slots:
         const QString insert = "INSERT INTO PL_Tab (ATitel) VALUES (:t)";
         QSignalSpy changedSpy(m_db, &Connection::changed);
         const QString text = errorOf([&] {
-            Transaction t(*m_db);
+            CommitWhatRan t(*m_db);
             m_db->exec(insert, {{"t", "A"}});
             m_db->exec(insert, {{"t", "B"}});
             QCOMPARE(changedSpy.count(), 0); // goes out after the commit
@@ -411,9 +412,9 @@ private slots:
 
         // A nested transaction joins the outer one: nothing is committed before the outer commit.
         {
-            Transaction outer(*m_db);
+            CommitWhatRan outer(*m_db);
             {
-                Transaction inner(*m_db);
+                CommitWhatRan inner(*m_db);
                 m_db->exec(insert, {{"t", "C"}});
                 inner.commit();
             }

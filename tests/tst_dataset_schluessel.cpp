@@ -1,10 +1,11 @@
 // Datasets that hold only the ordered keys of a table larger than their row
 // cache, compared with the same statement read whole; one read per operation;
 // texts that begin with a byte-order mark.
-#include "platform/database.h"
-#include "platform/errors.h"
-#include "tests/support/scratch_database.h"
-#include "tests/support/testdb.h"
+#include "db/database.h"
+#include "widgets/datasetmodel.h"
+#include "db/errors.h"
+#include "tests/data/support/scratch_database.h"
+#include "tests/data/support/testdb.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -18,7 +19,7 @@ using platform::Dataset;
 using platform::DatasetModel;
 using platform::DatasetUpdate;
 using platform::Error;
-using platform::Transaction;
+using platform::CommitWhatRan;
 using testsupport::column;
 
 namespace {
@@ -55,7 +56,7 @@ private:
     // Titles repeat (rows that sort alike), some tag fields are NULL.
     void fill()
     {
-        Transaction t(*m_db);
+        CommitWhatRan t(*m_db);
         for (int i = 0; i < Rows; ++i) {
             m_db->exec("INSERT INTO PL_Tab (ATitel, APfad, AReg, AF1, AF4) VALUES (:t, :p, :r, :f, :z)",
                        {{"t", QStringLiteral("Titel %1").arg((i * 7919) % (Rows / 3))},
@@ -317,7 +318,7 @@ private slots:
         QFETCH(bool, throws);
         constexpr int n = 2000;
         {
-            Transaction t(*m_db);
+            CommitWhatRan t(*m_db);
             for (int i = 0; i < n; ++i)
                 m_db->exec("INSERT INTO PL_Tab (ATitel, AF2) VALUES (:t, 'alt')", {{"t", QStringLiteral("T%1").arg(i, 5, 10, QLatin1Char('0'))}});
             t.commit();

@@ -2,12 +2,12 @@
 // disk and when killed halfway, the tag field and a playlist save on a full disk,
 // the bytes of a playlist file kept through reading, the database and saving, and
 // links in a target's place that are never written through.
-#include "archive/globl_rgt.h"
-#include "platform/desktop.h"
-#include "platform/errors.h"
-#include "platform/filewriter.h"
-#include "platform/textfile.h"
-#include "tests/support/file_size_limit.h"
+#include "formats/globl_rgt.h"
+#include "widgets/desktop.h"
+#include "db/errors.h"
+#include "files/filewriter.h"
+#include "files/textfile.h"
+#include "tests/data/support/file_size_limit.h"
 #include "tests/support/files.h"
 #include "tests/support/playlist_testhilfe.h"
 

@@ -2,10 +2,10 @@
 // duplicate rows from both, in the running program.
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
-#include "platform/colors.h"
-#include "platform/database.h"
+#include "widgets/colors.h"
+#include "db/database.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QPushButton>
 #include <QTableView>

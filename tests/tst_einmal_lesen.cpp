@@ -1,7 +1,7 @@
 // Loading playlists reads the playlist grid a fixed number of times, however many
 // files and rows come in; the counter colour reads the table's count; progress
 // displays keep their values and are painted at most every 50 ms.
-#include "platform/progress.h"
+#include "widgets/progress.h"
 #include "tests/support/playlist_testhilfe.h"
 
 #include <QProgressBar>
@@ -129,3 +129,4 @@ private slots:
 
 QTEST_MAIN(TstEinmalLesen)
 #include "tst_einmal_lesen.moc"
+#include "widgets/datasetmodel.h"

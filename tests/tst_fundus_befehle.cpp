@@ -2,7 +2,7 @@
 // copied into the archive (one row, all rows, a failing row), the remembered
 // selection, the check whether the current playlist row is in the archive,
 // the playlist following the archive, the function-key menu and its buttons.
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/unit_form2.h"
 #include "tests/support/archive.h"
 #include "tests/support/playlist_testhilfe.h"
@@ -672,3 +672,4 @@ private slots:
 
 QTEST_MAIN(TstFundusBefehle)
 #include "tst_fundus_befehle.moc"
+#include "widgets/datasetmodel.h"

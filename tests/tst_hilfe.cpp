@@ -1,7 +1,7 @@
 // Help and manual: the manual opens in the user's language from every place
 // that offers it, the editing help and the information panel open and close,
 // and the build ships both manuals as sound PDF files in the program folder.
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "tests/support/playlist_testhilfe.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // A window's key preview: the handler sees every key press meant for the window
 // or a control inside it once, before the control; a consumed key never
 // reaches the control, other windows' keys never reach the handler.
-#include "platform/keypreview.h"
+#include "widgets/keypreview.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -3,15 +3,15 @@
 // fields, the free selection started with a typed word and built with picks
 // from the all-tags list, its reset, the fields' clicks and colours, the help
 // panel and hiding.
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "archive/unit_form2.h"
-#include "platform/colors.h"
-#include "platform/database.h"
+#include "widgets/colors.h"
+#include "db/database.h"
 #include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QLabel>
 #include <QLineEdit>

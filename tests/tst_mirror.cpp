@@ -1,10 +1,11 @@
 // The folder mirror: the target made equal to the source, its counts, and its
 // safety rules (refused targets, links, no deleting after a failed copy).
-#include "platform/mirror.h"
+#include "files/mirror.h"
 #include "tests/support/files.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/unprivileged.h"
-#include "platform/desktop.h"
+#include "tests/data/support/unprivileged.h"
+#include "files/filewriter.h"
+#include "widgets/desktop.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Folder trees for registrations: every folder of the full tree and of the
 // alphabetical register in its order, existing folders and files left as they
 // are, and the two commands that ask for the folder.
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/unit_Playlist_Fundus_ordnerbaum.h"
 #include "editor/Key2.h"
 #include "tests/support/files.h"

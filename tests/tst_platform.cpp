@@ -1,10 +1,11 @@
 // Our own platform pieces: the handler guard, file copy, text files and the file search.
-#include "platform/desktop.h"
-#include "platform/errors.h"
-#include "platform/filesearch.h"
-#include "platform/guard.h"
-#include "platform/scripted_dialogs.h"
-#include "platform/textfile.h"
+#include "files/filewriter.h"
+#include "widgets/desktop.h"
+#include "db/errors.h"
+#include "files/filesearch.h"
+#include "widgets/guard.h"
+#include "widgets/scripted_dialogs.h"
+#include "files/textfile.h"
 #include "tests/support/program_fixture.h"
 
 #include <QApplication>

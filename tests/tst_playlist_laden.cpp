@@ -1,6 +1,6 @@
 // Reading playlist files into PL1: one file, odd files, refused choices,
 // appending, all playlists below a folder, the empty start and emptying.
-#include "editor/playlist_zeilen.h"
+#include "formats/playlist_zeilen.h"
 #include "tests/support/playlist_testhilfe.h"
 
 #include <QPlainTextEdit>

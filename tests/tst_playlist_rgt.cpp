@@ -1,7 +1,7 @@
 // Playlists built from registration files: the split of a registration-file
 // path, one folder, a folder tree, one chosen file, cancelled and refused
 // choices, and odd trees (many files, names that are no UTF-8).
-#include "editor/playlist_zeilen.h"
+#include "formats/playlist_zeilen.h"
 #include "tests/support/files.h"
 #include "tests/support/playlist_testhilfe.h"
 

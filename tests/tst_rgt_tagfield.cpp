@@ -1,11 +1,11 @@
 // The tag field of registration files: reading, writing back through a save
 // file, the guard that lets only the file last read (with its field found) be
 // written, and bad files that must be read or refused without harm.
-#include "archive/globl.h"
-#include "archive/globl_rgt.h"
-#include "archive/globl_tags.h"
-#include "platform/textfile.h"
-#include "platform/errors.h"
+#include "formats/globl.h"
+#include "formats/globl_rgt.h"
+#include "formats/globl_tags.h"
+#include "files/textfile.h"
+#include "db/errors.h"
 #include "tests/support/program_fixture.h"
 
 

@@ -2,13 +2,13 @@
 // keys only (rows 64 and 576 of a loop's order begin pages): each ends as the same loop
 // ends when it reads every row first. The expected end state is worked out here from a
 // full read of the table, never by the routine under test.
-#include "archive/globl.h"
-#include "archive/globl_tags.h"
-#include "editor/playlist_zeilen.h"
-#include "platform/database.h"
+#include "formats/globl.h"
+#include "formats/globl_tags.h"
+#include "formats/playlist_zeilen.h"
+#include "db/database.h"
 #include "tests/support/playlist_testhilfe.h"
-#include "tests/support/scratch_database.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/scratch_database.h"
+#include "tests/data/support/testdb.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,7 +136,7 @@ void TstSchreibschleifen::mergeByPathReadsEveryRowAsItStood()
         zeilen.push_back({pfad, tagList(rng)});
     std::shuffle(zeilen.begin(), zeilen.end(), rng);
     {
-        platform::Transaction t(c);
+        platform::CommitWhatRan t(c);
         for (const Neu& z : zeilen)
             c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AF1) VALUES ('t', :p, :f)"),
                    {{QStringLiteral("p"), z.pfad}, {QStringLiteral("f"), z.af1}});
@@ -181,7 +181,7 @@ void TstSchreibschleifen::tagSortOfAllRows()
         platform::Connection c;
         c.setDatabase(db);
         c.open();
-        platform::Transaction t(c);
+        platform::CommitWhatRan t(c);
         for (int i = 0; i < 2300; ++i) {
             QVariant af1 = tagList(rng);
             if (i % 7 == 0)
@@ -224,7 +224,7 @@ void TstSchreibschleifen::shownArchiveRowsIntoThePlaylist()
         platform::Connection c;
         c.setDatabase(db);
         c.open();
-        platform::Transaction t(c);
+        platform::CommitWhatRan t(c);
         // Every third row carries the tag the grid is searched for: 2,200 of 6,600 rows are shown.
         for (int i = 0; i < 6600; ++i)
             c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1) VALUES (:t, :p, :r, :o, :f)"),
@@ -283,7 +283,7 @@ void TstSchreibschleifen::oddArchiveFieldsGiveTheRowsOfTheirLines()
         platform::Connection c;
         c.setDatabase(db);
         c.open();
-        platform::Transaction t(c);
+        platform::CommitWhatRan t(c);
         for (int i = 0; i < 1400; ++i) {
             const QString pfad = pfade.at(i % pfade.size());
             c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1) VALUES (:t, :p, :r, :o, :f)"),
@@ -311,7 +311,7 @@ void TstSchreibschleifen::oddArchiveFieldsGiveTheRowsOfTheirLines()
 
     // The same shown rows, each as its line through the one-line insert, then keys and duplicates.
     platform::Connection& c = *Form_Playlist_Fundus->ZConnection1;
-    platform::Transaction t(c);
+    platform::CommitWhatRan t(c);
     c.exec(QStringLiteral("DELETE FROM PL1"));
     Key2::Sortierzaehler = zaehlerVorher;
     platform::Dataset& ansicht = *Form_Playlist_Fundus->ZQuery1;
@@ -348,7 +348,7 @@ void TstSchreibschleifen::playlistRowsIntoTheArchive()
     };
     std::vector<Zeile> playlist;
     {
-        platform::Transaction t(c);
+        platform::CommitWhatRan t(c);
         // Older archive rows with tags at paths that playlist rows take: groups by path across the pages.
         for (int i = 0; i < 2400; i += 37)
             c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF5) VALUES (:t, :p, '0', 'OFF', :f, '')"),
@@ -449,7 +449,7 @@ void TstSchreibschleifen::renumberingInTheGridsOrder()
     platform::Connection& c = *Form_Playlist_Fundus->ZConnection1;
     QVERIFY(c.isOpen());
     {
-        platform::Transaction t(c);
+        platform::CommitWhatRan t(c);
         for (int i = 0; i < 2300; ++i)
             FKey2->In_PL1_Datenbank_einfuegen(QStringLiteral("Song %1").arg((i * 7919) % 2300, 4, 10, QLatin1Char('0')),
                                               QStringLiteral("I:/"), QStringLiteral("Regs/"), QStringLiteral("B/"),

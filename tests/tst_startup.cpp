@@ -1,8 +1,8 @@
 // Start-up, welcome panel, tooltips, the change indicator and closing before the archive opened.
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "editor/Key2.h"
-#include "platform/colors.h"
-#include "platform/desktop.h"
+#include "widgets/colors.h"
+#include "widgets/desktop.h"
 #include "tests/support/program_fixture.h"
 
 #include <QAbstractButton>

@@ -5,10 +5,10 @@
 // a bound value inside "%" + word + "%": "%" and "_" stay wildcards, double
 // quotes and column names are text.
 #include "archive/unit_Playlist_Fundus.h"
-#include "platform/database.h"
+#include "db/database.h"
 #include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 // failing file stops.
 #include "tests/support/tagfenster_testhilfe.h"
 
-#include "archive/globl_tags.h"
+#include "formats/globl_tags.h"
 
 #include <QGuiApplication>
 #include <QProgressBar>

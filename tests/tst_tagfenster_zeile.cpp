@@ -4,11 +4,11 @@
 // file's tag field, and the window's own buttons.
 #include "tests/support/tagfenster_testhilfe.h"
 
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "tests/support/files.h"
-#include "platform/colors.h"
-#include "platform/desktop.h"
+#include "widgets/colors.h"
+#include "widgets/desktop.h"
 
 #include <QAction>
 #include <QLabel>

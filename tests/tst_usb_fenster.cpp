@@ -4,7 +4,7 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
 #include "editor/unit_usb.h"
-#include "tests/support/file_size_limit.h"
+#include "tests/data/support/file_size_limit.h"
 #include "tests/support/files.h"
 #include "tests/support/program_fixture.h"
 

@@ -3,7 +3,7 @@
 // the opened folder; an empty playlist and a file that cannot be written.
 #include "tests/support/playlist_testhilfe.h"
 
-#include "archive/globl.h"
+#include "formats/globl.h"
 
 #include <QDir>
 #include <QRegularExpression>

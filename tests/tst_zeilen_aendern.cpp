@@ -1,8 +1,8 @@
 // Editing playlist rows in the window: the row editor following the grid, the
 // save of one row with its checks, one value into every row, replacing within
 // a column, the path marker, focus colours, the hint panel and the access codes.
-#include "archive/globl.h"
-#include "editor/playlist_zeilen.h"
+#include "formats/globl.h"
+#include "formats/playlist_zeilen.h"
 #include "editor/unit_usb.h"
 #include "tests/support/playlist_testhilfe.h"
 

@@ -8,17 +8,18 @@
 // LANGUAGE "de" keeps the program's German texts; "en" switches to English where
 // the program can. The build runs it on the offscreen platform: no display needed.
 // When a window cannot be pictured the tool names it and ends with code 1.
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/u_TagManip.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
-#include "editor/program.h"
+#include "app/program.h"
 #include "editor/unit_usb.h"
-#include "platform/database.h"
-#include "platform/desktop.h"
-#include "platform/scripted_dialogs.h"
+#include "db/database.h"
+#include "widgets/desktop.h"
+#include "widgets/scripted_dialogs.h"
+#include "widgets/datasetmodel.h"
 
 #include <QApplication>
 #include <QBuffer>

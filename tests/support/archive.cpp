@@ -1,7 +1,7 @@
 #include "tests/support/archive.h"
 
-#include "platform/database.h"
-#include "tests/support/testdb.h"
+#include "db/database.h"
+#include "tests/data/support/testdb.h"
 
 namespace testsupport {
 

@@ -4,11 +4,12 @@
 // into PL1 and the playlist grid.
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
-#include "platform/colors.h"
-#include "platform/database.h"
+#include "widgets/colors.h"
+#include "db/database.h"
 #include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
+#include "widgets/datasetmodel.h"
 
 #include <QtTest>
 

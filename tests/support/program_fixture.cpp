@@ -1,13 +1,13 @@
 #include "tests/support/program_fixture.h"
 
-#include "archive/globl.h"
+#include "formats/globl.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
-#include "editor/program.h"
-#include "platform/database.h"
+#include "app/program.h"
+#include "db/database.h"
 #include "tests/support/screen.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 // A complete program folder in a temporary directory, with the program's
 // windows started from it, the dialogs scripted and the desktop recorded.
-#include "platform/desktop.h"
-#include "platform/scripted_dialogs.h"
+#include "widgets/desktop.h"
+#include "widgets/scripted_dialogs.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,13 +2,13 @@
 // What the tag-window tests share: an archive whose rows point at
 // registration-like files the test writes into the program folder, looks into
 // the rows and the files, and the timer's step that fills the tag window.
-#include "archive/globl_rgt.h"
+#include "formats/globl_rgt.h"
 #include "archive/u_TagManip.h"
 #include "archive/unit_Playlist_Fundus.h"
-#include "platform/database.h"
+#include "db/database.h"
 #include "tests/support/archive.h"
 #include "tests/support/program_fixture.h"
-#include "tests/support/testdb.h"
+#include "tests/data/support/testdb.h"
 
 #include <QFile>
 #include <QSqlDatabase>

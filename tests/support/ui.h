@@ -1,7 +1,7 @@
 #pragma once
 // Working the windows as a user does: controls by name, keys and focus sent to a
 // control, a click on a character of a memo, and the answers to the questions to come.
-#include "platform/scripted_dialogs.h"
+#include "widgets/scripted_dialogs.h"
 
 #include <QColor>
 #include <QEvent>
