@@ -21,6 +21,7 @@
 #include "db/database.h"
 #include "widgets/dialogs.h"
 #include "db/errors.h"
+#include "files/filewriter.h"
 #include "widgets/guard.h"
 #include "widgets/progress.h"
 
@@ -62,13 +63,6 @@ QString Bericht(const Zaehler& z, bool mit_Zeilen)
     return text;
 }
 
-// The same marks the tag-field writer looks at: a file without any write mark stays unwritten.
-bool Schreibgeschuetzt(const QString& pfad)
-{
-    constexpr QFileDevice::Permissions schreibrechte =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return !(QFileInfo(pfad).permissions() & schreibrechte);
-}
 
 QString Abbruchtext(const QString& pfad, const QString& grund, const Zaehler& z, bool mit_Zeilen)
 {
@@ -417,7 +411,7 @@ void TF_TagManip::Kuerzel_und_Tags_abgleichen(int richtung, int erhalten)
                 if (d.lesbar) {
                     Datei_abgleichen(richtung, erhalten, d, zeilen);
                     // A file that cannot be written leaves its rows alone too.
-                    if (d.schreiben && Schreibgeschuetzt(d.pfad)) {
+                    if (d.schreiben && platform::isMarkedReadOnly(d.pfad)) {
                         ++z.schreibgeschuetzt;
                         d.schreiben = false;
                         for (const int i : d.zeilen)
@@ -528,7 +522,7 @@ QString TF_TagManip::Tags_der_Dateien_loeschen(const QStringList& pfade)
                 Datei_lesen(d, z);
                 // A field that holds no tags stays as it is.
                 if (d.lesbar && !d.tags.isEmpty()) {
-                    if (Schreibgeschuetzt(pfad)) {
+                    if (platform::isMarkedReadOnly(pfad)) {
                         ++z.schreibgeschuetzt;
                     } else {
                         const QString grund = Datei_schreiben(d, z);

@@ -65,29 +65,19 @@ QString Id_Array(const QString& ids)
 }
 
 // An edit of tag lists while it runs: the wait cursor. After a failure the grid's query
-// shows what the table now holds (a second failure there stays unshown: the first one is the news).
+// shows what the table now holds.
 class Bearbeitung {
 public:
-    explicit Bearbeitung(platform::Dataset* ansicht) : m_ansicht(ansicht), m_ausnahmen(std::uncaught_exceptions())
+    explicit Bearbeitung(platform::Dataset* ansicht) : m_nachFehler(ansicht)
     {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~Bearbeitung()
-    {
-        if (std::uncaught_exceptions() > m_ausnahmen) {
-            try {
-                m_ansicht->refresh();
-            } catch (const std::exception&) {
-            }
-        }
-        QGuiApplication::restoreOverrideCursor();
-    }
+    ~Bearbeitung() { QGuiApplication::restoreOverrideCursor(); }
     Bearbeitung(const Bearbeitung&) = delete;
     Bearbeitung& operator=(const Bearbeitung&) = delete;
 
 private:
-    platform::Dataset* m_ansicht;
-    int m_ausnahmen;
+    platform::RefreshOnFailure m_nachFehler;
 };
 
 // The grid does not follow its query until the end of the scope.

@@ -94,18 +94,12 @@ void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen(
     TFKey2* haupt = FKey2;
 
     ZQuery1->disableControls();
-    const int ausnahmen = std::uncaught_exceptions();
-    // On every way out the archive grid follows again and the bar is empty; after a
-    // failure the playlist grid shows the rows that reached PL1.
-    auto ende = qScopeGuard([this, haupt, ausnahmen] {
-        if (std::uncaught_exceptions() > ausnahmen) {
-            haupt->ProgressBar1->setValue(0);
-            try {
-                haupt->PL1_sortieren_b(1);
-            } catch (const std::exception&) {
-            }
-        }
-        ZQuery1->enableControls();
+    // On every way out the archive grid follows again; after a failure the bar is empty
+    // and the playlist grid shows the rows that reached PL1.
+    auto ende = qScopeGuard([this] { ZQuery1->enableControls(); });
+    const platform::RefreshOnFailure nachFehler([haupt] {
+        haupt->ProgressBar1->setValue(0);
+        haupt->PL1_sortieren_b(1);
     });
 
     // The bar's top lies fifteen rows short of the end.

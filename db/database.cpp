@@ -1413,6 +1413,34 @@ void Dataset::enableControls()
 
 // ---------------------------------------------------------------- DatasetUpdate
 
+RefreshOnFailure::RefreshOnFailure(Dataset* dataset)
+    : RefreshOnFailure(std::function<void()>([d = QPointer<Dataset>(dataset)] {
+          if (!d)
+              return;
+          if (d->isActive())
+              d->refresh();
+          else
+              d->open();
+      }))
+{
+}
+
+RefreshOnFailure::RefreshOnFailure(std::function<void()> repair)
+    : m_repair(std::move(repair)), m_errors(std::uncaught_exceptions())
+{
+}
+
+RefreshOnFailure::~RefreshOnFailure()
+{
+    if (std::uncaught_exceptions() <= m_errors || !m_repair)
+        return;
+    try {
+        m_repair();
+    } catch (const std::exception& e) {
+        qWarning() << "repair after a failed statement failed too:" << e.what();
+    }
+}
+
 DatasetUpdate::DatasetUpdate(std::initializer_list<Dataset*> datasets)
 {
     for (Dataset* ds : datasets) {

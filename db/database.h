@@ -36,6 +36,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -334,6 +335,23 @@ private:
     bool m_pendingNewStatement = false; // a new statement came while rows were held
     QString m_pendingSql;
     QVariantMap m_pendingParams;
+};
+
+// The one repair after a failed statement: when the scope is left by an error (a statement
+// failed on the way), a grid must show what the table holds now. The dataset is refreshed
+// (opened again when the failure closed it), or the given routine runs instead. An error
+// of that repair is swallowed: the first failure is the one the user sees.
+class RefreshOnFailure {
+public:
+    explicit RefreshOnFailure(Dataset* dataset);
+    explicit RefreshOnFailure(std::function<void()> repair);
+    ~RefreshOnFailure();
+    RefreshOnFailure(const RefreshOnFailure&) = delete;
+    RefreshOnFailure& operator=(const RefreshOnFailure&) = delete;
+
+private:
+    std::function<void()> m_repair;
+    int m_errors; // errors in flight when the scope began
 };
 
 // Scoped beginUpdate()/endUpdate() over several datasets. finish() ends the operation

@@ -324,17 +324,11 @@ void TFKey2::Liste_einlesen(const QStringList& liste, int ab, bool abschliessen)
 
     ZQuery2->disableControls();
     platform::DatasetUpdate einmal{ZQuery2};
-    const auto ende = qScopeGuard([this, fehler = std::uncaught_exceptions()] {
-        // The query is closed here only when the load failed on the way; that failure is the one
-        // the user sees, so a second one from reopening on the same database is not shown again.
-        if (std::uncaught_exceptions() > fehler) {
-            try {
-                if (!ZQuery2->isActive())
-                    ZQuery2->open();
-            } catch (const platform::Error&) {
-            }
-        }
-        ZQuery2->enableControls();
+    const auto ende = qScopeGuard([this] { ZQuery2->enableControls(); });
+    // The query is closed here only when the load failed on the way.
+    const platform::RefreshOnFailure nachFehler([this] {
+        if (!ZQuery2->isActive())
+            ZQuery2->open();
     });
 
     Zeilen_einfuegen(liste, ab);

@@ -238,4 +238,11 @@ bool copyFile(const QString& source, const QString& destination, QString* reason
     return true;
 }
 
+bool isMarkedReadOnly(const QString& path)
+{
+    constexpr QFileDevice::Permissions writeMarks =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return !(QFileInfo(path).permissions() & writeMarks);
+}
+
 } // namespace platform

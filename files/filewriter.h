@@ -78,6 +78,9 @@ QString writeFailedText(const QString& path, const QString& reason);
 
 // True when the last part of the path is a link (a symbolic link, also a dangling one, or a
 // junction); folders above it may be links without counting.
+// The file's own read-only mark (no write permission for anyone), not what this user may do:
+// a file so marked stays unwritten also for a user whom the system would let write it.
+bool isMarkedReadOnly(const QString& path);
 bool isLink(const QString& path);
 // The reason a write into a link is refused with, as the writer's other reasons: a sentence
 // about "the file", to stand after the file's name.

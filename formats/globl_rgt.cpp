@@ -422,11 +422,7 @@ bool RGT_Tags_schreiben(const QString& pfad, const QString& tags, QString* fehle
     const QFileInfo info(pfad);
     if (!info.exists() || !info.isFile())
         return ablehnen(QStringLiteral("Die Datei ist nicht mehr vorhanden."));
-    // The file's own marks, not what this user may do: a file marked read-only
-    // stays unwritten also for a user whom the system would let write it.
-    constexpr QFileDevice::Permissions schreibrechte =
-        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (!(info.permissions() & schreibrechte))
+    if (platform::isMarkedReadOnly(pfad))
         return ablehnen(QStringLiteral("Die Datei ist schreibgeschützt."));
 
     const QByteArray feld = RGT_Feldbytes(tags);
