@@ -42,6 +42,9 @@ public:
 
     // The playlist table's query; it runs on the archive window's connection.
     platform::Dataset* ZQuery2 = nullptr;
+    // The playlist table's connection (the archive's database, through the grid's query);
+    // throws "Die Datenbank ist nicht geöffnet." when there is none. The one way to it.
+    platform::Connection& PL1_Verbindung() const;
     platform::DatasetModel* DataSource2 = nullptr;
 
     // Creation and first showing.

@@ -44,13 +44,6 @@ QString Aktuelle_Id(const platform::Dataset* q)
                                                                             : QString();
 }
 
-platform::Connection& Verbindung()
-{
-    if (!Form_Playlist_Fundus || !Form_Playlist_Fundus->ZConnection1)
-        throw platform::Error(QStringLiteral("Die Datenbank ist nicht geöffnet."));
-    return *Form_Playlist_Fundus->ZConnection1;
-}
-
 // Focus, key releases and the mouse over the fields of the row editor and the replace panel.
 class Aendern_Ereignisfilter final : public QObject {
 public:
@@ -306,7 +299,7 @@ void TFKey2::Datensatz_Hauptfenster_aendern()
         return;
     const QString K = Trimmen(Pfad_bilden());
 
-    Verbindung().exec(QStringLiteral("UPDATE PL1 Set  BTITEL = :T , BLaufw = :L ,  BPFAD = :P, BRegBk = :R, "
+    PL1_Verbindung().exec(QStringLiteral("UPDATE PL1 Set  BTITEL = :T , BLaufw = :L ,  BPFAD = :P, BRegBk = :R, "
                                      "BFileName = :F , BREG = :G , BOPEN = :O , XX3 = :K Where PL1_Id = :Id"),
                       {{QStringLiteral("T"), T},
                        {QStringLiteral("L"), L},
@@ -339,7 +332,7 @@ namespace {
 // (which also refreshes the grid's query and marks the playlist as changed).
 void In_alle_Zeilen(TFKey2* f, const QString& sql, const QString& wert)
 {
-    Verbindung().exec(sql, {{QStringLiteral("wert"), wert}});
+    f->PL1_Verbindung().exec(sql, {{QStringLiteral("wert"), wert}});
     f->Sammelspalte_XX3_AF5_fuellen(1);
 }
 
@@ -412,7 +405,7 @@ void TFKey2::Bt_aend_File_NameClick()
 
 void TFKey2::Aend_Routine(const QString& sql, const QVariantMap& werte)
 {
-    Verbindung().exec(sql, werte);
+    PL1_Verbindung().exec(sql, werte);
     ZQuery2->refresh();
     Ed_zu_aendern->clear();
     Ed_aendern_hierzu->clear();
@@ -430,7 +423,7 @@ void TFKey2::Bt_ganz_neuer_Pfad_EintragClick()
                            "button!\r\n\r\nDo you want to continue? "))))
         return;
     // An empty path (or one a database file brings as NULL) reads the marker alone.
-    Verbindung().exec(QStringLiteral("UPDATE PL1 SET BPfAD = :marke||IFNULL(BPfad, '')"),
+    PL1_Verbindung().exec(QStringLiteral("UPDATE PL1 SET BPfAD = :marke||IFNULL(BPfad, '')"),
                       {{QStringLiteral("marke"), QString::fromLatin1(kPfadMarke)}});
     PL1_sortieren_a(1);
     Ed_zu_aendern->setText(QString::fromLatin1(kPfadMarke));

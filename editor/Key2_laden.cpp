@@ -207,14 +207,14 @@ QStringList PL1_Marken()
     return namen;
 }
 
-platform::Connection& Verbindung(const platform::Dataset* q)
-{
-    if (!q->connection() || !q->connection()->isOpen())
-        throw platform::Error(QStringLiteral("Die Datenbank ist nicht geöffnet."));
-    return *q->connection();
-}
-
 } // namespace
+
+platform::Connection& TFKey2::PL1_Verbindung() const
+{
+    if (!ZQuery2 || !ZQuery2->connection() || !ZQuery2->connection()->isOpen())
+        throw platform::Error(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    return *ZQuery2->connection();
+}
 
 // ---------------------------------------------------------------- the windows
 
@@ -252,7 +252,7 @@ void TFKey2::In_PL1_Datenbank_einfuegen(const QString& titel, const QString& lau
                                         const QString& regbk, const QString& filename, const QString& reg,
                                         const QString& open)
 {
-    platform::Connection& c = Verbindung(ZQuery2);
+    platform::Connection& c = PL1_Verbindung();
     ++Key2::Sortierzaehler;
     // The grid's query keeps the rows it holds until the caller shows PL1 again.
     c.exec(kPL1_einfuegen, PL1_Werte(Key2::Sortierzaehler, titel, laufw, pfad, regbk, filename, reg, open).parameter());
@@ -266,7 +266,7 @@ void TFKey2::String_in_DB_PlayList_schreiben_Step2(const QString& zeile)
 
 void TFKey2::String_in_PL1_einfuegen(const QString& zeile)
 {
-    Verbindung(ZQuery2).exec(kPL1_einfuegen, Zeilenwerte(++Key2::Sortierzaehler, zeile).parameter());
+    PL1_Verbindung().exec(kPL1_einfuegen, Zeilenwerte(++Key2::Sortierzaehler, zeile).parameter());
 }
 
 struct PL1_Felder_einfuegen::Teile {
@@ -275,7 +275,7 @@ struct PL1_Felder_einfuegen::Teile {
     PL1_Zeile zeile;
 };
 
-PL1_Felder_einfuegen::PL1_Felder_einfuegen(TFKey2& haupt) : m(std::make_unique<Teile>(Verbindung(haupt.ZQuery2)))
+PL1_Felder_einfuegen::PL1_Felder_einfuegen(TFKey2& haupt) : m(std::make_unique<Teile>(haupt.PL1_Verbindung()))
 {
 }
 
@@ -291,7 +291,7 @@ void PL1_Felder_einfuegen::einfuegen(const QString& titel, const QString& pfad, 
 // prepared). The grid's query gets the sort-number view; the caller opens it.
 void TFKey2::Zeilen_einfuegen(const QStringList& liste, int ab)
 {
-    platform::Connection& c = Verbindung(ZQuery2);
+    platform::Connection& c = PL1_Verbindung();
     const auto ansicht = qScopeGuard([this] { ZQuery2->setSqlLines(playlist::Ansicht_nach_Nummer(1)); });
     platform::CommitWhatRan transaktion(c);
     platform::RepeatedStatement einfuegen(c, kPL1_einfuegen, PL1_Marken());
@@ -408,7 +408,7 @@ void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
     const QStringList zeilen = playlist::Playlistdatei_lesen(datei);
     {
         // The whole load is one transaction: the rows, their keys, the duplicates and the titles.
-        platform::CommitWhatRan transaktion(Verbindung(ZQuery2));
+        platform::CommitWhatRan transaktion(PL1_Verbindung());
         Liste_in_DB_Playlist_schreiben_Step1(zeilen, 1);
         if (vorher > 0)
             Aenderung_markieren();
