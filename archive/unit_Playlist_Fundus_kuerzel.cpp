@@ -8,6 +8,7 @@
 #include "formats/globl_tags.h"
 #include "archive/kuerzel_eingabe.h"
 #include "db/database.h"
+#include "store/id_list.h"
 #include "widgets/desktop.h"
 #include "widgets/dialogs.h"
 #include "db/errors.h"
@@ -24,8 +25,7 @@
 
 namespace {
 
-// The rows named by the bound JSON array :ids.
-#define KADENZO_IDS "(SELECT value FROM json_each(:ids))"
+#define KADENZO_IDS KADENZO_STORE_IDS
 
 const QString kAnhaengen = QStringLiteral("UPDATE PL_Tab  SET AF1 = AF1 || :tag Where PLId in " KADENZO_IDS);
 const QString kDoppelstrich = QStringLiteral("UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '||' , '|' ) ");
@@ -43,26 +43,6 @@ const QString kZeilen_zeigen = QStringLiteral("SELECT * FROM PL_Tab WHERE PLId i
 // The first entry of every id list of shown rows; it names no row.
 const QString kKeineZeile = QStringLiteral("99999998999");
 
-// An id argument (one PLId, or ids separated by ",") as a JSON array for json_each.
-// Only integer keys pass; the empty text names no row.
-QString Id_Array(const QString& ids)
-{
-    QString json = QStringLiteral("[");
-    if (!ids.trimmed().isEmpty()) {
-        const QStringList teile = ids.split(QLatin1Char(','));
-        for (qsizetype i = 0; i < teile.size(); ++i) {
-            bool ok = false;
-            const qlonglong id = teile.at(i).trimmed().toLongLong(&ok);
-            if (!ok)
-                throw platform::Error(QStringLiteral("\"%1\" ist keine Datensatznummer des Fundus.").arg(teile.at(i)));
-            if (i > 0)
-                json += QLatin1Char(',');
-            json += QString::number(id);
-        }
-    }
-    json += QLatin1Char(']');
-    return json;
-}
 
 // An edit of tag lists while it runs: the wait cursor. After a failure the grid's query
 // shows what the table now holds.
@@ -96,7 +76,7 @@ void Tags_in_Zeilen_sortieren(platform::Connection& verbindung, platform::Datase
         ZQuery_fund.setSqlLines({QStringLiteral("SELECT * FROM PL_Tab "), QStringLiteral("ORDER BY UPPER(ATitel)")});
     } else {
         ZQuery_fund.setSqlLines({kZeilen_zeigen, QStringLiteral("ORDER BY UPPER(ATitel)")});
-        ZQuery_fund.setParam(QStringLiteral("ids"), Id_Array(ids));
+        ZQuery_fund.setParam(QStringLiteral("ids"), store::idArray(ids));
     }
     ZQuery_fund.open();
     if (ZQuery_fund.recordCount() > 500)
@@ -202,7 +182,7 @@ void TForm_Playlist_Fundus::Neues_Kuerzel_in_AF1_nf(const QString& kuerzel, cons
             return;
         liste = DS_Group_von_Fundus_Liste_bilden_als_String();
     }
-    const QString zeilen = Id_Array(liste);
+    const QString zeilen = store::idArray(liste);
     const QString k = globl::Kuerzel_bereinigen(kuerzel);
 
     {
@@ -250,7 +230,7 @@ void TForm_Playlist_Fundus::Pattern_loeschen_nf(const QString& kuerzel, const QS
     const QString k = globl::Kuerzel_bereinigen(kuerzel);
     const QString pfad = ZQuery1->isActive() ? ZQuery1->field(QStringLiteral("APfad")) : QString();
     const bool alle = ids == QLatin1String("a");
-    const QString zeilen = alle ? QString() : Id_Array(ids);
+    const QString zeilen = alle ? QString() : store::idArray(ids);
 
     {
         auto anzeige = Anzeige_aussetzen(ZQuery1);
@@ -279,11 +259,11 @@ void TForm_Playlist_Fundus::Selektionsfeld_felder_leeren(int modus)
 
     QString zeilen;
     if (modus == 1) {
-        zeilen = Id_Array(id);
+        zeilen = store::idArray(id);
     } else if (modus == 2) {
         if (Warnung_Meldung_Alles_selektiert() != 1)
             return;
-        zeilen = Id_Array(DS_Group_von_Fundus_Liste_bilden_als_String());
+        zeilen = store::idArray(DS_Group_von_Fundus_Liste_bilden_als_String());
     } else {
         // Every row of the archive is cleared, whatever the grid shows: the question counts those.
         const qlonglong alle = ZConnection1->scalar(QStringLiteral("SELECT COUNT(*) FROM PL_Tab")).toLongLong();
@@ -351,7 +331,7 @@ void TForm_Playlist_Fundus::KuerzelString_Tausch_in_Funduszeile(const QString& t
                                                      "den Inhalt des Merkfeldes ersetzt!\r\n\r\nOK?")))
         return;
     if (modus == 0) {
-        ZConnection1->exec(kSetzen_in_Zeilen, {{QStringLiteral("af1"), text}, {QStringLiteral("ids"), Id_Array(id)}});
+        ZConnection1->exec(kSetzen_in_Zeilen, {{QStringLiteral("af1"), text}, {QStringLiteral("ids"), store::idArray(id)}});
         ZQuery1->refresh();
         ZuZeileTextspringen_Fundus_ID(id);
         return;
@@ -365,7 +345,7 @@ void TForm_Playlist_Fundus::KuerzelString_Tausch_in_Funduszeile(const QString& t
             "überschrieben.\r\nDies ist fast NIE eine gute Idee!\r\nSie sollten deshalb den Vorgang nun "
             "abbrechen.\r\n\r\nWollen Sie nun mit der Aktion fortfahren?")))
         return;
-    const QString zeilen = Id_Array(DS_Group_von_Fundus_Liste_bilden_als_String());
+    const QString zeilen = store::idArray(DS_Group_von_Fundus_Liste_bilden_als_String());
     {
         Bearbeitung bearbeitung(ZQuery1);
         ZConnection1->exec(kSetzen_in_Zeilen, {{QStringLiteral("af1"), text}, {QStringLiteral("ids"), zeilen}});
