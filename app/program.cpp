@@ -4,6 +4,7 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "archive/unit_form2.h"
+#include "formats/globl.h"
 #include "editor/Key2.h"
 #include "editor/unit_usb.h"
 #include "widgets/appearance.h"
@@ -39,4 +40,12 @@ void Fenster_freigeben()
     delete Form2;
     delete Form_Playlist_Fundus;
     delete FKey2;
+}
+
+void Modulwerte_zuruecksetzen()
+{
+    globl::Modulwerte_zuruecksetzen();
+    unit_form2::Modulwerte_zuruecksetzen();
+    platform::resetTerminated();
+    platform::setHintsEnabled(true);
 }

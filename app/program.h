@@ -6,3 +6,7 @@
 bool Fenster_erzeugen();
 // Frees the windows again (end of the program, tests).
 void Fenster_freigeben();
+// Puts every module value back to where a fresh start finds it, so that the program can
+// be started again in one process (the tests do): the shared values, the free selection's
+// operator, the end-of-program mark and the hints.
+void Modulwerte_zuruecksetzen();

@@ -25,6 +25,11 @@ TForm2* Form2 = nullptr;
 
 namespace unit_form2 {
 int Free_Sel_Operator = 0;
+
+void Modulwerte_zuruecksetzen()
+{
+    Free_Sel_Operator = 0;
+}
 } // namespace unit_form2
 
 using unit_form2::Free_Sel_Operator;

@@ -11,6 +11,8 @@ namespace unit_form2 {
 // The free-selection operator a word picked in the all-tags list is applied with:
 // 0 none (the word goes into a field), 1 ODER, 2 UND, 3 NICHT.
 extern int Free_Sel_Operator;
+// Free_Sel_Operator back to its start value.
+void Modulwerte_zuruecksetzen();
 } // namespace unit_form2
 
 class TForm2 : public QWidget, public Ui_TForm2 {

@@ -15,6 +15,15 @@ QByteArray RGT_Kopf;
 QString RGT_Tagfeld;
 QByteArray RGT_Rest;
 
+void Modulwerte_zuruecksetzen()
+{
+    Sprache.clear();
+    Pfad_Trenner.clear();
+    Kuerzel_Eingabe_Hinweis.clear();
+    Basishoehe = 0;
+    Ziel_Feld = 0;
+}
+
 namespace {
 const QString kLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyzßäöüABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ");
 const QString kDigits = QStringLiteral("0123456789");

@@ -15,6 +15,8 @@ extern int Ziel_Feld;                   // field that receives a word picked in 
 extern QByteArray RGT_Kopf;             // head of the registration file read last (up to 16 MiB with the tail)
 extern QString RGT_Tagfeld;             // tag text of the registration file read last
 extern QByteArray RGT_Rest;             // tail of the registration file read last
+// The shared texts and numbers above back to their start values (a program started again, tests).
+void Modulwerte_zuruecksetzen();
 
 // Character sets of the three filters.
 extern const QString Zeichen_Kuerzel;

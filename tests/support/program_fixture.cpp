@@ -73,14 +73,7 @@ void ProgramFixture::stop()
         return;
     m_started = false;
     Fenster_freigeben();
-    platform::resetTerminated();
-    platform::setHintsEnabled(true);
-    globl::Sprache.clear();
-    globl::Pfad_Trenner.clear();
-    globl::Kuerzel_Eingabe_Hinweis.clear();
-    globl::Basishoehe = 0;
-    globl::Ziel_Feld = 0;
-    unit_form2::Free_Sel_Operator = 0;
+    Modulwerte_zuruecksetzen();
 }
 
 QString ProgramFixture::folder() const
