@@ -87,47 +87,6 @@ struct Sechs {
     }
 };
 
-// A tag list of more than 502 bytes, already normalised: the file holds it cut to the field.
-QString langeListe()
-{
-    QStringList tags;
-    for (int i = 0; i < 60; ++i)
-        tags << QString("lang%1tag").arg(i, 3, 10, QChar('0'));
-    return globl::Kuerzel_bereinigen("|" + tags.join("|") + "|");
-}
-
-// The rows that share files, by name: several rows per file, a file whose list is longer than the
-// field, a missing file and a file without a tag field, each named by two or more rows.
-// Each entry: row name, file name, AF1; the files' bytes come from besondereDateien().
-struct Besondere {
-    QString name;
-    QString datei;
-    QString af1;
-};
-QList<Besondere> besondereZeilen(const QString& gruppe)
-{
-    if (gruppe == "S1")
-        return {{"S1-0", "S1.RGT", "|s1a|"}, {"S1-1", "S1.RGT", "|s1b|"}, {"S1-2", "S1.RGT", "|s1a|s1c|"},
-                {"S1-3", "S1.RGT", ""}, {"S1-4", "S1.RGT", "|s1d|"}};
-    if (gruppe == "S2")
-        return {{"S2-0", "S2.RGT", "|s2a|"}, {"S2-1", "S2.RGT", "|s2a|"}, {"S2-2", "S2.RGT", "|s2a|"},
-                {"S2-3", "S2.RGT", "|s2a|"}, {"S2-4", "S2.RGT", "|s2a|"}};
-    if (gruppe == "L")
-        return {{"L-0", "L.RGT", langeListe()}, {"L-1", "L.RGT", langeListe()}};
-    if (gruppe == "M")
-        return {{"M-0", "M.RGT", "|m|"}, {"M-1", "M.RGT", "|m|"}};
-    return {{"O-0", "O.RGT", "|o|"}, {"O-1", "O.RGT", "|o|"}};
-}
-QMap<QString, QByteArray> besondereDateien()
-{
-    QByteArray lang = globl::Tags_auf_Laenge_kuerzen(langeListe(), 502).toUtf8();
-    lang.replace('|', ' ');
-    return {{"S1.RGT", tagtest::rgt(" s1x s1a ")}, {"S2.RGT", tagtest::rgt(" s2b ")}, {"L.RGT", tagtest::rgt(lang)},
-            {"O.RGT", tagtest::ohneFeld()}};
-}
-const QStringList Gruppen{"S1", "S2", "L", "M", "O"};
-const QStringList Dateinamen{"S1.RGT", "S2.RGT", "L.RGT", "O.RGT"};
-
 // The outcome of a run by row name (the title after its five-character position) and by file name.
 struct Ergebnis {
     QMap<QString, QString> zeilen;
@@ -285,17 +244,17 @@ private slots:
         {
             Archiv a;
             QList<tagtest::Neu> neu;
-            for (const QString& g : Gruppen)
-                for (const Besondere& b : besondereZeilen(g))
+            for (const QString& g : tagtest::Gruppen)
+                for (const tagtest::Besondere& b : tagtest::besondereZeilen(g))
                     neu.append({QString("%1 %2").arg(neu.size(), 4, 10, QChar('0')).arg(b.name), a.pfad(b.datei), b.af1});
-            const auto dateien = besondereDateien();
+            const auto dateien = tagtest::besondereDateien();
             for (auto it = dateien.cbegin(); it != dateien.cend(); ++it)
                 a.datei(it.key(), it.value());
             tagtest::zeilen(a.db(), neu);
             QVERIFY(a.program.openArchive());
             laufen(a, knopf);
             QCOMPARE(a.probleme(), QString());
-            klein = ergebnis(a, Dateinamen);
+            klein = ergebnis(a, tagtest::Dateinamen);
         }
 
         // The same rows among 2,100, across the row cache's pages. Every other row has a file of its
@@ -304,15 +263,15 @@ private slots:
         const int N = 2100;
         const QMap<int, QString> lage{{62, "S1"}, {574, "S2"}, {1087, "M"}, {1599, "O"}, {2047, "L"}};
         QList<tagtest::Neu> neu;
-        QStringList dateinamen = Dateinamen;
+        QStringList dateinamen = tagtest::Dateinamen;
         QList<int> anders;
-        const auto dateien = besondereDateien();
+        const auto dateien = tagtest::besondereDateien();
         for (auto it = dateien.cbegin(); it != dateien.cend(); ++it)
             a.datei(it.key(), it.value());
         while (neu.size() < N) {
             const int i = int(neu.size());
             if (lage.contains(i)) {
-                for (const Besondere& b : besondereZeilen(lage[i]))
+                for (const tagtest::Besondere& b : tagtest::besondereZeilen(lage[i]))
                     neu.append({QString("%1 %2").arg(neu.size(), 4, 10, QChar('0')).arg(b.name), a.pfad(b.datei), b.af1});
                 continue;
             }
