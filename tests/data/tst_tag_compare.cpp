@@ -452,6 +452,36 @@ private slots:
         QCOMPARE(tagtest::dateiLesen(d.nach), d.nachBytes);
     }
 
+    // A file that another program changed after the run read it is not written over: the run stops
+    // there, and its rows and those of the files after it get their old tags back.
+    void fileChangedSinceRead()
+    {
+        Fundus a;
+        const QString f1 = a.datei("eins.RGT", tagtest::rgt(" b "));
+        const QString f2 = a.datei("zwei.RGT", tagtest::rgt(" c "));
+        const qint64 id1 = a.zeile("eins", f1, "|a|");
+        const qint64 id2 = a.zeile("zwei", f2, "|d|");
+        const QByteArray fremd = tagtest::rgt(" x ");
+        int anfaenge = 0;
+        const TagRunResult r = laufen(a, "both", [&](int fertig, int) {
+            // The second step to begin is the writing of the files, after the rows were stored.
+            if (fertig == 0 && ++anfaenge == 2)
+                tagtest::dateiSchreiben(f1, fremd);
+        });
+        QCOMPARE(anfaenge, 2);
+        QCOMPARE(r.stop, Stop::FileNotWritten);
+        QCOMPARE(r.stopFile, f1);
+        QCOMPARE(r.reason, "Die Tags wurden nicht in \"" + f1 + "\" geschrieben: Die Datei wurde seit dem Lesen verändert.");
+        QCOMPARE(tagtest::dateiLesen(f1), fremd);
+        QCOMPARE(Fundus::tags(f2), QString("|c|"));
+        QCOMPARE(a.af1(id1), QString("|a|"));
+        QCOMPARE(a.af1(id2), QString("|d|"));
+        QCOMPARE(r.rowsToSetBack, 2);
+        QCOMPARE(r.rowsSetBack, 2);
+        QCOMPARE(r.rowsChanged, 0);
+        QCOMPARE(r.filesChanged, 0);
+    }
+
     // An archive whose files are all missing: nothing is read or written but the separators.
     void allFilesMissing()
     {
