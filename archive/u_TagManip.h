@@ -1,6 +1,7 @@
 #pragma once
 // The tag window: the archive row's tags against the tags in its registration file,
 // for the one row the archive shows and in bulk for all rows.
+#include "runs/tag_compare.h"
 #include "ui_u_TagManip.h"
 
 #include <QWidget>
@@ -93,11 +94,11 @@ private:
     // until Lauf_beenden, which also sets the progress back.
     void Lauf_beginnen();
     void Lauf_beenden();
+    // The bulk runs' progress on the window's bar, messages let through.
+    runs::TagProgress Fortschritt();
     // Empties the tag fields of the files at these paths (as the rows hold them), first to last;
     // returns the report. A failing file throws with the report of what was done before.
     QString Tags_der_Dateien_loeschen(const QStringList& pfade);
-    // Reads the file again and writes the tags into it; the reason when it was not written, else "".
-    QString Tags_in_Datei_schreiben(const QString& pfad, const QString& tags);
     // The tag list of the archive grid's current row after the popup's deletions.
     void Oben_aus_aktueller_Zeile();
 

@@ -10,6 +10,9 @@
 #include "archive/kuerzel_eingabe.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
+#include "runs/tag_compare.h"
+#include "store/columns.h"
+#include "store/fundus_tagfield.h"
 #include "widgets/colors.h"
 #include "db/database.h"
 #include "widgets/dialogs.h"
@@ -40,7 +43,7 @@ TForm_Playlist_Fundus& Fundus()
 
 QString aktuelle_ID()
 {
-    return Fundus().ZQuery1->field(QStringLiteral("PLId"));
+    return Fundus().ZQuery1->field(store::fundus::PLId);
 }
 
 } // namespace
@@ -123,7 +126,7 @@ void TF_TagManip::Check_Kuerzel_oder_Tag_geaendert()
     TForm_Playlist_Fundus* F = Form_Playlist_Fundus;
     if (m_lauf_aktiv || !F || !F->ZQuery1->isActive())
         return;
-    const QString K = globl::Kuerzel_bereinigen(F->ZQuery1->field(QStringLiteral("AF1")));
+    const QString K = globl::Kuerzel_bereinigen(F->ZQuery1->field(store::fundus::AF1));
     const QString oben = globl::Kuerzel_bereinigen(Mm_Manip_oben->toPlainText());
     if (oben != Mm_Manip_oben->toPlainText())
         Mm_Manip_oben->setPlainText(oben);
@@ -131,7 +134,7 @@ void TF_TagManip::Check_Kuerzel_oder_Tag_geaendert()
 
     // No file, or one that cannot be read, never equals a memo.
     QString T = QStringLiteral("##44$$");
-    const QString pfad = globl::Pfad_umsetzen(F->ZQuery1->field(QStringLiteral("APfad")));
+    const QString pfad = globl::Pfad_umsetzen(F->ZQuery1->field(store::fundus::APfad));
     if (QFileInfo(pfad).isFile()) {
         try {
             T = globl::Kuerzel_bereinigen(globl::RGT_Tags_lesen(pfad));
@@ -260,7 +263,7 @@ void TF_TagManip::Bt_loeClick()
 
 void TF_TagManip::Oben_aus_aktueller_Zeile()
 {
-    Mm_Manip_oben->setPlainText(Fundus().ZQuery1->field(QStringLiteral("AF1")));
+    Mm_Manip_oben->setPlainText(Fundus().ZQuery1->field(store::fundus::AF1));
 }
 
 void TF_TagManip::MN_SelEintrag_loe_nur1_ZeileClick()
@@ -311,8 +314,7 @@ void TF_TagManip::Bt_Kuerzel_uebertragen_AF1Click()
         bool zahl = false;
         const qint64 gezeigt = Lb_Datensatz_Id->text().toLongLong(&zahl);
         if (zahl)
-            geschrieben = F.ZConnection1->exec(QStringLiteral("UPDATE PL_Tab SET AF1 = :AF1 Where PLId = :PLId"),
-                                               {{QStringLiteral("AF1"), neu}, {QStringLiteral("PLId"), gezeigt}});
+            geschrieben = store::fundus::storeTagsOfShownRow(*F.ZConnection1, gezeigt, neu);
         F.ZQuery1->refresh();
         globl::AF1_gleicher_Pfad_zusammenfuehren(*F.ZConnection1, *F.ZQuery_fund, F.ZQuery1);
         F.Kuerzel_und_Tag_Manip_zeigen();
@@ -329,28 +331,12 @@ void TF_TagManip::Bt_Kuerzel_uebertragen_AF1Click()
 
 // ---------------------------------------------------------------- tags in the file
 
-QString TF_TagManip::Tags_in_Datei_schreiben(const QString& pfad, const QString& tags)
-{
-    if (!QFileInfo(pfad).isFile())
-        return QStringLiteral("Die Tags wurden nicht in \"%1\" geschrieben: Die Datei ist nicht vorhanden.").arg(pfad);
-    // The write takes the head and tail of this very read, so no other file's parts can get into it.
-    QString fehler;
-    try {
-        globl::RGT_Tags_lesen(pfad);
-    } catch (const platform::Error& e) {
-        return e.text();
-    }
-    if (globl::RGT_Tags_schreiben(pfad, tags, &fehler))
-        return QString();
-    return fehler;
-}
-
 void TF_TagManip::Bt_Tag_uebertragenClick()
 {
     TForm_Playlist_Fundus& F = Fundus();
     const QString neu = globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText());
     Mm_Manip_unten->setPlainText(neu);
-    const QString fehler = Tags_in_Datei_schreiben(Mm_SelPfad_Tag->toPlainText(), neu);
+    const QString fehler = runs::writeTagsIntoFile(Mm_SelPfad_Tag->toPlainText(), neu);
     if (!fehler.isEmpty()) {
         platform::ShowMessage(fehler);
         return;
@@ -383,50 +369,35 @@ void TF_TagManip::Bt_Tagl_uebertragen_in_FileClick()
     TForm_Playlist_Fundus& F = Fundus();
     if (Warnung_RGT_veraendern() == 1)
         return;
-    // Everything the write needs, read before anything is written.
     const QString pfad = globl::Pfad_umsetzen(Mm_SelPfad_Tag->toPlainText());
     const QString id = aktuelle_ID();
     const QString neu = globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText());
-    QVariant alt;
-    {
-        platform::Cursor c(*F.ZConnection1, QStringLiteral("SELECT AF1 FROM PL_Tab WHERE PLId = :PLId"),
-                           {{QStringLiteral("PLId"), id.toLongLong()}});
-        if (!c.next()) {
-            platform::ShowMessage(
-                QStringLiteral("Die angezeigte Zeile ist nicht mehr im Fundus. Es wurde nichts eingetragen."));
-            return;
-        }
-        alt = c.value(0);
-    }
-    if (!QFileInfo(pfad).isFile()) {
-        platform::ShowMessage(Tags_in_Datei_schreiben(pfad, neu));
+    using Ausgang = runs::RowAndFileResult::Outcome;
+    const runs::RowAndFileResult ergebnis = runs::writeTagsIntoRowAndFile(*F.ZConnection1, id.toLongLong(), pfad, neu);
+    switch (ergebnis.outcome) {
+    case Ausgang::RowGone:
+        platform::ShowMessage(QStringLiteral("Die angezeigte Zeile ist nicht mehr im Fundus. Es wurde nichts eingetragen."));
         return;
-    }
-    // The row first: when another program holds the archive, nothing is changed at all. When the file
-    // then takes no tags, the row gets its old ones back.
-    try {
-        F.ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF1 = :AF1 Where PLId = :PLId"),
-                             {{QStringLiteral("AF1"), neu}, {QStringLiteral("PLId"), id.toLongLong()}});
-    } catch (const platform::Error& fehler) {
+    case Ausgang::FileMissing:
+        platform::ShowMessage(ergebnis.reason);
+        return;
+    case Ausgang::RowNotStored:
         throw platform::Error(
-            QStringLiteral("Die Tags wurden weder in den Fundus noch in das \".RGT-File\" eingetragen:\r\n") + fehler.text());
-    }
-    const QString fehler = Tags_in_Datei_schreiben(pfad, neu);
-    if (!fehler.isEmpty()) {
-        QString text = fehler;
-        try {
-            F.ZConnection1->exec(QStringLiteral("UPDATE PL_Tab SET AF1 = :alt WHERE PLId = :PLId AND AF1 = :neu"),
-                                 {{QStringLiteral("alt"), alt}, {QStringLiteral("PLId"), id.toLongLong()},
-                                  {QStringLiteral("neu"), neu}});
+            QStringLiteral("Die Tags wurden weder in den Fundus noch in das \".RGT-File\" eingetragen:\r\n") + ergebnis.reason);
+    case Ausgang::FileFailed: {
+        QString text = ergebnis.reason;
+        if (ergebnis.rowSetBack)
             text += QStringLiteral("\r\n\r\nDie Zeile im Fundus behält ihre bisherigen Tags.");
-        } catch (const platform::Error& e) {
+        else
             text += QStringLiteral("\r\n\r\nDie Zeile im Fundus trägt dennoch die neuen Tags, sie konnte nicht "
                                    "zurückgesetzt werden:\r\n")
-                + e.text();
-        }
+                + ergebnis.setBackError;
         F.ZQuery1->refresh();
         platform::ShowMessage(text);
         return;
+    }
+    case Ausgang::Written:
+        break;
     }
     F.ZQuery1->refresh();
     globl::AF1_gleicher_Pfad_zusammenfuehren(*F.ZConnection1, *F.ZQuery_fund, F.ZQuery1);
@@ -437,7 +408,7 @@ void TF_TagManip::Bt_Tagl_uebertragen_in_FileClick()
 void TF_TagManip::Bt_Nur_diesen_Tag_loeschenClick()
 {
     TForm_Playlist_Fundus& F = Fundus();
-    const QString fehler = Tags_in_Datei_schreiben(globl::Pfad_umsetzen(Mm_SelPfad_Tag->toPlainText()), QString());
+    const QString fehler = runs::writeTagsIntoFile(globl::Pfad_umsetzen(Mm_SelPfad_Tag->toPlainText()), QString());
     if (!fehler.isEmpty()) {
         platform::ShowMessage(fehler);
         return;

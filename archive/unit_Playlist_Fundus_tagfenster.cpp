@@ -7,6 +7,7 @@
 #include "widgets/colors.h"
 #include "db/database.h"
 #include "db/errors.h"
+#include "store/columns.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -55,12 +56,12 @@ void TForm_Playlist_Fundus::Kuerzel_und_Tag_Manip_zeigen()
         T->show();
         return;
     }
-    T->Ed_SelTitel_Tag->setText(ZQuery1->field(QStringLiteral("ATitel")));
-    T->Lb_Datensatz_Id->setText(ZQuery1->field(QStringLiteral("PLId")));
-    T->Mm_Manip_oben->setPlainText(ZQuery1->field(QStringLiteral("AF1")));
+    T->Ed_SelTitel_Tag->setText(ZQuery1->field(store::fundus::ATitel));
+    T->Lb_Datensatz_Id->setText(ZQuery1->field(store::fundus::PLId));
+    T->Mm_Manip_oben->setPlainText(ZQuery1->field(store::fundus::AF1));
     Lb_Select_Kuerzel->setText(T->Mm_Manip_oben->toPlainText());
 
-    const QString pfad = globl::Pfad_umsetzen(ZQuery1->field(QStringLiteral("APfad")));
+    const QString pfad = globl::Pfad_umsetzen(ZQuery1->field(store::fundus::APfad));
     T->Mm_SelPfad_Tag->setPlainText(pfad);
     // A file that is there but cannot be read is as unreachable as a missing one.
     bool erreichbar = QFileInfo(pfad).isFile();

@@ -87,64 +87,6 @@ struct Sechs {
     }
 };
 
-// A tag list of more than 502 bytes, already normalised: the file holds it cut to the field.
-QString langeListe()
-{
-    QStringList tags;
-    for (int i = 0; i < 60; ++i)
-        tags << QString("lang%1tag").arg(i, 3, 10, QChar('0'));
-    return globl::Kuerzel_bereinigen("|" + tags.join("|") + "|");
-}
-
-// The rows that share files, by name: several rows per file, a file whose list is longer than the
-// field, a missing file and a file without a tag field, each named by two or more rows.
-// Each entry: row name, file name, AF1; the files' bytes come from besondereDateien().
-struct Besondere {
-    QString name;
-    QString datei;
-    QString af1;
-};
-QList<Besondere> besondereZeilen(const QString& gruppe)
-{
-    if (gruppe == "S1")
-        return {{"S1-0", "S1.RGT", "|s1a|"}, {"S1-1", "S1.RGT", "|s1b|"}, {"S1-2", "S1.RGT", "|s1a|s1c|"},
-                {"S1-3", "S1.RGT", ""}, {"S1-4", "S1.RGT", "|s1d|"}};
-    if (gruppe == "S2")
-        return {{"S2-0", "S2.RGT", "|s2a|"}, {"S2-1", "S2.RGT", "|s2a|"}, {"S2-2", "S2.RGT", "|s2a|"},
-                {"S2-3", "S2.RGT", "|s2a|"}, {"S2-4", "S2.RGT", "|s2a|"}};
-    if (gruppe == "L")
-        return {{"L-0", "L.RGT", langeListe()}, {"L-1", "L.RGT", langeListe()}};
-    if (gruppe == "M")
-        return {{"M-0", "M.RGT", "|m|"}, {"M-1", "M.RGT", "|m|"}};
-    return {{"O-0", "O.RGT", "|o|"}, {"O-1", "O.RGT", "|o|"}};
-}
-QMap<QString, QByteArray> besondereDateien()
-{
-    QByteArray lang = globl::Tags_auf_Laenge_kuerzen(langeListe(), 502).toUtf8();
-    lang.replace('|', ' ');
-    return {{"S1.RGT", tagtest::rgt(" s1x s1a ")}, {"S2.RGT", tagtest::rgt(" s2b ")}, {"L.RGT", tagtest::rgt(lang)},
-            {"O.RGT", tagtest::ohneFeld()}};
-}
-const QStringList Gruppen{"S1", "S2", "L", "M", "O"};
-const QStringList Dateinamen{"S1.RGT", "S2.RGT", "L.RGT", "O.RGT"};
-
-// The outcome of a run by row name (the title after its five-character position) and by file name.
-struct Ergebnis {
-    QMap<QString, QString> zeilen;
-    QMap<QString, QString> dateien;
-    QString meldung;
-};
-Ergebnis ergebnis(const Archiv& a, const QStringList& dateinamen)
-{
-    Ergebnis e;
-    for (const QStringList& r : testsupport::rows(a.db(), "SELECT ATitel, AF1 FROM PL_Tab"))
-        e.zeilen.insert(r[0].mid(5), r[1]);
-    for (const QString& d : dateinamen)
-        e.dateien.insert(d, Archiv::tags(a.pfad(d)));
-    e.meldung = a.program.dialogs.messages().value(0);
-    return e;
-}
-
 // Every row's AF1 and every file's bytes, to see that a run changed nothing.
 QPair<QStringList, QList<QByteArray>> stand(const Archiv& a, const QStringList& dateinamen)
 {
@@ -152,12 +94,6 @@ QPair<QStringList, QList<QByteArray>> stand(const Archiv& a, const QStringList& 
     for (const QString& d : dateinamen)
         bytes << testsupport::readFile(a.pfad(d));
     return {testsupport::column(a.db(), "SELECT AF1 FROM PL_Tab ORDER BY PLId"), bytes};
-}
-
-// The pattern with the filler row's number in place of %1.
-QString muster(const QString& m, const QString& nr)
-{
-    return m.contains("%1") ? m.arg(nr) : m;
 }
 
 // Presses the button and answers its question with Yes.
@@ -242,130 +178,94 @@ private slots:
         QFile::setPermissions(s.fE, tagtest::NurLesen | QFile::WriteOwner);
     }
 
-    // Each bulk run over 2,100 rows, where rows that share a file sit across rows 64, 576, 1,088 and
-    // 1,600 of the loop's order: the shared files and their rows end as in a run over those rows
-    // alone (where every row is read at once), the other rows as their own file says, a file
-    // counts once, one that keeps its bytes not at all, and a second run finds nothing to do.
-    void largeArchive_data()
+    // Each bulk run's button over rows that share files (several rows per file, a file whose list is
+    // longer than the field, a missing file and a file without a tag field, each named by two or
+    // more rows): the closing message counts rows stored and files whose bytes changed, each file
+    // once, and a second run finds nothing to do. The same runs over 2,100 rows, across the row
+    // cache's pages, are tested without a window in tests/data/tst_tag_compare.cpp.
+    void sharedFiles_data()
     {
         QTest::addColumn<QString>("knopf");
-        QTest::addColumn<QString>("zeileAnders");  // AF1 of a filler row that differs from its file, afterwards
-        QTest::addColumn<QString>("dateiAnders");  // its file's tags afterwards (%1: the row's number)
         QTest::addColumn<int>("zeilenBesondere");  // rows changed among the rows that share files (-1: not counted)
         QTest::addColumn<int>("dateienBesondere"); // files changed among those files
-        QTest::addColumn<bool>("zeilenAnders");    // the differing filler rows change
-        QTest::addColumn<bool>("dateienAnders");   // their files change
 
-        QTest::newRow("files into the archive, keep")
-            << "Bt__AF1_File_in_AF1_erhalten" << "|a%1|b%1|" << "|b%1|" << 10 << 0 << true << false;
-        QTest::newRow("files into the archive, replace")
-            << "Bt__AF1_File_in_AF2_nicht_erhalten" << "|b%1|" << "|b%1|" << 12 << 0 << true << false;
-        QTest::newRow("archive into the files, keep")
-            << "Bt__AF1_AF1_in_File_erhalten" << "|a%1|" << "|a%1|b%1|" << 0 << 2 << false << true;
-        QTest::newRow("archive into the files, replace")
-            << "Bt__AF1_AF1_in_File1_nicht_erhalten" << "|a%1|" << "|a%1|" << 0 << 2 << false << true;
-        QTest::newRow("both ways")
-            << "Bt___File_und_Fundus_abgleichen" << "|a%1|b%1|" << "|a%1|b%1|" << 10 << 2 << true << true;
-        QTest::newRow("delete the shown rows' tags") << "Bt_Tags_loeschen" << "|a%1|" << "" << -1 << 3 << false << true;
-        QTest::newRow("delete all rows' tags") << "Bt__Alle_Tags_loeschen" << "|a%1|" << "" << -1 << 3 << false << true;
+        QTest::newRow("files into the archive, keep") << "Bt__AF1_File_in_AF1_erhalten" << 10 << 0;
+        QTest::newRow("files into the archive, replace") << "Bt__AF1_File_in_AF2_nicht_erhalten" << 12 << 0;
+        QTest::newRow("archive into the files, keep") << "Bt__AF1_AF1_in_File_erhalten" << 0 << 2;
+        QTest::newRow("archive into the files, replace") << "Bt__AF1_AF1_in_File1_nicht_erhalten" << 0 << 2;
+        QTest::newRow("both ways") << "Bt___File_und_Fundus_abgleichen" << 10 << 2;
+        QTest::newRow("delete the shown rows' tags") << "Bt_Tags_loeschen" << -1 << 3;
+        QTest::newRow("delete all rows' tags") << "Bt__Alle_Tags_loeschen" << -1 << 3;
     }
-    void largeArchive()
+    void sharedFiles()
     {
         QFETCH(QString, knopf);
-        QFETCH(QString, zeileAnders);
-        QFETCH(QString, dateiAnders);
         QFETCH(int, zeilenBesondere);
         QFETCH(int, dateienBesondere);
-        QFETCH(bool, zeilenAnders);
-        QFETCH(bool, dateienAnders);
         const bool loeschen = zeilenBesondere < 0;
 
-        // The reference: the rows that share files alone, all of them within the first rows read.
-        Ergebnis klein;
-        {
-            Archiv a;
-            QList<tagtest::Neu> neu;
-            for (const QString& g : Gruppen)
-                for (const Besondere& b : besondereZeilen(g))
-                    neu.append({QString("%1 %2").arg(neu.size(), 4, 10, QChar('0')).arg(b.name), a.pfad(b.datei), b.af1});
-            const auto dateien = besondereDateien();
-            for (auto it = dateien.cbegin(); it != dateien.cend(); ++it)
-                a.datei(it.key(), it.value());
-            tagtest::zeilen(a.db(), neu);
-            QVERIFY(a.program.openArchive());
-            laufen(a, knopf);
-            QCOMPARE(a.probleme(), QString());
-            klein = ergebnis(a, Dateinamen);
-        }
-
-        // The same rows among 2,100, across the row cache's pages. Every other row has a file of its
-        // own: every tenth differs from its row, the others hold no tags, as their rows.
         Archiv a;
-        const int N = 2100;
-        const QMap<int, QString> lage{{62, "S1"}, {574, "S2"}, {1087, "M"}, {1599, "O"}, {2047, "L"}};
         QList<tagtest::Neu> neu;
-        QStringList dateinamen = Dateinamen;
-        QList<int> anders;
-        const auto dateien = besondereDateien();
+        for (const QString& g : tagtest::Gruppen)
+            for (const tagtest::Besondere& b : tagtest::besondereZeilen(g))
+                neu.append({QString("%1 %2").arg(neu.size(), 4, 10, QChar('0')).arg(b.name), a.pfad(b.datei), b.af1});
+        const auto dateien = tagtest::besondereDateien();
         for (auto it = dateien.cbegin(); it != dateien.cend(); ++it)
             a.datei(it.key(), it.value());
-        while (neu.size() < N) {
-            const int i = int(neu.size());
-            if (lage.contains(i)) {
-                for (const Besondere& b : besondereZeilen(lage[i]))
-                    neu.append({QString("%1 %2").arg(neu.size(), 4, 10, QChar('0')).arg(b.name), a.pfad(b.datei), b.af1});
-                continue;
-            }
-            const QString nr = QString("%1").arg(i, 4, 10, QChar('0'));
-            const QString name = "F" + nr + ".RGT";
-            const bool unterschied = i % 10 == 3;
-            a.datei(name, tagtest::rgt(unterschied ? (" b" + nr + " ").toUtf8() : QByteArray()));
-            neu.append({nr + " F", a.pfad(name), unterschied ? "|a" + nr + "|" : ""});
-            dateinamen << name;
-            if (unterschied)
-                anders << i;
-        }
         tagtest::zeilen(a.db(), neu);
         QVERIFY(a.program.openArchive());
-        QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), N);
 
         laufen(a, knopf);
         QCOMPARE(a.probleme(), QString());
-        const Ergebnis gross = ergebnis(a, dateinamen);
-        for (auto it = klein.zeilen.cbegin(); it != klein.zeilen.cend(); ++it)
-            QCOMPARE(gross.zeilen.value(it.key()), it.value());
-        for (auto it = klein.dateien.cbegin(); it != klein.dateien.cend(); ++it)
-            QCOMPARE(gross.dateien.value(it.key()), it.value());
-        QVERIFY(!QFile::exists(a.pfad("M.RGT")));
-        QCOMPARE(testsupport::readFile(a.pfad("O.RGT")), tagtest::ohneFeld());
-        const QList<QStringList> fueller =
-            testsupport::rows(a.db(), "SELECT substr(ATitel, 1, 4), AF1 FROM PL_Tab WHERE ATitel LIKE '% F' ORDER BY PLId");
-        QCOMPARE(fueller.size(), N - 16);
-        for (const QStringList& f : fueller) {
-            const bool unterschied = anders.contains(f[0].toInt());
-            QCOMPARE(f[1], unterschied ? muster(zeileAnders, f[0]) : QString());
-            QCOMPARE(Archiv::tags(a.pfad("F" + f[0] + ".RGT")), unterschied ? muster(dateiAnders, f[0]) : QString());
-        }
-
-        // The counts: rows stored, files whose bytes changed, each file once.
-        const int zeilen = zeilenBesondere + (zeilenAnders ? int(anders.size()) : 0);
-        const int geaendert = dateienBesondere + (dateienAnders ? int(anders.size()) : 0);
-        const QString& m = gross.meldung;
+        const QString m = a.program.dialogs.messages().value(0);
         if (!loeschen)
-            QVERIFY2(m.contains(QString("Geänderte Zeilen im Fundus: %1\r\n").arg(zeilen)), qPrintable(m));
-        QVERIFY2(m.contains(QString("Geänderte \".RGT-Files\": %1\r\n").arg(geaendert)), qPrintable(m));
+            QVERIFY2(m.contains(QString("Geänderte Zeilen im Fundus: %1\r\n").arg(zeilenBesondere)), qPrintable(m));
+        QVERIFY2(m.contains(QString("Geänderte \".RGT-Files\": %1\r\n").arg(dateienBesondere)), qPrintable(m));
         QVERIFY2(m.endsWith("Übergangene \".RGT-Files\": 2\r\n    nicht vorhanden: 1\r\n    ohne Tag-Feld: 1"),
                  qPrintable(m));
+        QVERIFY(!QFile::exists(a.pfad("M.RGT")));
+        QCOMPARE(testsupport::readFile(a.pfad("O.RGT")), tagtest::ohneFeld());
 
         // A second run right after finds nothing to change and touches nothing.
-        const auto vorher = stand(a, dateinamen);
+        const auto vorher = stand(a, tagtest::Dateinamen);
         laufen(a, knopf);
         QCOMPARE(a.probleme(), QString());
         const QString zweite = a.program.dialogs.messages().value(0);
         if (!loeschen)
             QVERIFY2(zweite.contains("Geänderte Zeilen im Fundus: 0\r\n"), qPrintable(zweite));
         QVERIFY2(zweite.contains("Geänderte \".RGT-Files\": 0\r\n"), qPrintable(zweite));
-        QVERIFY(stand(a, dateinamen) == vorher);
+        QVERIFY(stand(a, tagtest::Dateinamen) == vorher);
+        normal();
+    }
+
+    // "Tags löschen (!)" reads the paths of the shown rows by walking the grid's dataset, across its
+    // row cache's pages: the file of every shown row loses its tags, a row not shown keeps its file's.
+    void deleteShownRowsAcrossPages()
+    {
+        Archiv a;
+        const int N = 700;
+        QList<tagtest::Neu> neu;
+        for (int i = 0; i < N; ++i) {
+            const QString nr = QString("%1").arg(i, 4, 10, QChar('0'));
+            neu.append({"Wahl " + nr, a.datei("W" + nr + ".RGT", tagtest::rgt((" t" + nr + " ").toUtf8())), "|a|"});
+            if (i % 100 == 63)
+                neu.append({"Anders " + nr, a.datei("A" + nr + ".RGT", tagtest::rgt(" d ")), "|d|"});
+        }
+        tagtest::zeilen(a.db(), neu);
+        QVERIFY(a.program.openArchive());
+        Form_Playlist_Fundus->Suchen_in_Titel_Fundus("Wahl%");
+        QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), N);
+
+        laufen(a, "Bt_Tags_loeschen");
+        QCOMPARE(a.probleme(), QString());
+        const QString meldung = a.program.dialogs.messages().value(0);
+        QVERIFY2(meldung.contains(QString("Geänderte \".RGT-Files\": %1\r\n").arg(N)), qPrintable(meldung));
+        for (int i = 0; i < N; ++i) {
+            const QString nr = QString("%1").arg(i, 4, 10, QChar('0'));
+            QCOMPARE(Archiv::tags(a.pfad("W" + nr + ".RGT")), QString());
+            if (i % 100 == 63)
+                QCOMPARE(Archiv::tags(a.pfad("A" + nr + ".RGT")), QString("|d|"));
+        }
         normal();
     }
 

@@ -368,6 +368,49 @@ private slots:
         QCOMPARE(a.program.dialogs.messages(), QStringList());
     }
 
+    // The write into file and row when the file takes no tags (its name leaves no room for the
+    // temporary file beside it): the row keeps its old tags and the window says so; and when the
+    // row was deleted since the window showed it, nothing is written at all.
+    void fileAndRowNotWritten()
+    {
+        Archiv a;
+        const QString lang = QString(251, QLatin1Char('n')) + ".RGT";
+        QDir().mkpath(a.pfad(""));
+        QFile probe(a.pfad(lang));
+        if (!probe.open(QIODevice::WriteOnly))
+            QSKIP("this file system takes no 255-byte file names");
+        probe.close();
+        const QByteArray vorher = tagtest::rgt(" b ");
+        const QString pfad = a.datei(lang, vorher);
+        const qint64 id = a.zeile("Lied", pfad, "|a|");
+        const QString anderer = a.datei("Anders.RGT", vorher);
+        const qint64 weg = a.zeile("Weg", anderer, "|w|");
+        QVERIFY(a.program.openArchive());
+
+        Archiv::zeigen(id);
+        unten()->setPlainText("z|y");
+        a.program.dialogs.answerYes();
+        teil<QPushButton>("Bt_Tagl_uebertragen_in_File")->click();
+        QCOMPARE(a.probleme(), QString());
+        QCOMPARE(testsupport::readFile(pfad), vorher);
+        QCOMPARE(a.af1(id), QString("|a|"));
+        const QStringList meldungen = a.program.dialogs.messages();
+        QCOMPARE(meldungen.size(), 1);
+        QVERIFY2(meldungen[0].endsWith("\r\n\r\nDie Zeile im Fundus behält ihre bisherigen Tags."), qPrintable(meldungen[0]));
+        QVERIFY2(meldungen[0].size() > 60, qPrintable(meldungen[0])); // the writer's reason before it
+
+        Archiv::zeigen(weg);
+        testsupport::exec(a.db(), "DELETE FROM PL_Tab WHERE PLId = :id", {{"id", weg}});
+        unten()->setPlainText("z|y");
+        a.program.dialogs.clear();
+        a.program.dialogs.answerYes();
+        teil<QPushButton>("Bt_Tagl_uebertragen_in_File")->click();
+        QCOMPARE(a.probleme(), QString());
+        QCOMPARE(a.program.dialogs.messages(),
+                 QStringList{"Die angezeigte Zeile ist nicht mehr im Fundus. Es wurde nichts eingetragen."});
+        QCOMPARE(testsupport::readFile(anderer), vorher);
+    }
+
     // The tag input into archive rows and the popup's deletions, through the archive's tag
     // editing: the rows afterwards and the upper memo, which shows the current row's new list.
     void tagsIntoRows_data()

@@ -1,0 +1,195 @@
+#pragma once
+// Registration-like files with a tag field for the tests of the tag runs, many archive
+// rows at once, and another program's read lock on the archive. Data library and Qt Test
+// only: the window tests include it through tests/support/tagfenster_testhilfe.h.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QtTest>
+
+#include "formats/globl_tags.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace tagtest {
+
+// A registration-like file: 0x0E at offset 6, a head of bytes of every kind, the
+// marker "BHd" 0x02, two bytes, the 508-byte field and a tail.
+inline QByteArray rgt(const QByteArray& feldtext)
+{
+    QByteArray b = QByteArray("RGTbnk", 6) + '\x0E';
+    for (int i = 0; i < 60; ++i)
+        b += char(((i * 37 + 11) & 0x7F) | 0x80);
+    b += QByteArray("BHd\x02\x01\xF4", 6);
+    QByteArray feld = feldtext;
+    feld.append(508 - feld.size(), '\0');
+    b += feld;
+    for (int i = 0; i < 200; ++i)
+        b += char((i * 13 + 5) & 0xFF);
+    return b;
+}
+
+// A file the program reads as having no tag field (no marker).
+inline QByteArray ohneFeld()
+{
+    return QByteArray("RGTbnk", 6) + '\x0E' + QByteArray(300, 'x');
+}
+
+inline const QFile::Permissions NurLesen = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+
+// Writes the bytes into a file, making its folder; returns the path.
+inline QString dateiSchreiben(const QString& pfad, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(pfad).absolutePath());
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        QTest::qFail(qPrintable("cannot write " + pfad), __FILE__, __LINE__);
+    return pfad;
+}
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray dateiLesen(const QString& pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One archive row for zeilen().
+struct Neu {
+    QString titel;
+    QString pfad;
+    QString af1;
+};
+
+// Many archive rows at once, in this order, in one transaction of the test's own connection.
+inline void zeilen(const QString& db, const QList<Neu>& neu)
+{
+    const QString name = QStringLiteral("tagtest-zeilen");
+    {
+        QSqlDatabase s = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        s.setDatabaseName(db);
+        QVERIFY(s.open());
+        QVERIFY(s.transaction());
+        QSqlQuery q(s);
+        QVERIFY(q.prepare("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF4, AF5) "
+                          "VALUES (:t, :p, '0', 'OFF', :a, '', '', '240101_1000', '')"));
+        for (const Neu& n : neu) {
+            q.bindValue(":t", n.titel);
+            q.bindValue(":p", n.pfad);
+            q.bindValue(":a", n.af1);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        QVERIFY(s.commit());
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// Another program reading the archive: a connection of its own that holds a read lock
+// (BEGIN, then a SELECT) from construction until loslassen() or its end. Used in one thread only.
+class Lesesperre {
+public:
+    explicit Lesesperre(const QString& db)
+    {
+        static std::atomic<int> zaehler{0};
+        m_name = QStringLiteral("tagtest-sperre-%1").arg(++zaehler);
+        QSqlDatabase s = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        s.setDatabaseName(db);
+        QSqlQuery q(s);
+        m_gehalten = s.open() && q.exec("BEGIN") && q.exec("SELECT COUNT(*) FROM PL_Tab") && q.next();
+    }
+    ~Lesesperre() { loslassen(); }
+    bool gehalten() const { return m_gehalten; }
+    void loslassen()
+    {
+        if (m_name.isEmpty())
+            return;
+        {
+            QSqlDatabase s = QSqlDatabase::database(m_name, false);
+            QSqlQuery(s).exec("COMMIT");
+            s.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+        m_name.clear();
+    }
+    Lesesperre(const Lesesperre&) = delete;
+    Lesesperre& operator=(const Lesesperre&) = delete;
+
+private:
+    QString m_name;
+    bool m_gehalten = false;
+};
+
+// The same lock held by another thread, which lets go after the given time.
+class Lesesperre_auf_Zeit {
+public:
+    Lesesperre_auf_Zeit(const QString& db, std::chrono::milliseconds dauer)
+    {
+        std::promise<bool> bereit;
+        std::future<bool> gehalten = bereit.get_future();
+        m_faden = std::thread([db, dauer, &bereit] {
+            Lesesperre sperre(db);
+            bereit.set_value(sperre.gehalten());
+            std::this_thread::sleep_for(dauer);
+        });
+        m_gehalten = gehalten.get();
+    }
+    ~Lesesperre_auf_Zeit() { m_faden.join(); }
+    bool gehalten() const { return m_gehalten; }
+
+private:
+    std::thread m_faden;
+    bool m_gehalten = false;
+};
+
+// A tag list of more than 502 bytes, already normalised: the file holds it cut to the field.
+inline QString langeListe()
+{
+    QStringList tags;
+    for (int i = 0; i < 60; ++i)
+        tags << QString("lang%1tag").arg(i, 3, 10, QChar('0'));
+    return globl::Kuerzel_bereinigen("|" + tags.join("|") + "|");
+}
+
+// The rows that share files, by name: several rows per file, a file whose list is longer than the
+// field, a missing file and a file without a tag field, each named by two or more rows.
+// Each entry: row name, file name, AF1; the files' bytes come from besondereDateien().
+struct Besondere {
+    QString name;
+    QString datei;
+    QString af1;
+};
+inline QList<Besondere> besondereZeilen(const QString& gruppe)
+{
+    if (gruppe == "S1")
+        return {{"S1-0", "S1.RGT", "|s1a|"}, {"S1-1", "S1.RGT", "|s1b|"}, {"S1-2", "S1.RGT", "|s1a|s1c|"},
+                {"S1-3", "S1.RGT", ""}, {"S1-4", "S1.RGT", "|s1d|"}};
+    if (gruppe == "S2")
+        return {{"S2-0", "S2.RGT", "|s2a|"}, {"S2-1", "S2.RGT", "|s2a|"}, {"S2-2", "S2.RGT", "|s2a|"},
+                {"S2-3", "S2.RGT", "|s2a|"}, {"S2-4", "S2.RGT", "|s2a|"}};
+    if (gruppe == "L")
+        return {{"L-0", "L.RGT", langeListe()}, {"L-1", "L.RGT", langeListe()}};
+    if (gruppe == "M")
+        return {{"M-0", "M.RGT", "|m|"}, {"M-1", "M.RGT", "|m|"}};
+    return {{"O-0", "O.RGT", "|o|"}, {"O-1", "O.RGT", "|o|"}};
+}
+inline QMap<QString, QByteArray> besondereDateien()
+{
+    QByteArray lang = globl::Tags_auf_Laenge_kuerzen(langeListe(), 502).toUtf8();
+    lang.replace('|', ' ');
+    return {{"S1.RGT", tagtest::rgt(" s1x s1a ")}, {"S2.RGT", tagtest::rgt(" s2b ")}, {"L.RGT", tagtest::rgt(lang)},
+            {"O.RGT", tagtest::ohneFeld()}};
+}
+inline const QStringList Gruppen{"S1", "S2", "L", "M", "O"};
+inline const QStringList Dateinamen{"S1.RGT", "S2.RGT", "L.RGT", "O.RGT"};
+
+} // namespace tagtest
