@@ -1,14 +1,14 @@
 // Tag editing in archive rows: adding, deleting, clearing and sorting tags, the memo line,
-// and the controls that start them. Tags and tag lists enter every statement as bound
-// values; the ids of rows travel as one bound JSON array of the program's integer keys.
-// Edits that touch many rows run in one transaction.
+// and the controls that start them. The statements over the tag column and their batches
+// lie in store/fundus_tags.h; here the user is asked and the grid shows the result.
 #include "archive/unit_Playlist_Fundus.h"
 
 #include "formats/globl.h"
 #include "formats/globl_tags.h"
 #include "archive/kuerzel_eingabe.h"
 #include "db/database.h"
-#include "store/id_list.h"
+#include "store/columns.h"
+#include "store/fundus_tags.h"
 #include "widgets/desktop.h"
 #include "widgets/dialogs.h"
 #include "db/errors.h"
@@ -19,30 +19,7 @@
 #include <QMenu>
 #include <QScopeGuard>
 
-#include <exception>
-#include <utility>
-#include <vector>
-
 namespace {
-
-#define KADENZO_IDS KADENZO_STORE_IDS
-
-const QString kAnhaengen = QStringLiteral("UPDATE PL_Tab  SET AF1 = AF1 || :tag Where PLId in " KADENZO_IDS);
-const QString kDoppelstrich = QStringLiteral("UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '||' , '|' ) ");
-const QString kErsetzen = QStringLiteral("UPDATE PL_Tab SET AF1= replace( AF1, :tag , '|' ) ");
-const QString kErsetzen_in_Zeilen = kErsetzen + QStringLiteral(" Where PLId in " KADENZO_IDS);
-const QString kErsetzen_im_Pfad = kErsetzen + QStringLiteral(" Where APfad is :pfad");
-const QString kLeeren = QStringLiteral("UPDATE PL_Tab  SET AF1 = '' ");
-const QString kLeeren_in_Zeilen = kLeeren + QStringLiteral(" WHERE PLId in " KADENZO_IDS);
-const QString kSetzen_in_Zeilen = QStringLiteral("UPDATE PL_Tab  SET AF1 = :af1 Where PLId in " KADENZO_IDS);
-const QString kSetzen_in_Zeile = QStringLiteral("UPDATE PL_Tab  SET AF1 = :af1 Where PLId = :id");
-const QString kZeilen_zeigen = QStringLiteral("SELECT * FROM PL_Tab WHERE PLId in " KADENZO_IDS);
-
-#undef KADENZO_IDS
-
-// The first entry of every id list of shown rows; it names no row.
-const QString kKeineZeile = QStringLiteral("99999998999");
-
 
 // An edit of tag lists while it runs: the wait cursor. After a failure the grid's query
 // shows what the table now holds.
@@ -67,40 +44,6 @@ auto Anzeige_aussetzen(platform::Dataset* ansicht)
     return qScopeGuard([ansicht] { ansicht->enableControls(); });
 }
 
-// The tag lists with two or more tags among the rows (all rows for the empty text), sorted
-// in place, walked with the work query; no clean-up, no refresh of the grid (ZQuery1) but after a failure.
-void Tags_in_Zeilen_sortieren(platform::Connection& verbindung, platform::Dataset& ZQuery_fund,
-                              platform::Dataset* ZQuery1, const QString& ids)
-{
-    if (ids.isEmpty()) {
-        ZQuery_fund.setSqlLines({QStringLiteral("SELECT * FROM PL_Tab "), QStringLiteral("ORDER BY UPPER(ATitel)")});
-    } else {
-        ZQuery_fund.setSqlLines({kZeilen_zeigen, QStringLiteral("ORDER BY UPPER(ATitel)")});
-        ZQuery_fund.setParam(QStringLiteral("ids"), store::idArray(ids));
-    }
-    ZQuery_fund.open();
-    if (ZQuery_fund.recordCount() > 500)
-        platform::ShowMessage(QStringLiteral("Sie bearbeiten nun ") + QString::number(ZQuery_fund.recordCount())
-                              + QStringLiteral(" Dateizeilen.\r\nEs werden alle Einträge in den Selektionsfeldern "
-                                               "sortiert. Dies kann ein wenig dauern!\r\n\r\nIhr PC ist NICHT defekt ;-) "));
-    Bearbeitung bearbeitung(ZQuery1);
-    // Every row is read before the first write: the keys of the rows whose list changes, with their new lists.
-    std::vector<std::pair<QVariant, QString>> sortiert_zeilen;
-    for (ZQuery_fund.first(); !ZQuery_fund.eof(); ZQuery_fund.next()) {
-        const QString af1 = ZQuery_fund.field(QStringLiteral("AF1"));
-        if (globl::Trimmen(af1).isEmpty() || globl::Zeichen_zaehlen(af1, QStringLiteral("|")) < 3)
-            continue;
-        const QString sortiert = globl::Tags_sortieren_mit_Trenner(af1, QStringLiteral("|"));
-        if (sortiert != af1)
-            sortiert_zeilen.emplace_back(ZQuery_fund.value(QStringLiteral("PLId")), sortiert);
-    }
-    platform::CommitWhatRan transaktion(verbindung);
-    for (const auto& [id, sortiert] : sortiert_zeilen)
-        verbindung.exec(kSetzen_in_Zeile, {{QStringLiteral("af1"), sortiert}, {QStringLiteral("id"), id}});
-    transaktion.commit();
-    ZQuery_fund.refresh();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- the controls
@@ -117,7 +60,7 @@ void TForm_Playlist_Fundus::Kuerzel_Ereignisse_verbinden()
 
 void TForm_Playlist_Fundus::BT_Eingabe_in_ZeileClick()
 {
-    Neues_Kuerzel_in_AF1_nf(Ed_sel_5->text(), ZQuery1->isActive() ? ZQuery1->field(QStringLiteral("PLId")) : QString());
+    Neues_Kuerzel_in_AF1_nf(Ed_sel_5->text(), ZQuery1->isActive() ? ZQuery1->field(store::fundus::PLId) : QString());
 }
 
 void TForm_Playlist_Fundus::BT_Eingabe_in_SelektionClick()
@@ -134,7 +77,7 @@ void TForm_Playlist_Fundus::Bt_loeClick()
 void TForm_Playlist_Fundus::MN_SelEintrag_loe_nur1_ZeileClick()
 {
     Pattern_loeschen_nf(globl::Trimmen(Ed_sel_5->text()),
-                        ZQuery1->isActive() ? ZQuery1->field(QStringLiteral("PLId")) : QString());
+                        ZQuery1->isActive() ? ZQuery1->field(store::fundus::PLId) : QString());
 }
 
 void TForm_Playlist_Fundus::MN_SelEintrag_loe_nur_SelektionClick()
@@ -182,28 +125,18 @@ void TForm_Playlist_Fundus::Neues_Kuerzel_in_AF1_nf(const QString& kuerzel, cons
             return;
         liste = DS_Group_von_Fundus_Liste_bilden_als_String();
     }
-    const QString zeilen = store::idArray(liste);
     const QString k = globl::Kuerzel_bereinigen(kuerzel);
 
     {
         Bearbeitung bearbeitung(ZQuery1);
-        platform::CommitWhatRan transaktion(*ZConnection1);
-        ZConnection1->exec(kAnhaengen, {{QStringLiteral("tag"), QLatin1Char('|') + k + QStringLiteral("| ")},
-                                        {QStringLiteral("ids"), zeilen}});
-        ZConnection1->exec(kDoppelstrich);
-        globl::AF1_Trennzeichen_bereinigen(*ZConnection1);
-        if (!selektion) {
-            // The one row's tags sorted (an empty id names no row here; to the sort it would mean all rows),
-            // then rows of the same file share them.
-            Tags_in_Zeilen_sortieren(*ZConnection1, *ZQuery_fund, ZQuery1, liste.isEmpty() ? kKeineZeile : liste);
-            globl::AF1_gleicher_Pfad_zusammenfuehren(*ZConnection1, *ZQuery_fund);
-        }
-        transaktion.commit();
+        if (selektion)
+            store::fundus::Kuerzel_an_Zeilen_anhaengen(*ZConnection1, k, liste);
+        else
+            store::fundus::Kuerzel_in_Zeile_eintragen(*ZConnection1, *ZQuery_fund, k, liste);
     }
 
     if (selektion) {
-        ZQuery1->setSql(kZeilen_zeigen);
-        ZQuery1->setParam(QStringLiteral("ids"), zeilen);
+        store::fundus::Zeilen_nach_Ids_waehlen(*ZQuery1, liste);
         ZQuery1->open();
         ZQuery1->first();
         anzeige.dismiss();
@@ -228,23 +161,13 @@ void TForm_Playlist_Fundus::Pattern_loeschen_nf(const QString& kuerzel, const QS
         return;
     }
     const QString k = globl::Kuerzel_bereinigen(kuerzel);
-    const QString pfad = ZQuery1->isActive() ? ZQuery1->field(QStringLiteral("APfad")) : QString();
-    const bool alle = ids == QLatin1String("a");
-    const QString zeilen = alle ? QString() : store::idArray(ids);
+    // The tag also goes from every row that points at the same file as the current row.
+    const QString pfad = ZQuery1->isActive() ? ZQuery1->field(store::fundus::APfad) : QString();
 
     {
         auto anzeige = Anzeige_aussetzen(ZQuery1);
         Bearbeitung bearbeitung(ZQuery1);
-        platform::CommitWhatRan transaktion(*ZConnection1);
-        if (alle)
-            ZConnection1->exec(kErsetzen, {{QStringLiteral("tag"), k}});
-        else
-            ZConnection1->exec(kErsetzen_in_Zeilen, {{QStringLiteral("tag"), k}, {QStringLiteral("ids"), zeilen}});
-        ZConnection1->exec(kDoppelstrich);
-        // The tag also goes from every row that points at the same file as the current row.
-        ZConnection1->exec(kErsetzen_im_Pfad, {{QStringLiteral("tag"), k}, {QStringLiteral("pfad"), pfad}});
-        globl::AF1_Trennzeichen_bereinigen(*ZConnection1);
-        transaktion.commit();
+        store::fundus::Kuerzel_loeschen(*ZConnection1, k, ids, pfad);
     }
     ZQuery1->refresh();
 }
@@ -255,19 +178,20 @@ void TForm_Playlist_Fundus::Selektionsfeld_felder_leeren(int modus)
 {
     if (modus != 1 && modus != 2 && modus != 9)
         return;
-    const QString id = ZQuery1->isActive() ? ZQuery1->field(QStringLiteral("PLId")) : QString();
+    const QString id = ZQuery1->isActive() ? ZQuery1->field(store::fundus::PLId) : QString();
 
     QString zeilen;
     if (modus == 1) {
-        zeilen = store::idArray(id);
+        zeilen = id;
     } else if (modus == 2) {
         if (Warnung_Meldung_Alles_selektiert() != 1)
             return;
-        zeilen = store::idArray(DS_Group_von_Fundus_Liste_bilden_als_String());
+        zeilen = DS_Group_von_Fundus_Liste_bilden_als_String();
     } else {
         // Every row of the archive is cleared, whatever the grid shows: the question counts those.
-        const qlonglong alle = ZConnection1->scalar(QStringLiteral("SELECT COUNT(*) FROM PL_Tab")).toLongLong();
-        const qlonglong mit = ZConnection1->scalar(QStringLiteral("SELECT COUNT(*) FROM PL_Tab WHERE AF1 <> ''")).toLongLong();
+        const store::fundus::Kuerzelbestand bestand = store::fundus::Kuerzelbestand_zaehlen(*ZConnection1);
+        const qlonglong alle = bestand.zeilen;
+        const qlonglong mit = bestand.mit_kuerzeln;
         if (mit == 0) {
             platform::ShowMessage(QStringLiteral("Kein Datensatz Ihres Fundus hat Selektionsfeld-Einträge. Es gibt "
                                                  "nichts zu löschen."));
@@ -287,13 +211,10 @@ void TForm_Playlist_Fundus::Selektionsfeld_felder_leeren(int modus)
     {
         auto anzeige = Anzeige_aussetzen(ZQuery1);
         Bearbeitung bearbeitung(ZQuery1);
-        platform::CommitWhatRan transaktion(*ZConnection1);
         if (modus == 9)
-            ZConnection1->exec(kLeeren);
+            store::fundus::Kuerzel_aller_Zeilen_leeren(*ZConnection1);
         else
-            ZConnection1->exec(kLeeren_in_Zeilen, {{QStringLiteral("ids"), zeilen}});
-        globl::AF1_Trennzeichen_bereinigen(*ZConnection1);
-        transaktion.commit();
+            store::fundus::Kuerzel_in_Zeilen_leeren(*ZConnection1, zeilen);
     }
 
     if (modus == 9) {
@@ -308,15 +229,25 @@ void TForm_Playlist_Fundus::Selektionsfeld_felder_leeren(int modus)
 
 void TForm_Playlist_Fundus::Alle_AF1_Felder_sortiert_in_DB_schreiben_nf(const QString& ids)
 {
-    Tags_in_Zeilen_sortieren(*ZConnection1, *ZQuery_fund, ZQuery1, ids);
-    globl::AF1_Trennzeichen_bereinigen(*ZConnection1, ZQuery1);
+    const int zeilen = store::fundus::Zeilen_fuer_Sortierung_oeffnen(*ZQuery_fund, ids);
+    if (zeilen > 500)
+        platform::ShowMessage(QStringLiteral("Sie bearbeiten nun ") + QString::number(zeilen)
+                              + QStringLiteral(" Dateizeilen.\r\nEs werden alle Einträge in den Selektionsfeldern "
+                                               "sortiert. Dies kann ein wenig dauern!\r\n\r\nIhr PC ist NICHT defekt ;-) "));
+    {
+        Bearbeitung bearbeitung(ZQuery1);
+        store::fundus::Tags_in_Zeilen_sortieren(*ZConnection1, *ZQuery_fund);
+    }
+    store::fundus::Trennzeichen_bereinigen(*ZConnection1);
+    if (ZQuery1->isActive())
+        ZQuery1->refresh();
 }
 
 // ---------------------------------------------------------------- the memo line
 
 void TForm_Playlist_Fundus::Selektionsfeldinhalt_in_Merkzeile()
 {
-    const QString af1 = ZQuery1->isActive() ? ZQuery1->field(QStringLiteral("AF1")) : QString();
+    const QString af1 = ZQuery1->isActive() ? ZQuery1->field(store::fundus::AF1) : QString();
     if (af1.isEmpty())
         return;
     Ed_Laste_Select->setText(af1);
@@ -331,7 +262,7 @@ void TForm_Playlist_Fundus::KuerzelString_Tausch_in_Funduszeile(const QString& t
                                                      "den Inhalt des Merkfeldes ersetzt!\r\n\r\nOK?")))
         return;
     if (modus == 0) {
-        ZConnection1->exec(kSetzen_in_Zeilen, {{QStringLiteral("af1"), text}, {QStringLiteral("ids"), store::idArray(id)}});
+        store::fundus::Kuerzelliste_in_Zeilen_setzen(*ZConnection1, text, id);
         ZQuery1->refresh();
         ZuZeileTextspringen_Fundus_ID(id);
         return;
@@ -345,13 +276,12 @@ void TForm_Playlist_Fundus::KuerzelString_Tausch_in_Funduszeile(const QString& t
             "überschrieben.\r\nDies ist fast NIE eine gute Idee!\r\nSie sollten deshalb den Vorgang nun "
             "abbrechen.\r\n\r\nWollen Sie nun mit der Aktion fortfahren?")))
         return;
-    const QString zeilen = store::idArray(DS_Group_von_Fundus_Liste_bilden_als_String());
+    const QString zeilen = DS_Group_von_Fundus_Liste_bilden_als_String();
     {
         Bearbeitung bearbeitung(ZQuery1);
-        ZConnection1->exec(kSetzen_in_Zeilen, {{QStringLiteral("af1"), text}, {QStringLiteral("ids"), zeilen}});
+        store::fundus::Kuerzelliste_in_Zeilen_setzen(*ZConnection1, text, zeilen);
     }
-    ZQuery1->setSqlLines({kZeilen_zeigen, QStringLiteral("ORDER BY UPPER(ATitel)")});
-    ZQuery1->setParam(QStringLiteral("ids"), zeilen);
+    store::fundus::Zeilen_nach_Ids_nach_Titel_waehlen(*ZQuery1, zeilen);
     ZQuery1->open();
 }
 

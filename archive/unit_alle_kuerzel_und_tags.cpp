@@ -4,7 +4,6 @@
 #include "archive/unit_alle_kuerzel_und_tags.h"
 
 #include "formats/globl.h"
-#include "formats/globl_tags.h"
 #include "archive/u_TagManip.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_form2.h"
@@ -14,7 +13,7 @@
 #include "db/errors.h"
 #include "widgets/guard.h"
 #include "widgets/screenfit.h"
-#include "db/textset.h"
+#include "store/fundus_tags.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -48,37 +47,6 @@ public:
 private:
     TForm_ALLE_Kuerzel_und_Tags* m_fenster;
 };
-
-// The tags of every archive row joined into one list. Each tag is taken once (the
-// normaliser would drop its repeats anyway), filtered to the characters a tag may
-// hold, and every row's tags keep their own separators, so that the last tag of one
-// row never runs into the first of the next. The empty text when no row holds a tag.
-QString Tags_des_Fundus(platform::Connection& verbindung)
-{
-    platform::Cursor zeilen(verbindung, QStringLiteral("SELECT AF1 FROM PL_Tab"));
-    platform::TextSet gesehen;
-    QString alle;
-    while (zeilen.next()) {
-        QString liste = zeilen.text(0);
-        // The character filter ends a text at its first NUL.
-        const qsizetype nul = liste.indexOf(QChar(0));
-        if (nul >= 0)
-            liste.truncate(nul);
-        for (const QStringView stueck : QStringView(liste).tokenize(Trenner, Qt::SkipEmptyParts)) {
-            if (gesehen.find(stueck) != gesehen.end())
-                continue;
-            const QString roh = *gesehen.insert(stueck.toString()).first;
-            const QString tag = globl::Zeichen_filtern_Kuerzel(roh);
-            if (tag.isEmpty())
-                continue;
-            if (alle.isEmpty())
-                alle = Trenner;
-            alle += tag;
-            alle += Trenner;
-        }
-    }
-    return alle;
-}
 
 // The list as the memo shows it: a line ends only after a separator, so that no tag is cut in two
 // (the memo's own wrapping would also break at a blank, "-" or "/" inside a tag). The line ends are
@@ -168,25 +136,17 @@ void TForm_ALLE_Kuerzel_und_Tags::Alle_Kuerzel_zeigen()
     if (!Fundus_offen())
         return;
 
-    QString alle = Tags_des_Fundus(*Form_Playlist_Fundus->ZConnection1);
-    if (alle.isEmpty())
-        return;
-    // Every character of the collected tags passed the tag filter, and the normaliser brings in
-    // none but the separator: filtering its result again would change nothing.
-    alle = globl::Kuerzel_bereinigen(alle);
-    // Separators and blanks alone are no tag: nothing to show.
-    if (alle.isEmpty())
+    const store::fundus::AlleKuerzel alle = store::fundus::Alle_Kuerzel_lesen(*Form_Playlist_Fundus->ZConnection1);
+    if (alle.bytes_erster_lauf == 0)
         return;
 
-    int memo = int(alle.toUtf8().size()) / 70 * 17 + 60;
+    int memo = int(alle.bytes_erster_lauf) / 70 * 17 + 60;
     if (memo > 320)
         memo = 320;
     Mm_Alle_TAGS->resize(Mm_Alle_TAGS->width(), memo);
     setFixedSize(platform::layoutSize(this).width(), memo + 64);
     show();
-    // A second run, always: the first one collapses blanks beside separators only after it sorted,
-    // so a tag that lost its blanks there can stand out of order or twice.
-    Mm_Alle_TAGS->setPlainText(In_Zeilen(globl::Kuerzel_bereinigen(alle), Mm_Alle_TAGS));
+    Mm_Alle_TAGS->setPlainText(In_Zeilen(alle.liste, Mm_Alle_TAGS));
 }
 
 QString TForm_ALLE_Kuerzel_und_Tags::Kuerzel_an_Position(const QString& liste, int caret)

@@ -2,6 +2,7 @@
 
 #include "formats/globl.h"
 #include "db/database.h"
+#include "store/fundus_tags.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -175,16 +176,7 @@ QString Tags_sortieren_mit_Trenner(const QString& text, const QString& trenner)
 
 void AF1_Trennzeichen_bereinigen(platform::Connection& verbindung, platform::Dataset* ZQuery1)
 {
-    static const char* const anweisungen[] = {
-        "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '||' , '|' ) ",
-        "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '|||' , '|' ) ",
-        "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '| |' , '|' ) ",
-        "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '| ' , '|' ) ",
-        "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  ' |' , '|' ) ",
-        "UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '|' , '' )  Where AF1 = '|' ",
-    };
-    for (const char* anweisung : anweisungen)
-        verbindung.exec(QString::fromLatin1(anweisung));
+    store::fundus::Trennzeichen_bereinigen(verbindung);
     if (ZQuery1 && ZQuery1->isActive())
         ZQuery1->refresh();
 }
@@ -192,58 +184,7 @@ void AF1_Trennzeichen_bereinigen(platform::Connection& verbindung, platform::Dat
 void AF1_gleicher_Pfad_zusammenfuehren(platform::Connection& verbindung, platform::Dataset& ZQuery_fund,
                                        platform::Dataset* ZQuery1)
 {
-    // One pass over key, path and tags of every row in path order, before the first write:
-    // each row is read as it stood when the merge began. A NULL path or tag list reads as the
-    // empty text; the merged list is carried through the neighbouring rows of one path.
-    // The rows of a path are those whose path equals it in the table (a NULL path equals
-    // none), and each takes the last list made for its path; only the rows whose list
-    // changes are written.
-    struct Zeile {
-        qint64 id;
-        bool pfad_null;
-        QVariant af1;
-    };
-    std::vector<std::pair<qint64, QString>> neu;
-    {
-        std::vector<Zeile> gruppe;
-        QString pfad_gruppe;
-        QString liste;
-        auto gruppe_abschliessen = [&] {
-            if (gruppe.size() >= 2) {
-                for (const Zeile& z : gruppe)
-                    if (!z.pfad_null && (z.af1.isNull() || z.af1.toString() != liste))
-                        neu.emplace_back(z.id, liste);
-            }
-            gruppe.clear();
-        };
-        platform::Cursor zeilen(verbindung, QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY (APfad), PLId"));
-        while (zeilen.next()) {
-            const QVariant pfad_wert = zeilen.value(1);
-            const QString pfad = zeilen.text(1);
-            const QVariant af1 = zeilen.value(2);
-            const QString af1_text = zeilen.text(2);
-            if (!gruppe.empty() && pfad == pfad_gruppe) {
-                liste = Kuerzel_bereinigen(Zeichen_filtern_Kuerzel(liste + af1_text));
-            } else {
-                gruppe_abschliessen();
-                pfad_gruppe = pfad;
-                liste = af1_text;
-            }
-            gruppe.push_back({zeilen.number(0), pfad_wert.isNull(), af1});
-        }
-        gruppe_abschliessen();
-    }
-    if (!neu.empty()) {
-        // One transaction for the writes; those that ran before a failing one stay.
-        platform::CommitWhatRan transaktion(verbindung);
-        for (const auto& [id, af1] : neu)
-            verbindung.exec(QStringLiteral("UPDATE PL_Tab  SET AF1 = :af1 where PLId = :id"),
-                            {{QStringLiteral("af1"), af1}, {QStringLiteral("id"), id}});
-        transaktion.commit();
-    }
-    // The work dataset is left open on the rows in path order, as they now stand.
-    ZQuery_fund.setSqlLines({QStringLiteral("SELECT * FROM PL_Tab "), QStringLiteral("ORDER BY (APfad)")});
-    ZQuery_fund.open();
+    store::fundus::Gleiche_Pfade_zusammenfuehren(verbindung, ZQuery_fund);
     if (ZQuery1 && ZQuery1->isActive())
         ZQuery1->refresh();
 }

@@ -24,6 +24,8 @@ QString Kuerzel_bereinigen(const QString& text);
 // The tags sorted, without exact duplicates, each trimmed, joined with the separator.
 QString Tags_sortieren_mit_Trenner(const QString& text, const QString& trenner);
 
+// The clean-ups of the tag column: the statements of store/fundus_tags.h, then a refresh of the
+// grid's dataset when it is given and open.
 // Collapses separators in the tag column of every archive row; refreshes the grid's dataset when given.
 void AF1_Trennzeichen_bereinigen(platform::Connection& verbindung, platform::Dataset* ZQuery1 = nullptr);
 // Gives every archive row that shares its file path with others the union of their tag lists.

@@ -83,45 +83,16 @@ private slots:
         QCOMPARE(column(db, "SELECT AF1 FROM PL_Tab WHERE ATitel = '3'"), QStringList{"|| live  ||Rock|||"}); // read only
     }
 
-    // Taking each tag once on the way and normalising the finished list only when needed gives the
-    // list that normalising all framed tag lists joined, twice, gives.
-    void sameAsNormalisingAllLists_data()
-    {
-        QTest::addColumn<QStringList>("listen");
-        QTest::newRow("blank runs") << QStringList{"|a    |b|", "|  c|", "|d  |  e|"};
-        QTest::newRow("separator runs") << QStringList{"||a|||b||", "|||", "|b||a|"};
-        QTest::newRow("repeats") << QStringList{"|Rock|Pop|", "|Pop|Rock|", "|Rock|"};
-        QTest::newRow("signs no tag holds") << QStringList{"|a~b|€|", "|x\ty|", "|ä ö|"};
-        QTest::newRow("blank tags") << QStringList{"| |", "|   |a|", "|  |  |"};
-    }
-    void sameAsNormalisingAllLists()
-    {
-        QFETCH(QStringList, listen);
-        ProgramFixture program;
-        QString alle;
-        for (int i = 0; i < listen.size(); ++i) {
-            zeile(program.databasePath(), QString::number(i), listen[i]);
-            alle += globl::Zeichen_filtern_Kuerzel(listen[i]);
-        }
-        QString erwartet = globl::Zeichen_filtern_Kuerzel(globl::Kuerzel_bereinigen(alle));
-        erwartet = globl::Kuerzel_bereinigen(erwartet);
-        QVERIFY(program.openArchive());
-        liste()->Alle_Kuerzel_zeigen();
-        QCOMPARE(liste()->Mm_Alle_TAGS->toPlainText(), erwartet);
-        QCOMPARE(liste()->isVisible(), !erwartet.isEmpty());
-    }
-
-    // A tag whose leading blanks go only in the first run's last collapse stands where its blanks
-    // sorted it, or beside its twin: the list runs the normaliser a second time, always.
-    void secondRunSortsAndDropsRepeats_data()
+    // The window shows the list the library builds (its cases lie in tests/data/tst_fundus_tags.cpp):
+    // the list after the normaliser's second run, shown only when there is a tag.
+    void showsTheLibrarysList_data()
     {
         QTest::addColumn<QStringList>("listen");
         QTest::addColumn<QString>("erwartet");
-        QTest::newRow("sorted anew") << QStringList{"|Rock|", "|  Pop|", "|Jazz|"} << "|Jazz|Pop|Rock|";
-        QTest::newRow("repeat dropped") << QStringList{"|a|", "|  a|"} << "|a|";
-        QTest::newRow("both at once") << QStringList{"|b|  a|", "|a|  c|"} << "|a|b|c|";
+        QTest::newRow("second run sorts and drops repeats") << QStringList{"|b|  a|", "|a|  c|"} << "|a|b|c|";
+        QTest::newRow("blank tags only") << QStringList{"| |", "|   |", "|  |  |"} << "";
     }
-    void secondRunSortsAndDropsRepeats()
+    void showsTheLibrarysList()
     {
         QFETCH(QStringList, listen);
         QFETCH(QString, erwartet);
@@ -130,8 +101,8 @@ private slots:
             zeile(program.databasePath(), QString::number(i), listen[i]);
         QVERIFY(program.openArchive());
         QTest::mouseClick(Form_Playlist_Fundus->Ed_sel_5, Qt::LeftButton);
-        QVERIFY(liste()->isVisible());
         QCOMPARE(liste()->Mm_Alle_TAGS->toPlainText(), erwartet);
+        QCOMPARE(liste()->isVisible(), !erwartet.isEmpty());
     }
 
     // 20,000 distinct tags: all of them in order, the window at its largest; the last tag can be picked
