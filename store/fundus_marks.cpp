@@ -61,7 +61,8 @@ void clearMark(platform::Connection& connection, Mark mark)
 
 void addToFreeSelection(platform::Connection& connection, const QString& word)
 {
-    connection.exec(QStringLiteral("UPDATE PL_Tab  SET AF2 = 'k' WHERE AF1 like :w"), {{QStringLiteral("w"), anywhere(word)}});
+    connection.exec(QStringLiteral("UPDATE PL_Tab  SET AF2 = 'k' WHERE AF1 like :w"),
+                    {{QStringLiteral("w"), anywhere(word)}});
 }
 
 void keepInFreeSelection(platform::Connection& connection, const QString& word)
@@ -80,10 +81,12 @@ void removeFromFreeSelection(platform::Connection& connection, const QString& wo
                     {{QStringLiteral("w"), anywhere(word)}});
 }
 
-void markLogicalSearch(platform::Connection& connection, Logic logic, const QString& a, const QString& b, const QString& c)
+void markLogicalSearch(platform::Connection& connection, Logic logic, const QString& a, const QString& b,
+                       const QString& c)
 {
     const QStringList statements = logicStatements(logic);
-    const QVariantMap values{{QStringLiteral("A"), anywhere(a)}, {QStringLiteral("B"), anywhere(b)}, {QStringLiteral("C"), anywhere(c)}};
+    const QVariantMap values{
+        {QStringLiteral("A"), anywhere(a)}, {QStringLiteral("B"), anywhere(b)}, {QStringLiteral("C"), anywhere(c)}};
     platform::CommitWhatRan batch(connection);
     clearMark(connection, Mark::LogicalSearch);
     for (const QString& statement : statements)

@@ -40,28 +40,32 @@ void prepareArchiveDataset(platform::Dataset& dataset)
 
 void showAllByTitle(platform::Dataset& dataset, Direction direction)
 {
-    dataset.setSqlLines({QStringLiteral("SELECT * FROM PL_Tab"), QStringLiteral("ORDER BY UPPER(ATitel) "), ascOrDesc(direction)});
+    dataset.setSqlLines(
+        {QStringLiteral("SELECT * FROM PL_Tab"), QStringLiteral("ORDER BY UPPER(ATitel) "), ascOrDesc(direction)});
 }
 
 void showAllByPath(platform::Dataset& dataset, Direction direction)
 {
-    dataset.setSqlLines({QStringLiteral("SELECT * FROM PL_Tab"), QStringLiteral("ORDER BY UPPER(APfad) "), ascOrDesc(direction),
-                         QStringLiteral(", UPPER(ATitel) Asc ")});
+    dataset.setSqlLines({QStringLiteral("SELECT * FROM PL_Tab"), QStringLiteral("ORDER BY UPPER(APfad) "),
+                         ascOrDesc(direction), QStringLiteral(", UPPER(ATitel) Asc ")});
 }
 
 void showAllByAge(platform::Dataset& dataset)
 {
-    dataset.setSqlLines({QStringLiteral("SELECT * FROM PL_Tab"), QStringLiteral("ORDER BY AF4 Desc , UPPER(ATitel) Asc ")});
+    dataset.setSqlLines(
+        {QStringLiteral("SELECT * FROM PL_Tab"), QStringLiteral("ORDER BY AF4 Desc , UPPER(ATitel) Asc ")});
 }
 
 void showTagged(platform::Dataset& dataset)
 {
-    dataset.setSqlLines({QStringLiteral("SELECT * FROM PL_Tab WHERE  AF1 <> '' "), QStringLiteral("ORDER BY UPPER(ATitel)")});
+    dataset.setSqlLines(
+        {QStringLiteral("SELECT * FROM PL_Tab WHERE  AF1 <> '' "), QStringLiteral("ORDER BY UPPER(ATitel)")});
 }
 
 void showUntagged(platform::Dataset& dataset)
 {
-    dataset.setSqlLines({QStringLiteral("SELECT * FROM PL_Tab WHERE  AF1 = '' "), QStringLiteral("ORDER BY UPPER(ATitel)")});
+    dataset.setSqlLines(
+        {QStringLiteral("SELECT * FROM PL_Tab WHERE  AF1 = '' "), QStringLiteral("ORDER BY UPPER(ATitel)")});
 }
 
 void searchTitle(platform::Dataset& dataset, const QString& pattern, Match match)
@@ -80,7 +84,8 @@ void searchPath(platform::Dataset& dataset, const QString& pattern, Match match)
 
 void searchTitleStart(platform::Dataset& dataset, const QString& pattern)
 {
-    dataset.setSqlLines({QStringLiteral("SELECT * FROM PL_Tab WHERE ATitel like :ATit "), QStringLiteral("ORDER BY UPPER(ATitel)")});
+    dataset.setSqlLines(
+        {QStringLiteral("SELECT * FROM PL_Tab WHERE ATitel like :ATit "), QStringLiteral("ORDER BY UPPER(ATitel)")});
     dataset.setParam(QStringLiteral("ATit"), pattern);
 }
 
@@ -100,7 +105,8 @@ void quickSearchTags(platform::Dataset& dataset, const QString& word, Match matc
 
 void findByPath(platform::Dataset& dataset, const QString& path)
 {
-    dataset.setSqlLines({QStringLiteral("SELECT * FROM PL_Tab WHERE APfad is :C_Pfad "), QStringLiteral("ORDER BY UPPER(ATitel)")});
+    dataset.setSqlLines(
+        {QStringLiteral("SELECT * FROM PL_Tab WHERE APfad is :C_Pfad "), QStringLiteral("ORDER BY UPPER(ATitel)")});
     dataset.setParam(QStringLiteral("C_Pfad"), path);
 }
 
