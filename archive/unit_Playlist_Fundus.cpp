@@ -9,6 +9,9 @@
 #include "widgets/events.h"
 #include "widgets/guard.h"
 #include "widgets/screenfit.h"
+#include "store/columns.h"
+#include "store/fundus_marks.h"
+#include "store/fundus_views.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -36,20 +39,18 @@ TForm_Playlist_Fundus::TForm_Playlist_Fundus(QWidget* parent) : QWidget(parent)
 
     ZConnection1 = new platform::Connection(this);
     ZQuery1 = new platform::Dataset(ZConnection1, this);
-    ZQuery1->setSql(QStringLiteral("SELECT * FROM PL_Tab ORDER BY UPPER(ATitel)"));
-    ZQuery1->setUpdateTable(QStringLiteral("PL_Tab"), QStringLiteral("PLId"));
+    store::fundus::prepareArchiveDataset(*ZQuery1);
     ZQuery_fund = new platform::Dataset(ZConnection1, this);
-    ZQuery_fund->setSql(QStringLiteral("SELECT * FROM PL_Tab ORDER BY UPPER(ATitel)"));
-    ZQuery_fund->setUpdateTable(QStringLiteral("PL_Tab"), QStringLiteral("PLId"));
+    store::fundus::prepareArchiveDataset(*ZQuery_fund);
     const Qt::Alignment mitte = Qt::AlignHCenter | Qt::AlignVCenter;
     DataSource1 = new platform::DatasetModel(ZQuery1,
                                              {
-                                                 {QStringLiteral("PLId"), QStringLiteral("PLId"), 64, false},
-                                                 {QStringLiteral("ATitel"), QStringLiteral("Titel"), 200},
-                                                 {QStringLiteral("APfad"), QStringLiteral("Pfad"), 370},
-                                                 {QStringLiteral("AReg"), QStringLiteral("Reg"), 25, true, mitte},
-                                                 {QStringLiteral("AOpen"), QStringLiteral("Open"), 45, true, mitte},
-                                                 {QStringLiteral("AF1"), QStringLiteral("Kürzel/Tag/Selektion"), 1700},
+                                                 {store::fundus::PLId, QStringLiteral("PLId"), 64, false},
+                                                 {store::fundus::ATitel, QStringLiteral("Titel"), 200},
+                                                 {store::fundus::APfad, QStringLiteral("Pfad"), 370},
+                                                 {store::fundus::AReg, QStringLiteral("Reg"), 25, true, mitte},
+                                                 {store::fundus::AOpen, QStringLiteral("Open"), 45, true, mitte},
+                                                 {store::fundus::AF1, QStringLiteral("Kürzel/Tag/Selektion"), 1700},
                                              },
                                              this);
     DataSource1->bindTo(DBGrid_Fundus);
@@ -107,6 +108,6 @@ void TForm_Playlist_Fundus::Bt_Prg_EndeClick()
 
 void TForm_Playlist_Fundus::AF2_Feld_loeschen()
 {
-    ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF2 = '' "));
+    store::fundus::clearMark(*ZConnection1, store::fundus::Mark::FreeSelection);
     ZQuery1->refresh();
 }

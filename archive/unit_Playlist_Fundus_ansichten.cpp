@@ -9,6 +9,8 @@
 #include "widgets/events.h"
 #include "widgets/guard.h"
 #include "widgets/screenfit.h"
+#include "store/columns.h"
+#include "store/fundus_views.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -37,7 +39,7 @@ QString TForm_Playlist_Fundus::DS_Group_von_Fundus_Liste_bilden_als_String()
     QString liste = QStringLiteral("99999998999");
     if (!ZQuery1->isActive())
         return liste;
-    const int id = ZQuery1->fieldIndex(QStringLiteral("PLId"));
+    const int id = ZQuery1->fieldIndex(store::fundus::PLId);
     ZQuery1->disableControls();
     const auto weiter = qScopeGuard([this] { ZQuery1->enableControls(); });
     ZQuery1->first();
@@ -52,7 +54,7 @@ QString TForm_Playlist_Fundus::DS_Group_von_Fundus_Liste_bilden_als_String()
 int TForm_Playlist_Fundus::Warnung_Meldung_Alles_selektiert()
 {
     // The rows of the archive are counted, not read.
-    Lb_Rec_alle->setText(ZConnection1->scalar(QStringLiteral("SELECT COUNT(*) FROM PL_Tab")).toString());
+    Lb_Rec_alle->setText(QString::number(store::fundus::countRows(*ZConnection1)));
     Lb_Rec_aktuell->setText(QString::number(ZQuery1->recordCount()));
 
     const int gezeigt = Lb_Rec_aktuell->text().toInt();
@@ -77,19 +79,19 @@ int TForm_Playlist_Fundus::Warnung_Meldung_Alles_selektiert()
 
 void TForm_Playlist_Fundus::Zeilen_mit_Selektionseintrag()
 {
-    ZQuery1->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab WHERE  AF1 <> '' "), QStringLiteral("ORDER BY UPPER(ATitel)")});
+    store::fundus::showTagged(*ZQuery1);
     ZQuery1->open();
 }
 
 void TForm_Playlist_Fundus::DB_Alle_zeigen_Sort_Titel(int richtung)
 {
     Bt_Del_DS_selektiert->setEnabled(false);
-    ZQuery1->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab"), QStringLiteral("ORDER BY UPPER(ATitel) "),
-                          richtung == 1 ? QStringLiteral("ASC") : QStringLiteral("DESC")});
+    store::fundus::showAllByTitle(*ZQuery1, richtung == 1 ? store::fundus::Direction::Ascending
+                                                          : store::fundus::Direction::Descending);
     ZQuery1->open();
     // All rows are shown: the table's count, also while an operation has not read them yet.
-    Lb_Rec_alle->setText(ZQuery1->updating() ? ZConnection1->scalar(QStringLiteral("SELECT COUNT(*) FROM PL_Tab")).toString()
-                                             : QString::number(ZQuery1->recordCount()));
+    Lb_Rec_alle->setText(QString::number(ZQuery1->updating() ? store::fundus::countRows(*ZConnection1)
+                                                             : qint64(ZQuery1->recordCount())));
 }
 
 void TForm_Playlist_Fundus::Bt_alle_zeigen_TitelClick()

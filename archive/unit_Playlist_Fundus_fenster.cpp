@@ -14,6 +14,8 @@
 #include "widgets/guard.h"
 #include "widgets/lineinput.h"
 #include "widgets/navigator.h"
+#include "store/columns.h"
+#include "store/fundus_views.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -215,7 +217,7 @@ void TForm_Playlist_Fundus::Fenster_Ereignisse_verbinden()
 
     DBNavigator5->setDataset(ZQuery1);
     DBNavigator5->setDeleteQuestion([this] {
-        return QStringLiteral("Die Zeile \"") + ZQuery1->field(QStringLiteral("ATitel"))
+        return QStringLiteral("Die Zeile \"") + ZQuery1->field(store::fundus::ATitel)
             + QStringLiteral("\" wird aus dem Fundus gelöscht!\r\n\r\nMöchten Sie den Vorgang fortsetzen?");
     });
     bind(DBNavigator5, &platform::DatasetNavigator::deleted, this, &F::Alle_Zeilen_zaehlen);
@@ -311,9 +313,9 @@ void TForm_Playlist_Fundus::Bt_Sel_Hilfe1Click()
 
 QString TForm_Playlist_Fundus::Aktuelle_PLId() const
 {
-    if (!ZQuery1->isActive() || ZQuery1->recNo() < 0 || ZQuery1->fieldIndex(QStringLiteral("PLId")) < 0)
+    if (!ZQuery1->isActive() || ZQuery1->recNo() < 0 || ZQuery1->fieldIndex(store::fundus::PLId) < 0)
         return QString();
-    return ZQuery1->field(QStringLiteral("PLId"));
+    return ZQuery1->field(store::fundus::PLId);
 }
 
 void TForm_Playlist_Fundus::Tagfenster_sichtbar()
@@ -386,7 +388,7 @@ void TForm_Playlist_Fundus::DBGrid_FundusMouseUp(Qt::MouseButton button)
 
 void TForm_Playlist_Fundus::Alle_Zeilen_zaehlen()
 {
-    Lb_Rec_alle->setText(ZConnection1->scalar(QStringLiteral("SELECT COUNT(*) FROM PL_Tab")).toString());
+    Lb_Rec_alle->setText(QString::number(store::fundus::countRows(*ZConnection1)));
 }
 
 // ---------------------------------------------------------------- tag field and memo line

@@ -14,12 +14,16 @@
 #include "db/errors.h"
 #include "widgets/events.h"
 #include "widgets/guard.h"
-
-#include <initializer_list>
+#include "store/columns.h"
+#include "store/fundus_marks.h"
+#include "store/fundus_views.h"
 
 using unit_Playlist_Fundus::Suchwort_leer;
 
 namespace {
+
+using store::fundus::Logic;
+using store::fundus::Mark;
 
 // The tag searches act only on an open archive; before that they do nothing.
 bool offen(const TForm_Playlist_Fundus* fenster)
@@ -27,37 +31,16 @@ bool offen(const TForm_Playlist_Fundus* fenster)
     return fenster->ZConnection1 && fenster->ZConnection1->isOpen();
 }
 
-QString enthalten(const QString& wort)
-{
-    return QLatin1Char('%') + wort + QLatin1Char('%');
-}
-
-// Runs one statement with those of the values whose markers it holds.
-void ausfuehren(platform::Connection& verbindung, const QString& anweisung, const QVariantMap& werte)
-{
-    QVariantMap gebunden;
-    for (const QString& name : platform::Dataset::markerNames(anweisung))
-        gebunden.insert(name, werte.value(name));
-    verbindung.exec(anweisung, gebunden);
-}
-
-// One logical combination: clears every AF3 mark, marks by the statements and shows the marked rows.
+// One logical combination: clears every AF3 mark, marks by the combination and shows the marked rows.
 // An empty term stands for the no-match word, so it matches no row.
-void logisch_markieren(TForm_Playlist_Fundus* fenster, std::initializer_list<const char*> anweisungen, const QString& a,
-                       const QString& b, const QString& c)
+void logisch_markieren(TForm_Playlist_Fundus* fenster, Logic verknuepfung, const QString& a, const QString& b,
+                       const QString& c)
 {
     if (!offen(fenster))
         return;
-    const auto term = [](const QString& t) { return enthalten(t.isEmpty() ? Suchwort_leer : t); };
-    const QVariantMap werte{{QStringLiteral("A"), term(a)}, {QStringLiteral("B"), term(b)}, {QStringLiteral("C"), term(c)}};
-    {
-        platform::CommitWhatRan transaktion(*fenster->ZConnection1);
-        fenster->ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF3 = '' "));
-        for (const char* anweisung : anweisungen)
-            ausfuehren(*fenster->ZConnection1, QString::fromUtf8(anweisung), werte);
-        transaktion.commit();
-    }
-    fenster->Nach_Selfeld_AFx_suchen(QStringLiteral("AF3"));
+    const auto term = [](const QString& t) { return t.isEmpty() ? Suchwort_leer : t; };
+    store::fundus::markLogicalSearch(*fenster->ZConnection1, verknuepfung, term(a), term(b), term(c));
+    fenster->Nach_Selfeld_AFx_suchen(store::fundus::AF3);
 }
 
 } // namespace
@@ -79,10 +62,9 @@ void TForm_Playlist_Fundus::Nach_Selfeld_AFx_suchen(const QString& spalte)
 {
     if (!offen(this))
         return;
-    if (spalte != QLatin1String("AF2") && spalte != QLatin1String("AF3"))
+    if (spalte != store::fundus::AF2 && spalte != store::fundus::AF3)
         throw platform::Error(QStringLiteral("Unbekannte Markierungsspalte \"%1\".").arg(spalte));
-    ZQuery1->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab WHERE ") + spalte + QStringLiteral(" = 'k' "),
-                          QStringLiteral("ORDER BY UPPER(ATitel)")});
+    store::fundus::showMarked(*ZQuery1, spalte == store::fundus::AF2 ? Mark::FreeSelection : Mark::LogicalSearch);
     ZQuery1->open();
     Bt_Del_DS_selektiert->setEnabled(true);
     if (ZQuery1->recordCount() == 0) {
@@ -94,7 +76,7 @@ void TForm_Playlist_Fundus::Nach_Selfeld_AFx_suchen(const QString& spalte)
 
 void TForm_Playlist_Fundus::AF3_Loeschmarker_k_loeschen()
 {
-    ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF3 = '' "));
+    store::fundus::clearMark(*ZConnection1, Mark::LogicalSearch);
     ZQuery1->refresh();
 }
 
@@ -104,67 +86,53 @@ void TForm_Playlist_Fundus::Ins_Selfeld_AF2_eintragen_ODER(const QString& w)
 {
     if (!offen(this))
         return;
-    ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF2 = 'k' WHERE AF1 like :w"), {{QStringLiteral("w"), enthalten(w)}});
-    Nach_Selfeld_AFx_suchen(QStringLiteral("AF2"));
+    store::fundus::addToFreeSelection(*ZConnection1, w);
+    Nach_Selfeld_AFx_suchen(store::fundus::AF2);
 }
 
 void TForm_Playlist_Fundus::Ins_Selfeld_AF2_eintragen_UND(const QString& w)
 {
     if (!offen(this))
         return;
-    {
-        // The rows of the selection holding w are marked "m" for a moment, the rest of it is cleared.
-        platform::CommitWhatRan transaktion(*ZConnection1);
-        ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF2 = 'm' WHERE AF1 like :w AND AF2 = 'k'    "),
-                           {{QStringLiteral("w"), enthalten(w)}});
-        ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF2 = '' WHERE AF2 = 'k'  "));
-        ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF2 = REPLACE( AF2 ,  'm' , 'k' ) "));
-        transaktion.commit();
-    }
-    Nach_Selfeld_AFx_suchen(QStringLiteral("AF2"));
+    store::fundus::keepInFreeSelection(*ZConnection1, w);
+    Nach_Selfeld_AFx_suchen(store::fundus::AF2);
 }
 
 void TForm_Playlist_Fundus::Ins_Selfeld_AF2_eintragen_NICHT(const QString& w)
 {
     if (!offen(this))
         return;
-    ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF2 = '' WHERE AF1 like :w AND AF2 = 'k'    "),
-                       {{QStringLiteral("w"), enthalten(w)}});
-    Nach_Selfeld_AFx_suchen(QStringLiteral("AF2"));
+    store::fundus::removeFromFreeSelection(*ZConnection1, w);
+    Nach_Selfeld_AFx_suchen(store::fundus::AF2);
 }
 
 // ---------------------------------------------------------------- logical combinations
 
 void TForm_Playlist_Fundus::Oder_Oder(const QString& a, const QString& b, const QString& c)
 {
-    logisch_markieren(this, {"UPDATE PL_Tab  SET AF3 = 'k' WHERE AF1 like :A Or AF1 like :B Or AF1 like :C  "}, a, b, c);
+    logisch_markieren(this, Logic::OrOr, a, b, c);
 }
 
 void TForm_Playlist_Fundus::Und_Oder(const QString& a, const QString& b, const QString& c)
 {
-    // "And" binds before "Or": (A and B) or C.
-    logisch_markieren(this, {"UPDATE PL_Tab  SET AF3 = 'k' WHERE AF1 like :A And AF1 like :B Or AF1 like :C "}, a, b, c);
+    // (A and B) or C.
+    logisch_markieren(this, Logic::AndOr, a, b, c);
 }
 
 void TForm_Playlist_Fundus::Und_Und(const QString& a, const QString& b, const QString& c)
 {
-    logisch_markieren(this, {"UPDATE PL_Tab  SET AF3 = 'k' WHERE AF1 like :A And AF1 like :B And AF1 like :C "}, a, b, c);
+    logisch_markieren(this, Logic::AndAnd, a, b, c);
 }
 
 void TForm_Playlist_Fundus::Oder_Nicht(const QString& a, const QString& b, const QString& c)
 {
-    logisch_markieren(this,
-                      {"UPDATE PL_Tab  SET AF3 = 'k' WHERE AF1 like :A Or AF1 like :B  ",
-                       "UPDATE PL_Tab  SET AF3 = '' WHERE AF1 like :C   AND AF3 is 'k' "},
-                      a, b, c);
+    logisch_markieren(this, Logic::OrNot, a, b, c);
 }
 
 void TForm_Playlist_Fundus::Nicht(const QString& a, const QString& b, const QString& c)
 {
-    logisch_markieren(this,
-                      {"UPDATE PL_Tab  SET AF3 = 'k' WHERE AF1 like :A  ",
-                       "UPDATE PL_Tab  SET AF3 = '' WHERE AF1 like :C   AND AF3 is 'k' "},
-                      a, b, c);
+    // A and not C; B plays no part.
+    logisch_markieren(this, Logic::Not, a, b, c);
 }
 
 // ---------------------------------------------------------------- quick search and the two views
@@ -173,10 +141,8 @@ void TForm_Playlist_Fundus::AF1_Schnellsuche(const QString& w, int nicht)
 {
     if (w.isEmpty() || !offen(this))
         return;
-    ZQuery1->setSqlLines({nicht == 0 ? QStringLiteral("SELECT * FROM PL_Tab WHERE AF1 like :AKue ")
-                                     : QStringLiteral("SELECT * FROM PL_Tab WHERE AF1 NOT like :AKue "),
-                          QStringLiteral("ORDER BY UPPER(ATitel)")});
-    ZQuery1->setParam(QStringLiteral("AKue"), enthalten(w));
+    store::fundus::quickSearchTags(*ZQuery1, w,
+                                   nicht == 0 ? store::fundus::Match::Matching : store::fundus::Match::NotMatching);
     ZQuery1->open();
     Bt_Del_DS_selektiert->setEnabled(true);
 }
@@ -191,7 +157,7 @@ void TForm_Playlist_Fundus::Zeilen_ohne_Selektionseintrag()
 {
     if (!offen(this))
         return;
-    ZQuery1->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab WHERE  AF1 = '' "), QStringLiteral("ORDER BY UPPER(ATitel)")});
+    store::fundus::showUntagged(*ZQuery1);
     ZQuery1->open();
 }
 

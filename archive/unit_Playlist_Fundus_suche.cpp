@@ -10,7 +10,10 @@
 #include "db/database.h"
 #include "widgets/events.h"
 #include "widgets/guard.h"
+#include "store/columns.h"
+#include "store/fundus_views.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -60,6 +63,12 @@ private:
     TForm_Playlist_Fundus* m_fenster;
 };
 
+// The box NICHT asks for the rows that do not match.
+store::fundus::Match Suchart(const QCheckBox* nicht)
+{
+    return nicht->isChecked() ? store::fundus::Match::NotMatching : store::fundus::Match::Matching;
+}
+
 } // namespace
 
 void TForm_Playlist_Fundus::Suche_Ereignisse_verbinden()
@@ -84,9 +93,8 @@ void TForm_Playlist_Fundus::DB_Alle_zeigen_Sort_Pfad(int richtung)
 {
     AF3_Loeschmarker_k_loeschen();
     Bt_Del_DS_selektiert->setEnabled(false);
-    ZQuery1->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab"), QStringLiteral("ORDER BY UPPER(APfad) "),
-                          richtung == 1 ? QStringLiteral("ASC") : QStringLiteral("DESC"),
-                          QStringLiteral(", UPPER(ATitel) Asc ")});
+    store::fundus::showAllByPath(*ZQuery1, richtung == 1 ? store::fundus::Direction::Ascending
+                                                         : store::fundus::Direction::Descending);
     ZQuery1->open();
     Lb_Rec_alle->setText(QString::number(ZQuery1->recordCount()));
 }
@@ -95,7 +103,7 @@ void TForm_Playlist_Fundus::DB_Alle_zeigen_Sort_Alter()
 {
     AF3_Loeschmarker_k_loeschen();
     Bt_Del_DS_selektiert->setEnabled(false);
-    ZQuery1->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab"), QStringLiteral("ORDER BY AF4 Desc , UPPER(ATitel) Asc ")});
+    store::fundus::showAllByAge(*ZQuery1);
     ZQuery1->open();
     Lb_Rec_alle->setText(QString::number(ZQuery1->recordCount()));
 }
@@ -124,29 +132,20 @@ void TForm_Playlist_Fundus::LB_Down_Fundus_PfadClick()
 
 void TForm_Playlist_Fundus::Suchen_in_Titel_Fundus(const QString& muster)
 {
-    QStringList zeilen{QStringLiteral("SELECT * FROM PL_Tab WHERE ATitel ")};
-    if (CB_Wort_suchen->isChecked())
-        zeilen << QStringLiteral("NOT");
-    zeilen << QStringLiteral(" like :ATit ORDER BY UPPER(ATitel)");
-    ZQuery1->setSqlLines(zeilen);
-    ZQuery1->setParam(QStringLiteral("ATit"), muster);
+    store::fundus::searchTitle(*ZQuery1, muster, Suchart(CB_Wort_suchen));
     ZQuery1->open();
     Bt_Del_DS_selektiert->setEnabled(true);
 }
 
 void TForm_Playlist_Fundus::Bt_Such_in_TitelClick()
 {
-    Suchen_in_Titel_Fundus(QLatin1Char('%') + globl::Trimmen(Ed_Such->text()) + QLatin1Char('%'));
+    Suchen_in_Titel_Fundus(store::fundus::anywhere(globl::Trimmen(Ed_Such->text())));
 }
 
 void TForm_Playlist_Fundus::Bt_Such_in_PfadClick()
 {
-    QStringList zeilen{QStringLiteral("SELECT * FROM PL_Tab WHERE APfad ")};
-    if (CB_Wort_suchen->isChecked())
-        zeilen << QStringLiteral("NOT");
-    zeilen << QStringLiteral("like :ATit ORDER BY UPPER(ATitel)");
-    ZQuery1->setSqlLines(zeilen);
-    ZQuery1->setParam(QStringLiteral("ATit"), QLatin1Char('%') + globl::Trimmen(Ed_Such->text()) + QLatin1Char('%'));
+    store::fundus::searchPath(*ZQuery1, store::fundus::anywhere(globl::Trimmen(Ed_Such->text())),
+                              Suchart(CB_Wort_suchen));
     ZQuery1->open();
     Bt_Del_DS_selektiert->setEnabled(true);
 }
@@ -156,8 +155,7 @@ void TForm_Playlist_Fundus::Ed_SuchEnter()
     platform::setColor(Ed_Such, platform::clFocusColor);
     if (Ed_Such->text().isEmpty())
         return;
-    ZQuery1->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab WHERE ATitel like :ATit "), QStringLiteral("ORDER BY UPPER(ATitel)")});
-    ZQuery1->setParam(QStringLiteral("ATit"), Ed_Such->text() + QLatin1Char('%'));
+    store::fundus::searchTitleStart(*ZQuery1, Ed_Such->text() + QLatin1Char('%'));
     ZQuery1->open();
     Bt_Del_DS_selektiert->setEnabled(true);
 }
@@ -189,19 +187,17 @@ void TForm_Playlist_Fundus::Ed_SuchDblClick()
 
 void TForm_Playlist_Fundus::Suchen_in_AF1_Fundus(const QString& w)
 {
-    ZQuery1->setSql(QStringLiteral("SELECT * FROM PL_Tab WHERE AF1 like :AWort ORDER BY UPPER(ATitel)"));
-    ZQuery1->setParam(QStringLiteral("AWort"), QLatin1Char('%') + w + QLatin1Char('%'));
+    store::fundus::searchTagWord(*ZQuery1, w);
     ZQuery1->open();
 }
 
 QString TForm_Playlist_Fundus::Suchen_Pfad_in_Fundus(const QString& pfad)
 {
-    ZQuery_fund->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab WHERE APfad is :C_Pfad "), QStringLiteral("ORDER BY UPPER(ATitel)")});
-    ZQuery_fund->setParam(QStringLiteral("C_Pfad"), pfad);
+    store::fundus::findByPath(*ZQuery_fund, pfad);
     ZQuery_fund->open();
     if (ZQuery_fund->recordCount() == 0)
         return QString();
-    return ZQuery_fund->field(QStringLiteral("ATitel"));
+    return ZQuery_fund->field(store::fundus::ATitel);
 }
 
 // ---------------------------------------------------------------- locating a row
@@ -245,7 +241,7 @@ void TForm_Playlist_Fundus::ZuZeileTextspringen_Fundus_ID(const QString& id)
     if (ZQuery1->recordCount() == 0)
         return;
     m_sicht_vor = m_sicht_nach = 0;
-    if (!ZQuery1->locate(QStringLiteral("PLId"), id)) {
+    if (!ZQuery1->locate(store::fundus::PLId, id)) {
         ZQuery1->first();
         return;
     }
@@ -266,7 +262,7 @@ void TForm_Playlist_Fundus::ZuZeileTextspringen_Fundus_Titel(const QString& tite
         ZQuery1->disableControls();
         const auto weiter = qScopeGuard([this] { ZQuery1->enableControls(); });
         DB_Alle_zeigen_Sort_Titel(1);
-        if (ZQuery1->locate(QStringLiteral("ATitel"), titel))
+        if (ZQuery1->locate(store::fundus::ATitel, titel))
             Zeile_in_Sicht_bringen();
         else
             ZQuery1->first();
