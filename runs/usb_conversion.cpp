@@ -1,13 +1,20 @@
 #include "runs/usb_conversion.h"
 
 #include "db/database.h"
+#include "db/errors.h"
 #include "db/view_rows.h"
+#include "files/filesearch.h"
+#include "files/filewriter.h"
+#include "files/mirror.h"
 #include "files/textfile.h"
 #include "formats/playlist_zeilen.h"
 #include "store/columns.h"
 #include "store/duplicate_keys.h"
 #include "store/playlist_usb.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 namespace runs {
@@ -73,6 +80,60 @@ UsbConversionResult convertPlaylistForStick(platform::Connection& verbindung, pl
     }
     platform::saveLines(file, zeilen);
     return ergebnis;
+}
+
+TreeCopyResult copyFolderTree(const QString& from, const platform::FolderTree& tree, const QString& to,
+                              const std::function<void(int done, int total)>& progress)
+{
+    TreeCopyResult k;
+    for (const QString& rel : tree.leftOut)
+        k.leftOut << QDir::toNativeSeparators(rel == QLatin1String("./") ? from + QLatin1Char('/')
+                                                                        : from + QLatin1Char('/') + rel);
+    const int gesamt = tree.files();
+    int fertig = 0;
+    for (const platform::FolderTree::Entry& e : tree.entries) {
+        if (e.folder)
+            continue;
+        const QString datei = from + QLatin1Char('/') + e.path;
+        const QString ziel = to + QLatin1Char('/') + e.path;
+        QDir().mkpath(QFileInfo(ziel).absolutePath());
+        if (platform::copyFile(datei, ziel))
+            ++k.copied;
+        else
+            k.failed << QDir::toNativeSeparators(datei);
+        if (progress)
+            progress(++fertig, gesamt);
+    }
+    return k;
+}
+
+PlaylistFilesResult convertPlaylistFilesForStick(const QString& folder,
+                                                 const std::function<void(int done, int total)>& progress)
+{
+    PlaylistFilesResult k;
+    const platform::FileSearchResult gefunden =
+        platform::findFiles(folder, {QStringLiteral("*.tsv"), QStringLiteral("*.TSV")}, true);
+    const int gesamt = int(gefunden.files.size());
+    int fertig = 0;
+    for (const QString& datei : gefunden.files) {
+        const QString neu = datei.chopped(4) + QStringLiteral("_usb.tsv");
+        try {
+            QStringList zeilen = ::playlist::Playlistdatei_lesen(datei);
+            for (QString& zeile : zeilen)
+                zeile.replace(QStringLiteral("C:/REGIST/"), QStringLiteral("I:/Mykeyb/MyRegists/"), Qt::CaseInsensitive);
+            platform::saveLines(neu, zeilen);
+            ++k.files;
+            k.lines += int(zeilen.size());
+            if (!QFile::remove(datei))
+                k.failed << QDir::toNativeSeparators(datei)
+                        + QStringLiteral(": konvertiert, aber das Original ließ sich nicht löschen");
+        } catch (const platform::Error& e) {
+            k.failed << e.text();
+        }
+        if (progress)
+            progress(++fertig, gesamt);
+    }
+    return k;
 }
 
 } // namespace runs
