@@ -5,57 +5,22 @@
 #include "editor/Key2.h"
 #include "widgets/datasetmodel.h"
 
-#include "runs/globl_import.h"
-#include "formats/globl_tags.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "db/database.h"
+#include "db/errors.h"
+#include "runs/copy_into_archive.h"
+#include "store/columns.h"
+#include "store/fundus_remembered.h"
 #include "widgets/desktop.h"
 #include "widgets/dialogs.h"
-#include "db/errors.h"
 #include "widgets/progress.h"
-#include "db/view_rows.h"
-#include "formats/playlist_zeilen.h"
 
 #include <QScopeGuard>
 
 #include <optional>
-#include <vector>
 
 using unit_Playlist_Fundus::Gemerkte_Selektion;
 
-namespace {
-
-// Only ids the program made itself reach the remembered selection: numbers, joined by ",".
-QString Nur_Zahlen(const QString& liste)
-{
-    QStringList ids;
-    for (const QString& teil : liste.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool zahl = false;
-        teil.trimmed().toLongLong(&zahl);
-        if (zahl)
-            ids << teil.trimmed();
-    }
-    return ids.join(QLatin1Char(','));
-}
-
-// One playlist row's values for the archive: title, the whole path, registration, viewer.
-struct Playlistwerte {
-    QString titel;
-    QString pfad;
-    QString reg;
-    QString open;
-};
-
-// One archive row of these values, with the tag typed in the archive window.
-void In_den_Fundus(TForm_Playlist_Fundus* f, const Playlistwerte& w)
-{
-    const QString kuerzel = f->Ed_sel_5->text();
-    globl::Fundus_Zeile_einfuegen(*f->ZQuery1, w.titel, w.pfad, w.reg, w.open,
-                                  kuerzel.isEmpty() ? QString() : QLatin1Char('|') + kuerzel + QLatin1Char('|'),
-                                  QString(), QString(), globl::Fundus_Zeitstempel());
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- the remembered selection
 
@@ -81,10 +46,7 @@ void TFKey2::Selek_zeigen()
     TForm_Playlist_Fundus* f = Fundus_offen();
     if (!f)
         return;
-    f->ZQuery1->setSqlLines({QStringLiteral("SELECT * FROM PL_Tab Where PLId in (") + Nur_Zahlen(Gemerkte_Selektion)
-                                 + QLatin1Char(')'),
-                             QStringLiteral("ORDER BY UPPER(ATitel)")});
-    f->ZQuery1->open();
+    store::fundus::showRememberedRows(*f->ZQuery1, Gemerkte_Selektion);
     platform::focusControl(f->DBGrid_Fundus);
 }
 
@@ -101,9 +63,10 @@ void TFKey2::Selek_loeschen()
 
 void TFKey2::DS_vom_Hauptfeld_in_den_Fundus()
 {
-    In_den_Fundus(Form_Playlist_Fundus,
-                  {ZQuery2->field(QStringLiteral("BTITEL")), Aktuell_angewaehlten_Pfad_zusammenfassen(),
-                   ZQuery2->field(QStringLiteral("BREG")), ZQuery2->field(QStringLiteral("BOPEN"))});
+    runs::copyRowIntoArchive(*Form_Playlist_Fundus->ZQuery1,
+                             {ZQuery2->field(store::playlist::BTITEL), Aktuell_angewaehlten_Pfad_zusammenfassen(),
+                              ZQuery2->field(store::playlist::BREG), ZQuery2->field(store::playlist::BOPEN)},
+                             Form_Playlist_Fundus->Ed_sel_5->text());
 }
 
 void TFKey2::Nur_EINEN_Datensatz_in_den_Fundus()
@@ -117,7 +80,7 @@ void TFKey2::Nur_EINEN_Datensatz_in_den_Fundus()
     }
     f->DB_Alle_zeigen_Sort_Titel(1);
     const int vorher = f->ZQuery1->recordCount();
-    const QString titel = ZQuery2->field(QStringLiteral("BTITEL"));
+    const QString titel = ZQuery2->field(store::playlist::BTITEL);
 
     DS_vom_Hauptfeld_in_den_Fundus();
 
@@ -135,7 +98,7 @@ void TFKey2::Nur_EINEN_Datensatz_in_den_Fundus()
             QStringLiteral("Diese Registrierung mit dieser Einstellung ist in Ihrem Fundus bereits enthalten."));
         return;
     }
-    globl::AF1_gleicher_Pfad_zusammenfuehren(*f->ZConnection1, *f->ZQuery_fund, f->ZQuery1);
+    runs::mergeAfterCopy(*f->ZConnection1, *f->ZQuery_fund, f->ZQuery1);
     f->ZuZeileTextspringen_Fundus_ID(neueste);
 }
 
@@ -173,73 +136,34 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
         ProgressBar1->setValue(0);
         platform::processMessages();
 
-        int kopiert = 0;
         {
-            // Both grids follow again once the walk is over, however it ends.
+            // Both grids follow again once the run is over, however it ends.
             f->ZQuery1->disableControls();
             ZQuery2->disableControls();
             const auto grids_wieder = qScopeGuard([this, f] {
                 f->ZQuery1->enableControls();
                 ZQuery2->enableControls();
             });
-            std::vector<Playlistwerte> zeilen;
-            zeilen.reserve(size_t(qMax(0, ZQuery2->recordCount())));
-            {
-                // The archive grid and the playlist grid read their rows once, when the copy,
-                // the keys and the duplicate removal are done.
-                platform::DatasetUpdate einmal{f->ZQuery1, ZQuery2};
-                {
-                    // One transaction for the copy, the keys and the duplicate removal; what was
-                    // copied before a failing row stays.
-                    platform::CommitWhatRan transaktion(*f->ZConnection1);
-                    // Every playlist row is read before the first one goes into the archive: with the
-                    // grid's own statement in one pass where it still gives the grid's rows.
-                    if (!platform::readViewRows(*f->ZConnection1, *ZQuery2, QStringLiteral("PL1_Id"),
-                                                {QStringLiteral("BTITEL"), QStringLiteral("BLaufw"),
-                                                 QStringLiteral("BPFAD"), QStringLiteral("BRegBk"),
-                                                 QStringLiteral("BFileName"), QStringLiteral("BREG"),
-                                                 QStringLiteral("BOPEN")},
-                                                [&zeilen](const platform::Cursor& z) {
-                                                    zeilen.push_back({z.text(1),
-                                                                      playlist::Pfad_zusammenfassen(z.text(2), z.text(3),
-                                                                                                    z.text(4), z.text(5)),
-                                                                      z.text(6), z.text(7)});
-                                                })) {
-                        zeilen.clear();
-                        for (ZQuery2->first(); !ZQuery2->eof(); ZQuery2->next())
-                            zeilen.push_back({ZQuery2->field(QStringLiteral("BTITEL")),
-                                              Aktuell_angewaehlten_Pfad_zusammenfassen(),
-                                              ZQuery2->field(QStringLiteral("BREG")),
-                                              ZQuery2->field(QStringLiteral("BOPEN"))});
-                    }
-                    ZQuery2->first();
-                    for (const Playlistwerte& zeile : zeilen) {
-                        try {
-                            In_den_Fundus(f, zeile);
-                        } catch (const platform::Error& e) {
-                            fehler.emplace(
-                                QStringLiteral("Die Zeile %1 der Playliste (\"%2\") konnte nicht in den Fundus kopiert "
-                                               "werden.\r\nDie %3 zuvor kopierten Zeilen bleiben im Fundus; der Vorgang "
-                                               "endet hier.\r\n\r\n%4")
-                                    .arg(kopiert + 1)
-                                    .arg(zeile.titel)
-                                    .arg(kopiert)
-                                    .arg(e.text()));
-                            break;
-                        }
-                        ++kopiert;
-                        if (kopiert % 20 == 0)
-                            Fortschritt_zeigen(kopiert);
-                    }
-                    // The keys of the new rows are made once, for the duplicate removal below.
-                    if (kopiert > 0)
-                        Sammelspalte_XX3_AF5_fuellen(2);
-                    f->DB_Alle_zeigen_Sort_Titel(1);
-                    f->DB_Doppelte_vom_Fundus_entfernen();
-                    transaktion.commit();
-                }
-                einmal.finish();
+            // The archive grid and the playlist grid read their rows once, when the copy,
+            // the keys and the duplicate removal are done.
+            platform::DatasetUpdate einmal{f->ZQuery1, ZQuery2};
+            const runs::CopyIntoArchiveResult kopie = runs::copyIntoArchive(
+                *f->ZConnection1, *ZQuery2, *f->ZQuery1, kuerzel, [this](int fertig, int) { Fortschritt_zeigen(fertig); });
+            ZQuery2->first();
+            if (kopie.copied > 0) {
+                ZQuery2->refresh();
+                Aenderung_markieren();
             }
+            f->DB_Alle_zeigen_Sort_Titel(1);
+            if (!kopie.complete())
+                fehler.emplace(QStringLiteral("Die Zeile %1 der Playliste (\"%2\") konnte nicht in den Fundus kopiert "
+                                              "werden.\r\nDie %3 zuvor kopierten Zeilen bleiben im Fundus; der Vorgang "
+                                              "endet hier.\r\n\r\n%4")
+                                   .arg(kopie.failedRow)
+                                   .arg(kopie.failedTitle)
+                                   .arg(kopie.copied)
+                                   .arg(kopie.failure));
+            einmal.finish();
             // The keys are as the removal left them until the merge below, which changes only tags:
             // a second removal after it would find nothing.
             doppelte_entfernt = true;
@@ -253,7 +177,7 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
                                   + QStringLiteral(" Datensätze in Ihren Fundus übernommen."));
     }
 
-    globl::AF1_gleicher_Pfad_zusammenfuehren(*f->ZConnection1, *f->ZQuery_fund, f->ZQuery1);
+    runs::mergeAfterCopy(*f->ZConnection1, *f->ZQuery_fund, f->ZQuery1);
     if (!doppelte_entfernt)
         f->DB_Doppelte_vom_Fundus_entfernen();
     if (fehler)
@@ -287,5 +211,5 @@ void TFKey2::Zeile_in_der_Playlist_anspringen()
     // No archive row is current: there is no title to look for.
     if (!archiv->isActive() || archiv->recNo() < 0)
         return;
-    ZuZeileTextspringen_Hauptfeld(archiv->field(QStringLiteral("ATitel")), QStringLiteral("BTitel"), 0);
+    ZuZeileTextspringen_Hauptfeld(archiv->field(store::fundus::ATitel), QStringLiteral("BTitel"), 0);
 }

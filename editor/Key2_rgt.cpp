@@ -1,6 +1,6 @@
 // The main window: playlists built from registration files (".RGT"). The
 // start panel's choices for one file, one folder and a folder tree, the search
-// and listing of the files, and their insert into the playlist table PL1.
+// and listing of the files, and their rows in the playlist table PL1.
 #include "formats/globl.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
@@ -13,6 +13,7 @@
 #include "files/filesearch.h"
 #include "widgets/guard.h"
 #include "widgets/progress.h"
+#include "runs/rgt_into_playlist.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -130,9 +131,7 @@ int TFKey2::PlayList_Liste_aus_rgt_erstellen(const QStringList& liste)
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clRed);
     platform::processMessagesDuringLoop();
 
-    platform::Connection* c = ZQuery2->connection();
-    if (!c)
-        throw platform::Error(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    platform::Connection& c = PL1_Verbindung();
     int n = 0;
     {
         // The grid does not follow the inserts and the archive window waits until the last file is in.
@@ -144,19 +143,18 @@ int TFKey2::PlayList_Liste_aus_rgt_erstellen(const QStringList& liste)
             if (Form_Playlist_Fundus)
                 Form_Playlist_Fundus->setEnabled(true);
         });
-        // One transaction for the whole list; rows written before a failing insert stay.
-        platform::CommitWhatRan transaktion(*c);
-        for (const QString& datei : liste) {
-            ++n;
-            if (n % 20 == 0)
-                platform::showProgress(ProgressBar1, n);
-            Lb_Zaehler_Fortschritt->setText(QString::number(n));
-            Funktions_Rueck_keyb rueck;
-            RGT_Pfad_fuer_TSV_aufspalten(rueck, datei);
-            In_PL1_Datenbank_einfuegen(rueck.text(3), rueck.text(6), rueck.text(5), rueck.text(4),
-                                       rueck.text(3) + rueck.text(2), QStringLiteral("0"), QStringLiteral("OFF"));
-        }
-        transaktion.commit();
+        n = runs::rgtFilesIntoPlaylist(
+                c, liste,
+                [this](const QString& titel, const QString& laufw, const QString& pfad, const QString& regbk,
+                       const QString& filename, const QString& reg, const QString& open) {
+                    In_PL1_Datenbank_einfuegen(titel, laufw, pfad, regbk, filename, reg, open);
+                },
+                [this](int fertig, int) {
+                    if (fertig % 20 == 0)
+                        platform::showProgress(ProgressBar1, fertig);
+                    Lb_Zaehler_Fortschritt->setText(QString::number(fertig));
+                })
+                .rows;
     }
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clBlue);
     ProgressBar1->setValue(0);

@@ -8,9 +8,9 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "formats/playlist_zeilen.h"
 #include "db/database.h"
+#include "runs/usb_conversion.h"
 #include "widgets/desktop.h"
 #include "widgets/dialogs.h"
-#include "files/textfile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,37 +24,14 @@ void TFKey2::Bt_aend_USBClick()
             QStringLiteral("Please load a playlist into the \"Kadenzo\" program first!")));
         return;
     }
-    QStringList zeilen{playlist::Kopfzeile};
-
-    platform::Connection& verbindung = *Form_Playlist_Fundus->ZConnection1;
-    const QString stick = QStringLiteral("MyKeyb/");
-    verbindung.exec(QStringLiteral("UPDATE PL1 SET BLaufw = :laufw"), {{QStringLiteral("laufw"), QStringLiteral("I:/")}});
-    verbindung.exec(QStringLiteral("UPDATE PL1 SET BPFAD = :pfad"), {{QStringLiteral("pfad"), stick}});
-    verbindung.exec(QStringLiteral("UPDATE PL1 SET BPFAD = :leer where BPFAD = :pfad AND BRegBk = :bank"),
-                    {{QStringLiteral("leer"), QString()}, {QStringLiteral("pfad"), stick}, {QStringLiteral("bank"), stick}});
-
-    // Rows that differed only in drive or folder path are equal now: the first of them stays.
-    Sammelspalte_XX3_AF5_fuellen(1);
-    DB_Doppelte_vom_Hauptfenster_entfernen();
-
-    {
-        ZQuery2->disableControls();
-        const auto anzeigen = qScopeGuard([this] { ZQuery2->enableControls(); });
-        ZQuery2->first();
-        while (!ZQuery2->eof()) {
-            zeilen << playlist::Playlistzeile(ZQuery2->field(QStringLiteral("BTITEL")),
-                                              Aktuell_angewaehlten_Pfad_zusammenfassen(),
-                                              ZQuery2->field(QStringLiteral("BREG")),
-                                              ZQuery2->field(QStringLiteral("BOPEN")));
-            ZQuery2->next();
-        }
-        ZQuery2->first();
-    }
-
     const QString datei = Key2::Programmordner + QStringLiteral("MyUSB_Playlists") + globl::Pfad_Trenner
         + QStringLiteral("Kadenzo_USB_") + QStringLiteral("__")
         + playlist::Zeitstempel_Playlist(QDateTime::currentDateTime()) + QStringLiteral(".tsv");
-    platform::saveLines(datei, zeilen);
+    {
+        // The rows are converted, and marked changed, even when the file cannot be written.
+        const auto geaendert = qScopeGuard([this] { Aenderung_markieren(); });
+        runs::convertPlaylistForStick(PL1_Verbindung(), *ZQuery2, datei);
+    }
 
     platform::ShowMessage(QStringLiteral("Ihre \"USB-kompatible\" Playliste ist nun hier gespeichert:\r\n\r\n") + datei
                           + QStringLiteral("\r\n\r\n") + QStringLiteral("Sie können den File-Namen beliebig ändern,")

@@ -7,17 +7,15 @@
 #include "archive/unit_Playlist_Fundus_ordnerbaum.h"
 #include "editor/Key2.h"
 #include "formats/playlist_zeilen.h"
+#include "runs/usb_conversion.h"
 #include "widgets/colors.h"
-#include "files/filewriter.h"
 #include "widgets/desktop.h"
 #include "widgets/dialogs.h"
 #include "db/errors.h"
-#include "files/filesearch.h"
 #include "widgets/guard.h"
 #include "files/mirror.h"
 #include "widgets/progress.h"
 #include "widgets/screenfit.h"
-#include "files/textfile.h"
 #include "files/volumes.h"
 
 #include <QAbstractItemView>
@@ -63,19 +61,14 @@ QString Namensliste(const QString& kopf, const QStringList& namen)
     return text;
 }
 
-struct Kopiert {
-    int anzahl = 0;          // files now in the backup
-    QStringList fehler;      // files that could not be copied
-    QStringList ausgelassen; // files and folders left out: links, what cannot be read, what is no file
-    bool vollstaendig() const { return fehler.isEmpty() && ausgelassen.isEmpty(); }
-    QString Meldungszusatz() const
-    {
-        return Namensliste(QStringLiteral("Diese Dateien konnten nicht kopiert werden"), fehler)
-            + Namensliste(QStringLiteral("Diese Dateien und Ordner wurden ausgelassen, weil sie nicht gelesen werden "
-                                         "konnten oder Verknüpfungen sind"),
-                          ausgelassen);
-    }
-};
+// What a copy into the backup or from the stick left out or could not copy, for the message.
+QString Meldungszusatz(const runs::TreeCopyResult& k)
+{
+    return Namensliste(QStringLiteral("Diese Dateien konnten nicht kopiert werden"), k.failed)
+        + Namensliste(QStringLiteral("Diese Dateien und Ordner wurden ausgelassen, weil sie nicht gelesen werden "
+                                     "konnten oder Verknüpfungen sind"),
+                      k.leftOut);
+}
 
 // Everything below the folder as a copy must know it; nothing when there is no such folder.
 platform::FolderTree Ordnerinhalt(const QString& ordner)
@@ -83,60 +76,18 @@ platform::FolderTree Ordnerinhalt(const QString& ordner)
     return QFileInfo(ordner).isDir() ? platform::readFolderTree(ordner) : platform::FolderTree();
 }
 
-// Every file below von to the same relative path below nach, replacing what is there; what the
-// listing left out is named beside the files that failed.
-Kopiert Dateien_kopieren(const QString& von, const platform::FolderTree& baum, const QString& nach)
+// Every file below von to the same relative path below nach, under the hourglass.
+runs::TreeCopyResult Dateien_kopieren(const QString& von, const platform::FolderTree& baum, const QString& nach)
 {
-    Kopiert k;
-    for (const QString& rel : baum.leftOut)
-        k.ausgelassen << QDir::toNativeSeparators(rel == QLatin1String("./") ? von + QLatin1Char('/')
-                                                                            : von + QLatin1Char('/') + rel);
     const Sanduhr sanduhr;
-    for (const platform::FolderTree::Entry& e : baum.entries) {
-        if (e.folder)
-            continue;
-        const QString datei = von + QLatin1Char('/') + e.path;
-        const QString ziel = nach + QLatin1Char('/') + e.path;
-        QDir().mkpath(QFileInfo(ziel).absolutePath());
-        if (platform::copyFile(datei, ziel))
-            ++k.anzahl;
-        else
-            k.fehler << QDir::toNativeSeparators(datei);
-    }
-    return k;
+    return runs::copyFolderTree(von, baum, nach);
 }
 
-struct Konvertiert {
-    int dateien = 0;
-    int zeilen = 0;
-    QStringList fehler; // file and why
-};
-
-// Every playlist below the folder rewritten for the stick under a name ending in "_usb.tsv";
-// the original goes only when its converted file is written whole.
-Konvertiert Playlisten_konvertieren(const QString& ordner)
+// Every playlist below the folder rewritten for the stick, under the hourglass.
+runs::PlaylistFilesResult Playlisten_konvertieren(const QString& ordner)
 {
-    Konvertiert k;
     const Sanduhr sanduhr;
-    const platform::FileSearchResult gefunden =
-        platform::findFiles(ordner, {QStringLiteral("*.tsv"), QStringLiteral("*.TSV")}, true);
-    for (const QString& datei : gefunden.files) {
-        const QString neu = datei.chopped(4) + QStringLiteral("_usb.tsv");
-        try {
-            QStringList zeilen = playlist::Playlistdatei_lesen(datei);
-            for (QString& zeile : zeilen)
-                zeile.replace(QStringLiteral("C:/REGIST/"), QStringLiteral("I:/Mykeyb/MyRegists/"), Qt::CaseInsensitive);
-            platform::saveLines(neu, zeilen);
-            ++k.dateien;
-            k.zeilen += int(zeilen.size());
-            if (!QFile::remove(datei))
-                k.fehler << QDir::toNativeSeparators(datei)
-                        + QStringLiteral(": konvertiert, aber das Original ließ sich nicht löschen");
-        } catch (const platform::Error& e) {
-            k.fehler << e.text();
-        }
-    }
-    return k;
+    return runs::convertPlaylistFilesForStick(ordner);
 }
 
 } // namespace
@@ -300,31 +251,31 @@ void TForm_USB::Bt_Umzug_USBClick()
             "PC-Festplatte in das Verzeichnis \"/Copy_Keyboard_USB/\" geschrieben.\r\n\r\nDiese Daten können jederzeit "
             "aber auch später vom PC später auf einen beliebigen USB-Stick kopiert werden"));
 
-    const Kopiert kopiert = Dateien_kopieren(kopie, gefunden, sicherung);
+    const runs::TreeCopyResult kopiert = Dateien_kopieren(kopie, gefunden, sicherung);
     unit_Playlist_Fundus::Dateistruktur_erstellen_Stage2(sicherung + QStringLiteral("/"));
     platform::ShowMessage(QStringLiteral("Übertragene Dateien auf den Sicherungsordner des PC:\r\n"
                                          "\"/MyKeyb_Sicherungen_USB/\" :  ")
-                          + QString::number(kopiert.anzahl) + kopiert.Meldungszusatz());
+                          + QString::number(kopiert.copied) + Meldungszusatz(kopiert));
 
-    const Konvertiert konvertiert = Playlisten_konvertieren(sicherung);
+    const runs::PlaylistFilesResult konvertiert = Playlisten_konvertieren(sicherung);
     platform::ShowMessage(QStringLiteral("Die konvertierten Playlist-Dateinamen enthalten den Textzusatz:  "
                                          "\".._usb.tsv\"\r\n\r\nBearbeitete PlayList-Dateien: ")
-                          + QString::number(konvertiert.dateien) + QStringLiteral("\r\n")
-                          + QStringLiteral("Bearbeitete PlayList-Zeilen   : ") + QString::number(konvertiert.zeilen)
+                          + QString::number(konvertiert.files) + QStringLiteral("\r\n")
+                          + QStringLiteral("Bearbeitete PlayList-Zeilen   : ") + QString::number(konvertiert.lines)
                           + Namensliste(QStringLiteral("Diese Playlisten konnten nicht konvertiert werden"),
-                                        konvertiert.fehler));
+                                        konvertiert.failed));
 
     if (!aufStick || !gewaehlt)
         return;
     // The mirror deletes on the stick what the backup does not hold: it runs only from a whole backup.
-    if (!kopiert.vollstaendig() || !konvertiert.fehler.isEmpty()) {
+    if (!kopiert.complete() || !konvertiert.failed.isEmpty()) {
         platform::ShowMessage(
             QStringLiteral("Die Daten wurden NICHT auf das angegebene Laufwerk (USB-Stick) kopiert, der USB-Stick "
                            "wurde nicht verändert.\r\n\r\nDie Sicherung auf dem PC ist nicht vollständig; der "
                            "USB-Stick wird nur aus einer vollständigen Sicherung beschrieben, weil dabei alles auf dem "
                            "USB-Stick gelöscht wird, was die Sicherung nicht enthält.")
-            + kopiert.Meldungszusatz()
-            + Namensliste(QStringLiteral("Diese Playlisten konnten nicht konvertiert werden"), konvertiert.fehler));
+            + Meldungszusatz(kopiert)
+            + Namensliste(QStringLiteral("Diese Playlisten konnten nicht konvertiert werden"), konvertiert.failed));
         return;
     }
     platform::ShowMessage(
@@ -381,9 +332,9 @@ void TForm_USB::Bt_USB_SichernClick()
     }
     const platform::FolderTree gefunden = Ordnerinhalt(stick);
     // The stick's folder and everything below it reappear below the backup folder.
-    const Kopiert kopiert = Dateien_kopieren(stick, gefunden, sicherung + QLatin1Char('/') + QFileInfo(stick).fileName());
-    platform::ShowMessage(QStringLiteral("Übertragene Dateien: ") + QString::number(kopiert.anzahl)
-                          + kopiert.Meldungszusatz());
+    const runs::TreeCopyResult kopiert = Dateien_kopieren(stick, gefunden, sicherung + QLatin1Char('/') + QFileInfo(stick).fileName());
+    platform::ShowMessage(QStringLiteral("Übertragene Dateien: ") + QString::number(kopiert.copied)
+                          + Meldungszusatz(kopiert));
 }
 
 void TForm_USB::Bt_Alphabet_ordnerClick()

@@ -8,6 +8,7 @@
 #include "db/database.h"
 #include "tests/support/playlist_testhilfe.h"
 #include "tests/data/support/scratch_database.h"
+#include "tests/data/support/merge_by_path.h"
 #include "tests/data/support/testdb.h"
 
 #include <QLineEdit>
@@ -22,12 +23,9 @@
 #include <map>
 #include <vector>
 
-namespace {
+using testsupport::nachDemZusammenfuehren;
 
-QString text(const QString& cell)
-{
-    return cell == testsupport::NullText ? QString() : cell;
-}
+namespace {
 
 // A tag list as rows carry them: unsorted, framed or not, now and then empty or NULL.
 QVariant tagList(QRandomGenerator& rng)
@@ -46,31 +44,6 @@ QVariant tagList(QRandomGenerator& rng)
     tags << QStringLiteral("t%1").arg(rng.bounded(40));
     const QString liste = tags.join(QLatin1Char('|'));
     return art % 2 == 0 ? QVariant(liste) : QVariant(QLatin1Char('|') + liste + QLatin1Char('|'));
-}
-
-// Rows as the merge by path leaves them when it reads every row first: rows (key, path, tags)
-// in path order, then key order; NULL as testsupport::NullText. Returns the tags of every key.
-// The list is carried through the neighbouring rows of one path (a NULL path reads as the empty
-// text), and each step is written to every row whose path equals it.
-std::map<QString, QString> nachDemZusammenfuehren(const QList<QStringList>& zeilen)
-{
-    std::map<QString, QString> geschrieben; // path -> the last list written for it
-    QString liste;
-    for (int i = 0; i < zeilen.size(); ++i) {
-        const QString pfad = text(zeilen.at(i).at(1));
-        if (i > 0 && pfad == text(zeilen.at(i - 1).at(1))) {
-            liste = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(liste + text(zeilen.at(i).at(2))));
-            geschrieben[pfad] = liste;
-        } else {
-            liste = text(zeilen.at(i).at(2));
-        }
-    }
-    std::map<QString, QString> af1;
-    for (const QStringList& z : zeilen) {
-        const auto it = geschrieben.find(z.at(1));
-        af1[z.at(0)] = z.at(1) == testsupport::NullText || it == geschrieben.end() ? z.at(2) : it->second;
-    }
-    return af1;
 }
 
 // The six statements that collapse separators in the tag column, on one value.

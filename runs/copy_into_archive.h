@@ -1,0 +1,55 @@
+#pragma once
+// Playlist rows copied into the archive: each row of the playlist view becomes an archive
+// row (title, the whole path, registration, viewer) with the tag the user typed; then the
+// duplicate keys are made anew and duplicates removed, and afterwards the rows that share
+// a path share their tags.
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+class Connection;
+class Dataset;
+} // namespace platform
+
+namespace runs {
+
+// One playlist row's values for the archive.
+struct ArchiveRowValues {
+    QString titel;
+    QString pfad; // drive, folder path, bank folder and file name joined
+    QString reg;
+    QString open;
+};
+
+struct CopyIntoArchiveResult {
+    int rows = 0;        // playlist rows read
+    int copied = 0;      // archive rows inserted (duplicates among them go afterwards)
+    int failedRow = 0;   // the playlist row (from 1) whose insert failed; 0 when none did
+    QString failedTitle; // its title
+    QString failure;     // why it failed
+    bool complete() const { return failedRow == 0; }
+};
+
+// The tag column of a new row: the typed tag framed with "|"; NULL for no tag.
+QString archiveTagOf(const QString& kuerzel);
+
+// Inserts one archive row of these values through `insert` (whose statement it replaces;
+// the dataset stays closed) with the tag `kuerzel` typed in the archive window.
+void copyRowIntoArchive(platform::Dataset& insert, const ArchiveRowValues& zeile, const QString& kuerzel);
+
+// Every row of `playlist` (the view over PL1, in its order) is read before the first insert,
+// then inserted through `insert`; a failing insert ends the inserts and is named in the result,
+// the rows inserted before it stay. Then, when a row was inserted, the archive's duplicate
+// keys are made anew; the duplicates are removed in any case. All of it in one batch that
+// commits what ran. progress(done, total) follows the inserts. The views are not refreshed.
+CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform::Dataset& playlist,
+                                      platform::Dataset& insert, const QString& kuerzel,
+                                      const std::function<void(int done, int total)>& progress = {});
+
+// After a copy: the archive rows that share a path get the union of their tags
+// (globl::AF1_gleicher_Pfad_zusammenfuehren with its work dataset and the grid to refresh).
+// The duplicate keys stay as they are: the merge changes only tags.
+void mergeAfterCopy(platform::Connection& verbindung, platform::Dataset& work, platform::Dataset* grid);
+
+} // namespace runs

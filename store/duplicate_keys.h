@@ -1,0 +1,26 @@
+#pragma once
+// The duplicate keys of both tables and the removal of duplicate rows. A key joins a
+// row's data columns into one text (XX3 of PL1, AF5 of PL_Tab); a NULL column counts
+// as the empty text, so rows that a database file brings with NULLs keep keys of
+// their own. Of the rows that share a key, the one with the smallest id stays.
+namespace platform {
+class Connection;
+}
+
+namespace store::playlist {
+
+// XX3 of every playlist row made anew; a row is written only when its stored key differs.
+void refreshDuplicateKeys(platform::Connection& verbindung);
+// Every playlist row whose XX3 an older row has goes.
+void removeDuplicates(platform::Connection& verbindung);
+
+} // namespace store::playlist
+
+namespace store::fundus {
+
+// AF5 of every archive row made anew; a row is written only when its stored key differs.
+void refreshDuplicateKeys(platform::Connection& verbindung);
+// Every archive row whose AF5 an older row has goes.
+void removeDuplicates(platform::Connection& verbindung);
+
+} // namespace store::fundus

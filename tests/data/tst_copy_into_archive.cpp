@@ -1,0 +1,200 @@
+// Playlist rows copied into the archive at thousands of rows: every row of the playlist view, in
+// its order, becomes an archive row with the typed tag, duplicates go, and after the merge the
+// rows that share a path (new or old ones, groups across rows 64, 576 and 1,088 of the merge's
+// path order) share their tags. The end state is worked out from a full read first.
+#include "db/database.h"
+#include "formats/playlist_zeilen.h"
+#include "runs/copy_into_archive.h"
+#include "tests/data/support/merge_by_path.h"
+#include "tests/data/support/scratch_database.h"
+#include "tests/data/support/testdb.h"
+
+#include <QSet>
+#include <QtTest>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString kArchiv = QStringLiteral("SELECT ATitel, APfad, AReg, AOpen, AF1 FROM PL_Tab ORDER BY PLId");
+
+struct Zeile {
+    QString titel, laufw, pfad, regbk, datei, reg, open;
+};
+
+} // namespace
+
+class TstCopyIntoArchive : public testsupport::ScratchDatabaseTest {
+    Q_OBJECT
+
+private slots:
+    void everyPlaylistRowIntoTheArchive_data();
+    void everyPlaylistRowIntoTheArchive();
+    void aFailingRowEndsTheCopyAndKeepsWhatCameBefore();
+
+private:
+    std::vector<Zeile> fuellen();
+};
+
+// Older archive rows with tags at paths that playlist rows take; 2,400 playlist rows, three
+// sharing each file, every 50th there twice. Returns the playlist rows in view order (title, descending).
+std::vector<Zeile> TstCopyIntoArchive::fuellen()
+{
+    std::vector<Zeile> playlist;
+    platform::CommitWhatRan t(*m_db);
+    for (int i = 0; i < 2400; i += 37)
+        m_db->exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF5) VALUES (:t, :p, '0', 'OFF', :f, '')"),
+                   {{QStringLiteral("t"), QStringLiteral("Alt %1").arg(i)},
+                    {QStringLiteral("p"), QStringLiteral("I:/Regs/B%1/F%2.RGT").arg(i / 3 % 5).arg(i / 3, 4, 10, QLatin1Char('0'))},
+                    {QStringLiteral("f"), QStringLiteral("|alt%1|").arg(i % 4)}});
+    for (int i = 0; i < 2400; ++i) {
+        const int n = i % 50 == 49 ? i - 1 : i;
+        playlist.push_back({QStringLiteral("Song %1").arg(n), QStringLiteral("I:/"), QStringLiteral("Regs/"),
+                            QStringLiteral("B%1/").arg(n / 3 % 5), QStringLiteral("F%1.RGT").arg(n / 3, 4, 10, QLatin1Char('0')),
+                            QString::number(n % 10), QStringLiteral("OFF")});
+        const Zeile& z = playlist.back();
+        m_db->exec(QStringLiteral("INSERT INTO PL1 (BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN) "
+                                  "VALUES (:s, :t, :l, :p, :r, :f, :g, :o)"),
+                   {{QStringLiteral("s"), QString::number(i)}, {QStringLiteral("t"), z.titel}, {QStringLiteral("l"), z.laufw},
+                    {QStringLiteral("p"), z.pfad}, {QStringLiteral("r"), z.regbk}, {QStringLiteral("f"), z.datei},
+                    {QStringLiteral("g"), z.reg}, {QStringLiteral("o"), z.open}});
+    }
+    t.commit();
+    std::stable_sort(playlist.begin(), playlist.end(),
+                     [](const Zeile& a, const Zeile& b) { return a.titel.toUpper() > b.titel.toUpper(); });
+    return playlist;
+}
+
+void TstCopyIntoArchive::everyPlaylistRowIntoTheArchive_data()
+{
+    QTest::addColumn<bool>("ansichtVeraltet");
+    QTest::newRow("view as the table stands") << false;
+    // A row added after the view was read: the copy takes the rows the view holds, through the view.
+    QTest::newRow("view older than the table") << true;
+}
+
+void TstCopyIntoArchive::everyPlaylistRowIntoTheArchive()
+{
+    QFETCH(bool, ansichtVeraltet);
+    const std::vector<Zeile> playlist = fuellen();
+
+    // The archive as it ends: the old rows, then each new row unless the same one came before,
+    // then the merge by path over all of them.
+    QList<QStringList> archiv;
+    int alt = 0;
+    QList<QStringList> nachPfad;
+    const auto erwarten = [&] {
+        archiv = testsupport::rows(m_file, kArchiv);
+        alt = int(archiv.size());
+        QSet<QString> schon;
+        for (const Zeile& z : playlist) {
+            const QStringList neu{z.titel, playlist::Pfad_zusammenfassen(z.laufw, z.pfad, z.regbk, z.datei), z.reg,
+                                  z.open, QStringLiteral("|k|")};
+            const QString schluessel = neu.mid(0, 4).join(QLatin1Char('\t'));
+            if (!schon.contains(schluessel)) {
+                schon.insert(schluessel);
+                archiv << neu;
+            }
+        }
+        nachPfad.clear();
+        for (int i = 0; i < archiv.size(); ++i)
+            nachPfad << QStringList{QString::number(i), archiv.at(i).at(1), archiv.at(i).at(4)};
+        std::stable_sort(nachPfad.begin(), nachPfad.end(),
+                         [](const QStringList& a, const QStringList& b) { return a.at(1) < b.at(1); });
+    };
+    erwarten();
+    // Rows of single paths ahead of all others move the groups until they lie across rows 64, 576 and 1,088.
+    const auto ueber_grenzen = [&nachPfad](int vorne) {
+        for (int grenze : {64, 576, 1088})
+            if (nachPfad.at(grenze - 1 - vorne).at(1) != nachPfad.at(grenze - vorne).at(1))
+                return false;
+        return true;
+    };
+    int vorne = 0;
+    while (vorne < 20 && !ueber_grenzen(vorne))
+        ++vorne;
+    QVERIFY(vorne < 20);
+    for (int i = 0; i < vorne; ++i)
+        m_db->exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF5) VALUES ('Vorne', :p, '0', 'OFF', '|v|', '')"),
+                   {{QStringLiteral("p"), QStringLiteral("I:/A/%1.RGT").arg(i)}});
+    erwarten();
+    QVERIFY(ueber_grenzen(0));
+    const std::map<QString, QString> af1 = testsupport::nachDemZusammenfuehren(nachPfad);
+    for (int i = 0; i < archiv.size(); ++i)
+        archiv[i][4] = af1.at(QString::number(i));
+
+    platform::Dataset ansicht(m_db);
+    ansicht.setUpdateTable(QStringLiteral("PL1"), QStringLiteral("PL1_Id"));
+    ansicht.setSqlLines(playlist::Ansicht_nach_Titel(2));
+    ansicht.open();
+    QCOMPARE(ansicht.recordCount(), 2400);
+    if (ansichtVeraltet)
+        m_db->exec(QStringLiteral("INSERT INTO PL1 (BTITEL, BLaufw) VALUES ('Zzz danach', 'I:/')"));
+    platform::Dataset einfuegen(m_db);
+    platform::Dataset arbeit(m_db);
+    arbeit.setUpdateTable(QStringLiteral("PL_Tab"), QStringLiteral("PLId"));
+    QList<int> fortschritt;
+
+    const runs::CopyIntoArchiveResult r = runs::copyIntoArchive(
+        *m_db, ansicht, einfuegen, QStringLiteral("k"), [&](int fertig, int gesamt) {
+            QCOMPARE(gesamt, 2400);
+            fortschritt << fertig;
+        });
+    runs::mergeAfterCopy(*m_db, arbeit, nullptr);
+
+    QVERIFY(r.complete());
+    QCOMPARE(r.rows, 2400);
+    QCOMPARE(r.copied, 2400);
+    QCOMPARE(fortschritt.size(), 120);
+    QCOMPARE(fortschritt.last(), 2400);
+    QVERIFY(archiv.size() - alt < 2400);
+    QCOMPARE(testsupport::rows(m_file, kArchiv), archiv);
+    // Every row has its key; none is there twice.
+    QCOMPARE(testsupport::column(m_file, QStringLiteral("SELECT COUNT(*) FROM PL_Tab WHERE AF5 IS NULL OR AF5 = ''")),
+             QStringList{QStringLiteral("0")});
+    QCOMPARE(testsupport::column(m_file, QStringLiteral("SELECT COUNT(DISTINCT AF5) FROM PL_Tab")),
+             QStringList{QString::number(archiv.size())});
+}
+
+// A row the database refuses ends the inserts: the rows before it stay, with their keys and
+// without duplicates, and the result names the row, its title and why.
+void TstCopyIntoArchive::aFailingRowEndsTheCopyAndKeepsWhatCameBefore()
+{
+    const std::vector<Zeile> playlist = fuellen();
+    const QString boese = playlist.at(700).titel;
+    m_db->exec(QStringLiteral("CREATE TRIGGER nein BEFORE INSERT ON PL_Tab WHEN NEW.ATitel = '%1' "
+                              "BEGIN SELECT RAISE(ABORT, 'abgelehnt'); END")
+                   .arg(boese));
+    QList<QStringList> archiv = testsupport::rows(m_file, kArchiv);
+    QSet<QString> schon;
+    for (int i = 0; i < 700; ++i) {
+        const Zeile& z = playlist.at(size_t(i));
+        const QStringList neu{z.titel, playlist::Pfad_zusammenfassen(z.laufw, z.pfad, z.regbk, z.datei), z.reg, z.open,
+                              QString()};
+        if (!schon.contains(neu.join(QLatin1Char('\t')))) {
+            schon.insert(neu.join(QLatin1Char('\t')));
+            archiv << neu;
+        }
+    }
+    platform::Dataset ansicht(m_db);
+    ansicht.setUpdateTable(QStringLiteral("PL1"), QStringLiteral("PL1_Id"));
+    ansicht.setSqlLines(playlist::Ansicht_nach_Titel(2));
+    ansicht.open();
+    platform::Dataset einfuegen(m_db);
+
+    const runs::CopyIntoArchiveResult r = runs::copyIntoArchive(*m_db, ansicht, einfuegen, QString());
+
+    QVERIFY(!r.complete());
+    QCOMPARE(r.rows, 2400);
+    QCOMPARE(r.copied, 700);
+    QCOMPARE(r.failedRow, 701);
+    QCOMPARE(r.failedTitle, boese);
+    QVERIFY2(r.failure.contains(QStringLiteral("abgelehnt")), qPrintable(r.failure));
+    QCOMPARE(testsupport::rows(m_file, kArchiv), archiv);
+    QCOMPARE(testsupport::column(m_file, QStringLiteral("SELECT COUNT(*) FROM PL_Tab WHERE AF5 IS NULL OR AF5 = ''")),
+             QStringList{QStringLiteral("0")});
+}
+
+QTEST_GUILESS_MAIN(TstCopyIntoArchive)
+#include "tst_copy_into_archive.moc"
