@@ -152,7 +152,7 @@ void TFKey2::Einlesefortschritt(int erledigt, int gesamt)
 // Loads the files into PL1 with the progress display; after their rows (in the load's group of
 // statements) the keys, the duplicate removal and the counter colour, then what nachher does.
 // The grid follows once, at the end. A file that could not be read is said at the end.
-QStringList TFKey2::Playlisten_einlesen(const QStringList& dateien, const std::function<void()>& nachher)
+QStringList TFKey2::Playlisten_einlesen(const QStringList& dateien, bool gesucht, const std::function<void()>& nachher)
 {
     platform::Connection& c = PL1_Verbindung();
     ZQuery2->disableControls();
@@ -185,7 +185,9 @@ QStringList TFKey2::Playlisten_einlesen(const QStringList& dateien, const std::f
         if (nachher)
             nachher();
     };
-    const runs::PlaylistLoadResult ergebnis = runs::loadPlaylists(c, dateien, Key2::Sortierzaehler, schritte);
+    const runs::PlaylistLoadResult ergebnis =
+        gesucht || dateien.size() != 1 ? runs::loadPlaylists(c, dateien, Key2::Sortierzaehler, schritte)
+                                       : runs::loadPlaylist(c, dateien.first(), Key2::Sortierzaehler, schritte);
     zeigen();
     return ergebnis.errors;
 }
@@ -275,7 +277,7 @@ void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
     }
 
     // The whole load is one group of statements: the rows, their keys, the duplicates and the titles.
-    const QStringList fehler = Playlisten_einlesen({datei}, [this, vorher] {
+    const QStringList fehler = Playlisten_einlesen({datei}, false, [this, vorher] {
         if (vorher > 0)
             Aenderung_markieren();
         else
@@ -361,7 +363,7 @@ void TFKey2::Lange_TSV_Listen_einlesen()
     const QStringList dateien = Key2::Dateiliste;
     // Keys and duplicates are done once over all rows, which leaves the same rows as doing them
     // after every file; the grid is read once, after all files.
-    const QStringList fehler = Playlisten_einlesen(dateien, [this] {
+    const QStringList fehler = Playlisten_einlesen(dateien, true, [this] {
         Ikonangabe__entfernen();
         DB_Doppelte_vom_Hauptfenster_entfernen();
         PL1_sortieren_a(1);

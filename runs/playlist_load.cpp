@@ -7,8 +7,11 @@
 
 namespace runs {
 
-PlaylistLoadResult loadPlaylists(platform::Connection& c, const QStringList& files, int& sortCounter,
-                                 const PlaylistLoadSteps& steps)
+namespace {
+
+// backslashes: the list's "\" read as "/" (the file names a folder search gave).
+PlaylistLoadResult laden(platform::Connection& c, const QStringList& files, int& sortCounter,
+                         const PlaylistLoadSteps& steps, bool backslashes)
 {
     PlaylistLoadResult result;
     platform::CommitWhatRan gruppe(c);
@@ -18,7 +21,8 @@ PlaylistLoadResult loadPlaylists(platform::Connection& c, const QStringList& fil
         if (steps.file)
             steps.file(n, int(files.size()));
         QString pfad = datei;
-        pfad.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (backslashes)
+            pfad.replace(QLatin1Char('\\'), QLatin1Char('/'));
         QStringList zeilen;
         try {
             zeilen = playlist::Playlistdatei_lesen(pfad);
@@ -43,10 +47,18 @@ PlaylistLoadResult loadPlaylists(platform::Connection& c, const QStringList& fil
     return result;
 }
 
+} // namespace
+
+PlaylistLoadResult loadPlaylists(platform::Connection& c, const QStringList& files, int& sortCounter,
+                                 const PlaylistLoadSteps& steps)
+{
+    return laden(c, files, sortCounter, steps, true);
+}
+
 PlaylistLoadResult loadPlaylist(platform::Connection& c, const QString& file, int& sortCounter,
                                 const PlaylistLoadSteps& steps)
 {
-    return loadPlaylists(c, QStringList{file}, sortCounter, steps);
+    return laden(c, QStringList{file}, sortCounter, steps, false);
 }
 
 } // namespace runs

@@ -115,6 +115,16 @@ private slots:
         QCOMPARE(zeilen(), vorher + erwartet("A", 100, 601) + erwartet("B", 100, 701));
     }
 
+    // The one file chosen is read under its own name, a "\\" in it included.
+    void oneFileUnderItsOwnName()
+    {
+        int zaehler = 0;
+        const runs::PlaylistLoadResult r =
+            runs::loadPlaylist(*m_db, schreiben("Rock\\Pop.tsv", playliste("R", 65)), zaehler);
+        QVERIFY2(r.complete(), qPrintable(r.errors.join("|")));
+        QCOMPARE(zeilen(), erwartet("R", 65, 1));
+    }
+
     // Nothing read: no row, no steps after the rows, the counter as it was.
     void noFileReadableChangesNothing()
     {
