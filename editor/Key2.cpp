@@ -1,5 +1,7 @@
 // The main window: creation, first showing, welcome panel, tooltips, the
 // change indicator and the one closing routine of the program.
+#include "store/playlist_rows.h"
+#include "store/playlist_views.h"
 #include "widgets/datasetmodel.h"
 #include "editor/Key2.h"
 
@@ -99,8 +101,7 @@ void TFKey2::ZQuery2_erzeugen()
 {
     // The query gets the archive window's connection when that window is created.
     ZQuery2 = new platform::Dataset(nullptr, this);
-    ZQuery2->setSql(QStringLiteral("SELECT * FROM PL1 ORDER BY UPPER(BTITEL)"));
-    ZQuery2->setUpdateTable(QStringLiteral("PL1"), QStringLiteral("PL1_Id"));
+    store::playlist::showAllByTitle(*ZQuery2);
     const Qt::Alignment mitte = Qt::AlignHCenter | Qt::AlignVCenter;
     DataSource2 = new platform::DatasetModel(
         ZQuery2,
@@ -358,7 +359,7 @@ void TFKey2::Ende_und_vorher_Rueckfrage()
     if (Form_ALLE_Kuerzel_und_Tags)
         Form_ALLE_Kuerzel_und_Tags->hide();
 
-    if (!Form_Playlist_Fundus || !Form_Playlist_Fundus->ZConnection1->isOpen()) {
+    if (!Form_Playlist_Fundus || !PL1_Verbindung_falls_offen()) {
         platform::terminateApplication();
         return;
     }
@@ -395,10 +396,10 @@ void TFKey2::Ende_und_vorher_Rueckfrage()
     Pn_Abschied->show();
     Pn_Abschied->raise();
     Form_Playlist_Fundus->Timer_Fundus_Change->stop();
-    Form_Playlist_Fundus->ZConnection1->exec(QStringLiteral("Delete from PL1 "));
+    store::playlist::clear(PL1_Verbindung());
     if (ZQuery2)
         ZQuery2->refresh();
-    Form_Playlist_Fundus->ZConnection1->close();
+    PL1_Verbindung().close();
 }
 
 void TFKey2::Bt_EndeClick()

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 struct Funktions_Rueck_keyb;
@@ -45,6 +46,8 @@ public:
     // The playlist table's connection (the archive's database, through the grid's query);
     // throws "Die Datenbank ist nicht geöffnet." when there is none. The one way to it.
     platform::Connection& PL1_Verbindung() const;
+    // The same connection, or nullptr when there is none or it is not open.
+    platform::Connection* PL1_Verbindung_falls_offen() const;
     platform::DatasetModel* DataSource2 = nullptr;
 
     // Creation and first showing.
@@ -99,7 +102,7 @@ public:
     void String_in_DB_PlayList_schreiben_Step2(const QString& zeile);
     // The same row without showing PL1 again: loops that append many lines show it once at their end.
     void String_in_PL1_einfuegen(const QString& zeile);
-    // The lines from index ab on, in one transaction; then duplicate keys, duplicates out, counter colour.
+    // The lines from index ab on, as one group of statements; then duplicate keys, duplicates out, counter colour.
     void Liste_in_DB_Playlist_schreiben_Step1(const QStringList& liste, int ab);
     void Voreinstellungen_rgt_einladen();
     void Dateieinlesen_und_Eingabe_in_Stringlist_n();
@@ -171,8 +174,9 @@ public:
     void Bt_aend_PfadClick();
     void Bt_aend_BankClick();
     void Bt_aend_File_NameClick();
-    // Runs one replace statement with its bound values, empties both replace edits, indicator red.
-    void Aend_Routine(const QString& sql, const QVariantMap& werte);
+    // Replaces von with nach in the column (store/columns.h) of every row, empties both replace
+    // edits, indicator red.
+    void Aend_Routine(QLatin1StringView spalte, const QString& von, const QString& nach);
     void Bt_ganz_neuer_Pfad_EintragClick();
     void Ed_Titel_nChange();
     void Ed_zu_aendernKeyUp();
@@ -258,8 +262,12 @@ private:
     // Modes 1 and 2 of rgt_Dateieinlesen_nur_in_rgt_Liste after its common frame: folder dialog, search, listing.
     void rgt_Ordner_durchsuchen(int modus, int anzeigen);
     // Playlist: the row walks behind the loads and clean-ups.
-    void Zeilen_einfuegen(const QStringList& liste, int ab);
-    void Liste_einlesen(const QStringList& liste, int ab, bool abschliessen); // abschliessen: keys, duplicates, colour
+    // The progress display of a load's rows: (0, lines) a file's start, (lines, lines) its end.
+    void Einlesefortschritt(int erledigt, int gesamt);
+    // Playlist files into PL1, then keys, duplicates and counter colour, then nachher, all in the
+    // load's group of statements; the grid is read once. Returns why files could not be read.
+    // gesucht: the files of a folder search (their "\" read as "/"), else the one file chosen.
+    QStringList Playlisten_einlesen(const QStringList& dateien, bool gesucht, const std::function<void()>& nachher);
     void Einlesen_abschliessen();
     int Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&));
     void ZQuery2_erzeugen();

@@ -3,6 +3,8 @@
 // every row, the replace panel replaces text within one column of all rows and
 // marks every folder path; the fields' focus colours, the hint panel of the
 // registration numbers and the two access codes of the replace-from edit.
+#include "store/columns.h"
+#include "store/playlist_rows.h"
 #include "formats/globl.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
@@ -299,17 +301,7 @@ void TFKey2::Datensatz_Hauptfenster_aendern()
         return;
     const QString K = Trimmen(Pfad_bilden());
 
-    PL1_Verbindung().exec(QStringLiteral("UPDATE PL1 Set  BTITEL = :T , BLaufw = :L ,  BPFAD = :P, BRegBk = :R, "
-                                     "BFileName = :F , BREG = :G , BOPEN = :O , XX3 = :K Where PL1_Id = :Id"),
-                      {{QStringLiteral("T"), T},
-                       {QStringLiteral("L"), L},
-                       {QStringLiteral("P"), P},
-                       {QStringLiteral("R"), R},
-                       {QStringLiteral("F"), F},
-                       {QStringLiteral("G"), G},
-                       {QStringLiteral("O"), O},
-                       {QStringLiteral("K"), K},
-                       {QStringLiteral("Id"), Aktuelle_Id(ZQuery2)}});
+    store::playlist::updateRow(PL1_Verbindung(), Aktuelle_Id(ZQuery2), {T, L, P, R, F, G, O, K});
     ZQuery2->refresh();
     Sammelspalte_XX3_AF5_fuellen(1);
     PL1_sortieren_b(1);
@@ -330,9 +322,9 @@ QString TFKey2::Pfad_bilden() const
 namespace {
 // Writes the text into the column of every row, then refreshes the duplicate keys
 // (which also refreshes the grid's query and marks the playlist as changed).
-void In_alle_Zeilen(TFKey2* f, const QString& sql, const QString& wert)
+void In_alle_Zeilen(TFKey2* f, QLatin1StringView spalte, const QString& wert)
 {
-    f->PL1_Verbindung().exec(sql, {{QStringLiteral("wert"), wert}});
+    store::playlist::setInAllRows(f->PL1_Verbindung(), spalte, wert);
     f->Sammelspalte_XX3_AF5_fuellen(1);
 }
 
@@ -347,65 +339,64 @@ QString Ordnerfeld_abschliessen(TFKey2* f, QLineEdit* feld)
 
 void TFKey2::Bt_Laufw_nClick()
 {
-    In_alle_Zeilen(this, QStringLiteral("UPDATE PL1 Set BLaufw = :wert"), Combo_Laufw_n->currentText());
+    In_alle_Zeilen(this, store::playlist::BLaufw, Combo_Laufw_n->currentText());
 }
 
 void TFKey2::Bt_Regist_nClick()
 {
-    In_alle_Zeilen(this, QStringLiteral("UPDATE PL1 Set BREG = :wert"), Combo_Regist_n->currentText());
+    In_alle_Zeilen(this, store::playlist::BREG, Combo_Regist_n->currentText());
 }
 
 void TFKey2::Bt_Pfad_nClick()
 {
-    In_alle_Zeilen(this, QStringLiteral("UPDATE PL1 Set BPFAD = :wert"), Ordnerfeld_abschliessen(this, Ed_Pfad_n));
+    In_alle_Zeilen(this, store::playlist::BPFAD, Ordnerfeld_abschliessen(this, Ed_Pfad_n));
 }
 
 void TFKey2::Bt_Reg_BankClick()
 {
-    In_alle_Zeilen(this, QStringLiteral("UPDATE PL1 Set BRegBk = :wert"), Ordnerfeld_abschliessen(this, Ed_Reg_Bank));
+    In_alle_Zeilen(this, store::playlist::BRegBk, Ordnerfeld_abschliessen(this, Ed_Reg_Bank));
 }
 
 void TFKey2::Bt_Openviewer_nClick()
 {
-    In_alle_Zeilen(this, QStringLiteral("UPDATE PL1 Set BOPEN = :wert"), Combo_Openviewer_n->currentText());
+    In_alle_Zeilen(this, store::playlist::BOPEN, Combo_Openviewer_n->currentText());
 }
 
 // ---------------------------------------------------------------- replacing within one column
 
 namespace {
 // Both texts are bound values: quotes, "%" or a column's name in them are replaced as they stand.
-void Ersetzen(TFKey2* f, const QString& sql)
+void Ersetzen(TFKey2* f, QLatin1StringView spalte)
 {
     const QString id = Aktuelle_Id(f->ZQuery2);
-    f->Aend_Routine(sql, {{QStringLiteral("von"), f->Ed_zu_aendern->text()},
-                          {QStringLiteral("nach"), f->Ed_aendern_hierzu->text()}});
+    f->Aend_Routine(spalte, f->Ed_zu_aendern->text(), f->Ed_aendern_hierzu->text());
     f->ZuZeileTextspringen_Hauptfeld(id, QStringLiteral("PL1_Id"), 1);
 }
 } // namespace
 
 void TFKey2::Bt_aend_TitelClick()
 {
-    Ersetzen(this, QStringLiteral("UPDATE PL1  SET BTITEL = REPLACE( BTITEL ,:von,:nach) "));
+    Ersetzen(this, store::playlist::BTITEL);
 }
 
 void TFKey2::Bt_aend_PfadClick()
 {
-    Ersetzen(this, QStringLiteral("UPDATE PL1  SET BPFAD =  REPLACE( BPFAD  ,:von,:nach) "));
+    Ersetzen(this, store::playlist::BPFAD);
 }
 
 void TFKey2::Bt_aend_BankClick()
 {
-    Ersetzen(this, QStringLiteral("UPDATE PL1  SET BRegBk = REPLACE( BRegBk ,:von,:nach) "));
+    Ersetzen(this, store::playlist::BRegBk);
 }
 
 void TFKey2::Bt_aend_File_NameClick()
 {
-    Ersetzen(this, QStringLiteral("UPDATE PL1  SET BFileName = REPLACE( BFileName ,:von,:nach) "));
+    Ersetzen(this, store::playlist::BFileName);
 }
 
-void TFKey2::Aend_Routine(const QString& sql, const QVariantMap& werte)
+void TFKey2::Aend_Routine(QLatin1StringView spalte, const QString& von, const QString& nach)
 {
-    PL1_Verbindung().exec(sql, werte);
+    store::playlist::replaceInColumn(PL1_Verbindung(), spalte, von, nach);
     ZQuery2->refresh();
     Ed_zu_aendern->clear();
     Ed_aendern_hierzu->clear();
@@ -423,8 +414,7 @@ void TFKey2::Bt_ganz_neuer_Pfad_EintragClick()
                            "button!\r\n\r\nDo you want to continue? "))))
         return;
     // An empty path (or one a database file brings as NULL) reads the marker alone.
-    PL1_Verbindung().exec(QStringLiteral("UPDATE PL1 SET BPfAD = :marke||IFNULL(BPfad, '')"),
-                      {{QStringLiteral("marke"), QString::fromLatin1(kPfadMarke)}});
+    store::playlist::prefixFolders(PL1_Verbindung(), QString::fromLatin1(kPfadMarke));
     PL1_sortieren_a(1);
     Ed_zu_aendern->setText(QString::fromLatin1(kPfadMarke));
     Ed_aendern_hierzu->setFocus();

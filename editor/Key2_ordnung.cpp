@@ -2,6 +2,8 @@
 // renumbering, moving a row up and down, locating a row, deleting the current
 // row and the colour of the record counter; also the event bindings of the
 // playlist's buttons, arrow labels and grid keys.
+#include "store/playlist_rows.h"
+#include "store/playlist_views.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
 #include "widgets/datasetmodel.h"
@@ -118,28 +120,28 @@ namespace {
 // Gives the grid's query a new statement and opens it. The grid and the edit fields
 // hear of it once, with the new rows: the moment between closing and opening,
 // when the query holds no row, is not passed on as an empty playlist.
-void Ansicht_oeffnen(platform::Dataset* q, const QStringList& zeilen)
+void Ansicht_oeffnen(platform::Dataset* q, const std::function<void(platform::Dataset&)>& ordnung)
 {
     q->disableControls();
     const auto anzeigen = qScopeGuard([q] { q->enableControls(); });
-    q->setSqlLines(zeilen);
+    ordnung(*q);
     q->open();
 }
 } // namespace
 
 void TFKey2::PL1_sortieren_b(int richtung)
 {
-    Ansicht_oeffnen(ZQuery2, playlist::Ansicht_nach_Nummer(richtung));
+    Ansicht_oeffnen(ZQuery2, [richtung](platform::Dataset& q) { store::playlist::orderByNumber(q, richtung); });
 }
 
 void TFKey2::PL1_sortieren_a(int richtung)
 {
-    Ansicht_oeffnen(ZQuery2, playlist::Ansicht_nach_Titel(richtung));
+    Ansicht_oeffnen(ZQuery2, [richtung](platform::Dataset& q) { store::playlist::orderByTitle(q, richtung); });
 }
 
 void TFKey2::PL1_sortieren_RegBank(int richtung)
 {
-    Ansicht_oeffnen(ZQuery2, playlist::Ansicht_nach_RegBank(richtung));
+    Ansicht_oeffnen(ZQuery2, [richtung](platform::Dataset& q) { store::playlist::orderByRegBank(q, richtung); });
 }
 
 QString TFKey2::String_5_Zeichen(const QString& zahl) const
@@ -160,17 +162,10 @@ void TFKey2::Nummern_der_Reihe_nach()
         ZQuery2->disableControls();
         const auto anzeigen = qScopeGuard([this] { ZQuery2->enableControls(); });
         if (ZQuery2->recordCount() > 0) {
-            // One transaction for the whole run; what was written stays also when a row fails.
-            platform::CommitWhatRan transaktion(*ZQuery2->connection());
-            ZQuery2->first();
-            while (!ZQuery2->eof()) {
-                ++i;
-                ZQuery2->updateCurrent({{QStringLiteral("BSORT"), String_5_Zeichen(QString::number(i))}});
-                if (i % 10 == 0)
-                    Fortschritt_zeigen(i);
-                ZQuery2->next();
-            }
-            transaktion.commit();
+            // The keys in the grid's order are read first, then numbered as one group; what was
+            // written stays also when a row fails.
+            i = store::playlist::renumberInOrder(PL1_Verbindung(), ZQuery2->sql(),
+                                                 [this](int n, int) { Fortschritt_zeigen(n); });
         }
         Key2::Sortierzaehler = i;
     }
@@ -207,14 +202,7 @@ void Zeile_verschieben(TFKey2* f, int schritt)
     q->disableControls();
     {
         const auto anzeigen = qScopeGuard([q] { q->enableControls(); });
-        platform::Connection* c = q->connection();
-        {
-            platform::CommitWhatRan transaktion(*c);
-            const QString sql = QStringLiteral("Update PL1 set BSORT = :BSORT WHERE PL1_Id = :PL1_Id");
-            c->exec(sql, {{QStringLiteral("BSORT"), s2}, {QStringLiteral("PL1_Id"), id1}});
-            c->exec(sql, {{QStringLiteral("BSORT"), s1}, {QStringLiteral("PL1_Id"), id2}});
-            transaktion.commit();
-        }
+        store::playlist::setSortNumbers(f->PL1_Verbindung(), id1, s2, id2, s1);
         platform::DatasetUpdate einmal{q};
         q->refresh();
         f->PL1_sortieren_b(1);
@@ -271,8 +259,8 @@ void TFKey2::Zeile_loeschen()
 void TFKey2::Check_Farbe_bei_2500()
 {
     // The table's own count: the grid's query may not have read the latest rows yet.
-    platform::Connection* c = ZQuery2->connection();
-    const int zeilen = c && c->isOpen() ? c->scalar(QStringLiteral("SELECT COUNT(*) FROM PL1")).toInt() : 0;
+    platform::Connection* c = PL1_Verbindung_falls_offen();
+    const int zeilen = c ? store::playlist::count(*c) : 0;
     const int farbe = zeilen > 2500 ? platform::clRed : platform::clBlue;
     platform::setFontColor(Lb_Record_zaehler, farbe);
     platform::setFontColor(Lb_Record_Text, farbe);

@@ -1,5 +1,6 @@
 // The main window: title clean-up over all playlist rows (numbering removal,
 // icon suffixes) and the main window's string helpers.
+#include "store/playlist_rows.h"
 #include "editor/Key2.h"
 #include "formats/titel.h"
 #include "widgets/colors.h"
@@ -55,27 +56,10 @@ int TFKey2::Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&))
 
     ZQuery2->disableControls();
     const auto anzeigen = qScopeGuard([this] { ZQuery2->enableControls(); });
-    platform::Connection* c = ZQuery2->connection();
     // The rows in the grid's order, read forward only; the titles that change are written
-    // after the read, in one transaction (what was written stays also when a row fails).
-    QVector<QPair<qint64, QString>> geaendert;
-    {
-        platform::Cursor zeilen(*c, QStringLiteral("SELECT PL1_Id, BTITEL FROM (\n%1\n)").arg(ZQuery2->sql()));
-        while (zeilen.next()) {
-            ++zaehler;
-            const QString alt = zeilen.text(1);
-            const QString titel = neu(alt);
-            if (titel != alt)
-                geaendert.append({zeilen.number(0), titel});
-            if (zaehler % 10 == 0)
-                Fortschritt_zeigen(zaehler);
-        }
-    }
-    platform::CommitWhatRan transaktion(*c);
-    for (const auto& [id, titel] : std::as_const(geaendert))
-        c->exec(QStringLiteral("UPDATE PL1 Set  BTITEL = :BTITEL Where PL1_Id = :PL1_Id"),
-                {{QStringLiteral("BTITEL"), titel}, {QStringLiteral("PL1_Id"), id}});
-    transaktion.commit();
+    // after the read, as one group (what was written stays also when a row fails).
+    zaehler = store::playlist::rewriteTitles(PL1_Verbindung(), ZQuery2->sql(), neu,
+                                             [this](int n, int) { Fortschritt_zeigen(n); });
     ZQuery2->last();
     return zaehler;
 }

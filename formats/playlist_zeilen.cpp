@@ -179,29 +179,6 @@ void RGT_Pfad_fuer_TSV_aufspalten(Funktions_Rueck_keyb& rueck, const QString& pf
     rueck.text(6) = ersteZeichen(p, 3);
 }
 
-namespace {
-QString Richtung(int richtung)
-{
-    return richtung == 1 ? QStringLiteral("ASC") : QStringLiteral("DESC");
-}
-} // namespace
-
-QStringList Ansicht_nach_Nummer(int richtung)
-{
-    return {QStringLiteral("SELECT * FROM PL1"), QStringLiteral("ORDER BY UPPER(BSORT) "), Richtung(richtung)};
-}
-
-QStringList Ansicht_nach_Titel(int richtung)
-{
-    return {QStringLiteral("SELECT * FROM PL1"), QStringLiteral("ORDER BY UPPER(BTITEL) "), Richtung(richtung)};
-}
-
-QStringList Ansicht_nach_RegBank(int richtung)
-{
-    return {QStringLiteral("SELECT * FROM PL1"), QStringLiteral("ORDER BY UPPER(BRegBk) "), Richtung(richtung),
-            QStringLiteral(" , UPPER(BTITEL)")};
-}
-
 QString String_5_Zeichen(const QString& zahl)
 {
     return (QStringLiteral("000000000") + zahl).right(5);

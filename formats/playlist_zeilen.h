@@ -65,12 +65,6 @@ inline QString Pfad_zusammenfassen(const Pfadteile& t)
     return Pfad_zusammenfassen(t.Laufw, t.Pfad, t.RegBk, t.FileName);
 }
 
-// The statements of the three views of the playlist table (lines of one statement);
-// direction 1 ascending, any other value descending.
-QStringList Ansicht_nach_Nummer(int richtung);
-QStringList Ansicht_nach_Titel(int richtung);
-QStringList Ansicht_nach_RegBank(int richtung);
-
 // A registration-file path split into a record: text 1 the path (trimmed, "\" as "/",
 // "I:" in front of a leading "/"), 2 its last four characters (the extension), 3 the file
 // name without them (the title), 4 the registration-bank folder with "/", 5 the folders

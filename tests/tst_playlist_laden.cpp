@@ -335,6 +335,39 @@ private slots:
         QCOMPARE(Programm::anzeige(), platform::clGreen);
     }
 
+    // A listed file that is gone when the reading starts: said once at the end with its name; the
+    // other files are read with their keys and without duplicates, and the run ends as usual.
+    void allPlaylistsWithOneUnreadable()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        const QString baum = p.program.path("Baum/");
+        p.schreiben(baum + "eins.tsv", tsv({"Zulu\tI:/P/Z.RGT\t0\tOFF", "Gleich\tI:/P/G.RGT\t0\tOFF"}));
+        const QString weg = p.schreiben(baum + "weg.tsv", tsv({"Weg\tI:/P/W.RGT\t0\tOFF"}));
+        p.schreiben(baum + "zwei.tsv", tsv({"Gleich\tI:/P/G.RGT\t0\tOFF", "alpha\tI:/P/A.RGT\t0\tOFF"}));
+        p.program.dialogs.answerFolder(baum);
+        FKey2->Bt_PlayList_alle_laden->click();
+        QCOMPARE(Key2::Dateiliste.size(), 3);
+        QVERIFY(QFile::remove(weg));
+
+        p.program.dialogs.answerYes();
+        FKey2->Bt_rgt_einladen->click();
+        QVERIFY(p.program.dialogs.errors().isEmpty());
+        QCOMPARE(p.program.dialogs.messages().size(), 2);
+        const QString meldung = p.program.dialogs.messages().last();
+        QVERIFY2(meldung.startsWith("Diese Playlisten konnten nicht eingelesen werden; alle anderen sind "
+                                    "eingelesen:\r\n\r\n"),
+                 qPrintable(meldung));
+        QVERIFY2(meldung.contains(QDir::toNativeSeparators(weg)), qPrintable(meldung));
+        QCOMPARE(p.anzahl(), 3);
+        QCOMPARE(Programm::raster(), (QStringList{"alpha", "Gleich", "Zulu"}));
+        for (const QStringList& z : p.pl1("XX3"))
+            QVERIFY(z.at(0).startsWith("XX3_PL1_"));
+        QVERIFY(!FKey2->Pn_rgt->isVisible());
+        QVERIFY(Key2::Dateiliste.isEmpty());
+        QCOMPARE(Key2::Playlist_Dateiname, QString("Meine_neue_Playlist.tsv"));
+    }
+
     void allPlaylistsDeclinedOrCancelled()
     {
         Programm p;

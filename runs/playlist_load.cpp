@@ -1,0 +1,64 @@
+#include "runs/playlist_load.h"
+
+#include "db/database.h"
+#include "db/errors.h"
+#include "formats/playlist_zeilen.h"
+#include "store/playlist_rows.h"
+
+namespace runs {
+
+namespace {
+
+// backslashes: the list's "\" read as "/" (the file names a folder search gave).
+PlaylistLoadResult laden(platform::Connection& c, const QStringList& files, int& sortCounter,
+                         const PlaylistLoadSteps& steps, bool backslashes)
+{
+    PlaylistLoadResult result;
+    platform::CommitWhatRan gruppe(c);
+    int n = 0;
+    for (const QString& datei : files) {
+        ++n;
+        if (steps.file)
+            steps.file(n, int(files.size()));
+        QString pfad = datei;
+        if (backslashes)
+            pfad.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        QStringList zeilen;
+        try {
+            zeilen = playlist::Playlistdatei_lesen(pfad);
+        } catch (const platform::Error& e) {
+            result.failed << datei;
+            result.errors << e.text();
+            continue;
+        }
+        const int gesamt = int(zeilen.size());
+        if (steps.progress)
+            steps.progress(0, gesamt);
+        const int vorher = sortCounter;
+        store::playlist::insertLines(c, zeilen, 1, sortCounter, steps.progress);
+        result.rows += sortCounter - vorher;
+        ++result.files;
+        if (steps.progress)
+            steps.progress(gesamt, gesamt);
+    }
+    if (result.files > 0 && steps.afterRows)
+        steps.afterRows();
+    gruppe.commit();
+    return result;
+}
+
+} // namespace
+
+PlaylistLoadResult loadPlaylists(platform::Connection& c, const QStringList& files, int& sortCounter,
+                                 const PlaylistLoadSteps& steps)
+{
+    return laden(c, files, sortCounter, steps, true);
+}
+
+PlaylistLoadResult loadPlaylist(platform::Connection& c, const QString& file, int& sortCounter,
+                                const PlaylistLoadSteps& steps)
+{
+    return laden(c, QStringList{file}, sortCounter, steps, false);
+}
+
+} // namespace runs

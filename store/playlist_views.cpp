@@ -1,0 +1,52 @@
+#include "store/playlist_views.h"
+
+#include "db/database.h"
+#include "store/columns.h"
+
+namespace store::playlist {
+
+namespace {
+QString Richtung(int richtung)
+{
+    return richtung == 1 ? QStringLiteral("ASC") : QStringLiteral("DESC");
+}
+} // namespace
+
+void showAllByTitle(platform::Dataset& view)
+{
+    view.setSql(QStringLiteral("SELECT * FROM PL1 ORDER BY UPPER(BTITEL)"));
+    view.setUpdateTable(Table, PL1_Id);
+}
+
+QStringList byNumber(int direction)
+{
+    return {QStringLiteral("SELECT * FROM PL1"), QStringLiteral("ORDER BY UPPER(BSORT) "), Richtung(direction)};
+}
+
+QStringList byTitle(int direction)
+{
+    return {QStringLiteral("SELECT * FROM PL1"), QStringLiteral("ORDER BY UPPER(BTITEL) "), Richtung(direction)};
+}
+
+QStringList byRegBank(int direction)
+{
+    return {QStringLiteral("SELECT * FROM PL1"), QStringLiteral("ORDER BY UPPER(BRegBk) "), Richtung(direction),
+            QStringLiteral(" , UPPER(BTITEL)")};
+}
+
+void orderByNumber(platform::Dataset& view, int direction)
+{
+    view.setSqlLines(byNumber(direction));
+}
+
+void orderByTitle(platform::Dataset& view, int direction)
+{
+    view.setSqlLines(byTitle(direction));
+}
+
+void orderByRegBank(platform::Dataset& view, int direction)
+{
+    view.setSqlLines(byRegBank(direction));
+}
+
+} // namespace store::playlist
