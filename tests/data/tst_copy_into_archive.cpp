@@ -4,6 +4,7 @@
 // path order) share their tags. The end state is worked out from a full read first.
 #include "db/database.h"
 #include "formats/playlist_zeilen.h"
+#include "store/playlist_views.h"
 #include "runs/copy_into_archive.h"
 #include "tests/data/support/merge_by_path.h"
 #include "tests/data/support/scratch_database.h"
@@ -126,7 +127,7 @@ void TstCopyIntoArchive::everyPlaylistRowIntoTheArchive()
 
     platform::Dataset ansicht(m_db);
     ansicht.setUpdateTable(QStringLiteral("PL1"), QStringLiteral("PL1_Id"));
-    ansicht.setSqlLines(playlist::Ansicht_nach_Titel(2));
+    store::playlist::orderByTitle(ansicht, 2);
     ansicht.open();
     QCOMPARE(ansicht.recordCount(), 2400);
     if (ansichtVeraltet)
@@ -179,7 +180,7 @@ void TstCopyIntoArchive::aFailingRowEndsTheCopyAndKeepsWhatCameBefore()
     }
     platform::Dataset ansicht(m_db);
     ansicht.setUpdateTable(QStringLiteral("PL1"), QStringLiteral("PL1_Id"));
-    ansicht.setSqlLines(playlist::Ansicht_nach_Titel(2));
+    store::playlist::orderByTitle(ansicht, 2);
     ansicht.open();
     platform::Dataset einfuegen(m_db);
 

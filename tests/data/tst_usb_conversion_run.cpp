@@ -4,6 +4,7 @@
 // backup rewritten for the stick.
 #include "db/database.h"
 #include "formats/playlist_zeilen.h"
+#include "store/playlist_views.h"
 #include "runs/usb_conversion.h"
 #include "tests/data/support/scratch_database.h"
 #include "tests/data/support/testdb.h"
@@ -88,7 +89,7 @@ void TstUsbConversionRun::rowsPointIntoMyKeybInViewOrder()
 
     platform::Dataset ansicht(m_db);
     ansicht.setUpdateTable(QStringLiteral("PL1"), QStringLiteral("PL1_Id"));
-    ansicht.setSqlLines(playlist::Ansicht_nach_Nummer(1));
+    store::playlist::orderByNumber(ansicht, 1);
     ansicht.open();
     const QString ziel = m_scratch->dir.filePath(QStringLiteral("Kadenzo_USB___x.tsv"));
     int zuletzt = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The end state of the merge of archive rows that share a path, worked out from a full read
 // of the rows, never by the routine under test.
+#include "formats/globl.h"
 #include "formats/globl_tags.h"
 #include "tests/data/support/testdb.h"
 
