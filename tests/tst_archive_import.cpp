@@ -1,7 +1,7 @@
-// The import of registration folders in the running program (the run itself and
-// the titles from file names: tests/data/tst_import_run.cpp): with and without subfolders, a repeated import, nothing to take, the
-// progress, a failing insert, and a large tree with names and folders that
-// cannot be listed.
+// The import of registration folders in the running program (the run itself and the
+// titles from file names are tested in tests/data/tst_import_run.cpp): with and without
+// subfolders, a repeated import, nothing to take, the progress, a failing insert, and
+// a large tree with names and folders that cannot be listed.
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
 #include "db/database.h"
