@@ -70,6 +70,9 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
     runs::ImportResult ergebnis;
     try {
         ergebnis = runs::importRegistrations(*ZConnection1, dateien, fortschritt, schluessel);
+        // The view of all rows by title after the duplicate removal, set before anything may read it.
+        if (ergebnis.complete())
+            DB_Alle_zeigen_Sort_Titel(1);
     } catch (...) {
         wieder_frei();
         throw;
@@ -85,9 +88,6 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
     }
     if (!ordner.isEmpty())
         platform::processMessages();
-
-    // The view of all rows by title after the duplicate removal.
-    DB_Alle_zeigen_Sort_Titel(1);
     einmal.finish();
     const int genommen = ergebnis.taken;
     const int neu = ergebnis.after - ergebnis.before;
