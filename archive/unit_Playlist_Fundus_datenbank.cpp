@@ -3,11 +3,11 @@
 // file, deleting rows, removing duplicate rows and the highest id.
 #include "archive/unit_Playlist_Fundus.h"
 
-#include "formats/globl_tags.h"
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
 #include "db/database.h"
-#include "files/filewriter.h"
+#include "store/columns.h"
+#include "store/fundus_upkeep.h"
 #include "widgets/desktop.h"
 #include "widgets/dialogs.h"
 #include "db/errors.h"
@@ -39,70 +39,6 @@ QString Zeitstempel()
 QString gezeigt(const QString& pfad)
 {
     return QDir::toNativeSeparators(pfad);
-}
-
-// Both tables must be there, each with the columns the program reads and writes: nothing here ever
-// creates one (the two late columns of PL_Tab are added by the first showing). Throws with the file
-// and what is missing.
-void Tabellen_pruefen(platform::Connection& verbindung)
-{
-    static const struct {
-        const char* tabelle;
-        QStringList spalten;
-    } noetig[] = {
-        {"PL_Tab", {"PLId", "ATitel", "APfad", "AReg", "AOpen", "AF1", "AF2", "AF3", "AF4", "AF5"}},
-        {"PL1",
-         {"PL1_Id", "BSORT", "BTITEL", "BLaufw", "BPFAD", "BRegBk", "BFileName", "BREG", "BOPEN", "XX1", "XX2", "XX3"}},
-    };
-    for (const auto& t : noetig) {
-        const QString tabelle = QLatin1String(t.tabelle);
-        const QStringList vorhanden = verbindung.columns(tabelle);
-        if (vorhanden.isEmpty())
-            throw platform::Error(QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\".")
-                                      .arg(gezeigt(verbindung.database()), tabelle));
-        for (const QString& spalte : t.spalten)
-            if (!vorhanden.contains(spalte, Qt::CaseInsensitive))
-                throw platform::Error(
-                    QStringLiteral("Der Tabelle \"%2\" in der Datenbank \"%1\" fehlt die Spalte \"%3\".")
-                        .arg(gezeigt(verbindung.database()), tabelle, spalte));
-    }
-}
-
-// Copies the archive file to the backup name; a failed copy throws and nothing that relies on it goes on.
-void Sichern_nach(platform::Connection& verbindung, const QString& ziel, const QString& folge)
-{
-    QString grund;
-    // A file that another program has put into WAL mode keeps its last changes in a file beside it
-    // until they are written back: the copy must hold them.
-    if (verbindung.isOpen() && verbindung.scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).toInt() != 0)
-        grund = QStringLiteral("Die letzten Änderungen ließen sich nicht in die Datei übernehmen, weil ein anderes "
-                               "Programm sie gerade liest.");
-    if (!grund.isEmpty() || !platform::copyFile(Datenbankdatei(), ziel, &grund))
-        throw platform::Error(QStringLiteral("Ihre Fundus-Datenbank \"PL_2.sqlite\" konnte NICHT gesichert werden!"
-                                             "\r\n\r\nDie Sicherungskopie\r\n%1\r\nließ sich nicht anlegen.\r\n\r\n%3"
-                                             "\r\n\r\n%2")
-                                  .arg(gezeigt(ziel), folge, grund));
-}
-
-// Opens the chosen file on a connection of its own to see that it is an archive database.
-// Returns the fault, or the empty text when the file can be loaded.
-QString Fundusdatei_Fehler(const QString& datei)
-{
-    try {
-        platform::Connection probe;
-        probe.setDatabase(datei);
-        probe.open();
-        Tabellen_pruefen(probe);
-        // A damaged file must not take the place of the loaded archive: once copied over it, it
-        // could be neither worked with nor opened at the next start.
-        const QString pruefung = probe.scalar(QStringLiteral("PRAGMA quick_check")).toString();
-        if (pruefung != QLatin1String("ok"))
-            throw platform::Error(QStringLiteral("Die Datei ist beschädigt: %1").arg(pruefung));
-        probe.close();
-    } catch (const platform::Error& e) {
-        return e.text();
-    }
-    return QString();
 }
 
 } // namespace
@@ -139,7 +75,7 @@ void TForm_Playlist_Fundus::Datenbank_oeffnen()
     ZConnection1->setDatabase(Datenbankdatei());
     platform::processMessages();
     ZConnection1->open();
-    Tabellen_pruefen(*ZConnection1);
+    store::fundus::requireTables(*ZConnection1);
 }
 
 void TForm_Playlist_Fundus::FormShow()
@@ -162,23 +98,12 @@ void TForm_Playlist_Fundus::FormShow()
                     QStringLiteral("Die Datei \"%1\" ist nicht vorhanden, und es gibt auch keine ältere Fundus-Datenbank "
                                    "\"%2\", aus der sie entstehen könnte.")
                         .arg(gezeigt(datei), gezeigt(alt)));
-            QString grund;
-            if (!platform::copyFile(alt, datei, &grund))
-                throw platform::Error(QStringLiteral("Die Datei \"%1\" konnte nicht nach \"%2\" kopiert werden.\r\n\r\n%3")
-                                          .arg(gezeigt(alt), gezeigt(datei), grund));
+            store::fundus::copyOlderArchive(alt, datei);
             upgrade_laeuft = true;
             Datenbank_oeffnen();
             Abfragen_oeffnen();
-            for (const char* paar : {"'_' , '|'", "'__' , '|'", "';;' , '|'", "',,' , '|'"})
-                ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  %1 ) ").arg(QLatin1String(paar)));
+            store::fundus::upgradeOlderTagLists(*ZConnection1);
             ZQuery1->refresh();
-            Zeilen_mit_Selektionseintrag();
-            const QString liste = DS_Group_von_Fundus_Liste_bilden_als_String();
-            ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF1 = AF1||'|' Where PLId in (") + liste + QLatin1Char(')'));
-            ZConnection1->exec(QStringLiteral("UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  ' ' , '' ) Where PLId in (") + liste
-                               + QLatin1Char(')'));
-            ZQuery1->refresh();
-            globl::AF1_Trennzeichen_bereinigen(*ZConnection1, ZQuery1);
             upgrade_laeuft = false;
             platform::ShowMessage(QStringLiteral("Ihre Fundus-Datenbank \"PL_1.sqlite\" ist upgedatet.\r\n\r\nSie wird "
                                                  "zukünftg unter dem Namen PL_2.sqlite angesprochen."));
@@ -188,28 +113,15 @@ void TForm_Playlist_Fundus::FormShow()
         // them: the playlist grid with the refresh of the keys, the archive grid with its standard
         // view at the end; the work query loads rows only when a walk gives it its own statement.
         Datenbank_oeffnen();
-        ZConnection1->exec(QStringLiteral("VACUUM"));
+        store::fundus::compact(*ZConnection1);
 
-        // Missing values.
-        ZConnection1->exec(QStringLiteral("Update PL_Tab set AF4 = :AF4 WHERE AF4 IsNULL"),
-                           {{QStringLiteral("AF4"), QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmm"))}});
-        for (const char* spalte : {"AF1", "AF2", "AF3"})
-            ZConnection1->exec(QStringLiteral("Update PL_Tab set %1 = '' WHERE %1 IsNULL").arg(QLatin1String(spalte)));
-
-        // The two late columns; an existing column makes the statement fail, which is fine.
-        for (const char* spalte : {"ATag", "ARes"}) {
-            try {
-                ZConnection1->exec(
-                    QStringLiteral("  ALTER TABLE PL_Tab ADD Column %1 VARCHAR ( 100 )  ").arg(QLatin1String(spalte)));
-            } catch (const platform::Error&) {
-            }
-        }
-        for (const char* spalte : {"ATag", "ARes"})
-            ZConnection1->exec(QStringLiteral("Update PL_Tab set %1 = '' WHERE %1 IsNULL").arg(QLatin1String(spalte)));
+        // Missing values and the two late columns.
+        store::fundus::fillMissingValues(*ZConnection1,
+                                         QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hhmm")));
+        store::fundus::addLateColumns(*ZConnection1);
 
         // The example archive brings a notice.
-        ZQuery1->setSql(QStringLiteral("SELECT * FROM PL_Tab WHERE ATitel like '%_Hinweis_%' "));
-        ZQuery1->open();
+        store::fundus::showExampleNoticeRows(*ZQuery1);
         if (ZQuery1->recordCount() > 0) {
             Pn__Hinweis_Fundus->move(304, 88);
             Pn__Hinweis_Fundus->show();
@@ -261,7 +173,8 @@ void TForm_Playlist_Fundus::FormShow()
 
 void TForm_Playlist_Fundus::Bt_Del_DS_ALLE1Click()
 {
-    Sichern_nach(*ZConnection1, Key2::Fundusordner + QStringLiteral("PL_2.sqlite_") + Zeitstempel(), QString());
+    store::fundus::backupArchive(*ZConnection1, Datenbankdatei(),
+                                 Key2::Fundusordner + QStringLiteral("PL_2.sqlite_") + Zeitstempel(), QString());
     platform::ShowMessage(QStringLiteral(
         "Ihre Fundus-Datenbank \"PL_2.sqlite\" ist mit einem Zeitstempel gesichert.\r\n\r\nDer Ordner zu dieser Datei "
         "wird nun geöffnet.\r\n\r\nDenken Sie daran, gelegentlich überflüssige Datensicherungen zu löschen."));
@@ -273,10 +186,11 @@ void TForm_Playlist_Fundus::Bt_Del_DS_ALLEClick()
     if (!platform::Sicherheitsabfrage(QStringLiteral(
             "Möchten Sie Ihre Fundusliste löschen und neu anlegen?\r\n\r\nEine Sicherungskopie wird angefertigt.")))
         return;
-    Sichern_nach(*ZConnection1, Key2::Fundusordner + QStringLiteral("PL_2.sqlite_") + Zeitstempel(),
-                 QStringLiteral("Ihre Fundusliste wurde nicht gelöscht."));
+    store::fundus::backupArchive(*ZConnection1, Datenbankdatei(),
+                                 Key2::Fundusordner + QStringLiteral("PL_2.sqlite_") + Zeitstempel(),
+                                 QStringLiteral("Ihre Fundusliste wurde nicht gelöscht."));
     platform::ShowMessage(QStringLiteral("Ihre Fundus-Datenbank \"PL_2.sqlite\" ist mit einem Zeitstempel gesichert."));
-    ZConnection1->exec(QStringLiteral("DELETE FROM PL_Tab"));
+    store::fundus::deleteAllRows(*ZConnection1);
     ZQuery1->refresh();
     Alle_Zeilen_zaehlen();
 }
@@ -292,24 +206,18 @@ void TForm_Playlist_Fundus::Bt_Alte_Fundus_Datei_AufrufenClick()
         platform::ShowMessage(QStringLiteral("Dateiwahl abgebrochen!"));
         return;
     }
-    const QString unbrauchbar = Fundusdatei_Fehler(gewaehlt);
+    const QString unbrauchbar = store::fundus::archiveFileFault(gewaehlt);
     if (!unbrauchbar.isEmpty())
         throw platform::Error(QStringLiteral("Die gewählte Datei\r\n%1\r\nist keine Fundus-Datenbank, die geladen werden "
                                              "kann:\r\n\r\n%2\r\n\r\nIhre bisherige Fundus-Datenbank bleibt geladen.")
                                   .arg(gezeigt(gewaehlt), unbrauchbar));
-    Sichern_nach(*ZConnection1, Key2::Fundusordner + QStringLiteral("PL_2.sqlite__") + Zeitstempel(),
-                 QStringLiteral("Ihre bisherige Fundus-Datenbank bleibt geladen."));
+    store::fundus::backupArchive(*ZConnection1, Datenbankdatei(),
+                                 Key2::Fundusordner + QStringLiteral("PL_2.sqlite__") + Zeitstempel(),
+                                 QStringLiteral("Ihre bisherige Fundus-Datenbank bleibt geladen."));
 
     platform::processMessages();
-    // The file is replaced only while no connection holds it, in one step: at every moment
-    // "PL_2.sqlite" is the old archive or the new one.
-    ZConnection1->close();
     QString grund;
-    const bool kopiert = platform::copyFile(gewaehlt, Datenbankdatei(), &grund);
-    ZConnection1->setDatabase(Datenbankdatei());
-    ZConnection1->open();
-    if (kopiert)
-        ZConnection1->exec(QStringLiteral("VACUUM"));
+    const bool kopiert = store::fundus::replaceArchiveFile(*ZConnection1, gewaehlt, Datenbankdatei(), &grund);
 
     DB_Alle_zeigen_Sort_Titel(1);
     Lb_Rec_alle->setText(QString::number(ZQuery1->recordCount()));
@@ -339,7 +247,7 @@ void TForm_Playlist_Fundus::Bt_Del_DS_selektiertClick()
     const QString liste = DS_Group_von_Fundus_Liste_bilden_als_String();
     if (Warnung_Meldung_Alles_selektiert() != 1)
         return;
-    ZConnection1->exec(QStringLiteral("DELETE FROM PL_Tab WHERE PLId  in ( ") + liste + QLatin1Char(')'));
+    store::fundus::deleteRows(*ZConnection1, liste);
     DB_Alle_zeigen_Sort_Titel(1);
 }
 
@@ -356,8 +264,7 @@ void TForm_Playlist_Fundus::Bt_Mein_FundusClick()
 
 void TForm_Playlist_Fundus::DB_Doppelte_vom_Fundus_entfernen()
 {
-    ZConnection1->exec(QStringLiteral(
-        "Delete from PL_Tab   Where PLId NOT IN ( Select Min(PLId) from PL_Tab   Group by AF5 )"));
+    store::fundus::removeDuplicateRows(*ZConnection1);
     DB_Alle_zeigen_Sort_Titel(1);
     // While the view waits to be read, the count above is the table's.
     if (!ZQuery1->updating())
@@ -366,7 +273,6 @@ void TForm_Playlist_Fundus::DB_Doppelte_vom_Fundus_entfernen()
 
 QString TForm_Playlist_Fundus::Maxid()
 {
-    ZQuery1->setSql(QStringLiteral("SELECT * FROM PL_Tab WHERE PLId >= (SELECT MAX(PLId) FROM PL_Tab)"));
-    ZQuery1->open();
-    return ZQuery1->field(QStringLiteral("PLId"));
+    store::fundus::showNewestRow(*ZQuery1);
+    return ZQuery1->field(store::fundus::PLId);
 }

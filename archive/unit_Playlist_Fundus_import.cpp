@@ -3,7 +3,7 @@
 // already in the archive are removed again afterwards, and a message counts them.
 #include "archive/unit_Playlist_Fundus.h"
 
-#include "runs/globl_import.h"
+#include "runs/import.h"
 #include "editor/Key2.h"
 #include "db/database.h"
 #include "widgets/desktop.h"
@@ -13,13 +13,7 @@
 #include "widgets/guard.h"
 #include "widgets/progress.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
-
-namespace {
-
-} // namespace
 
 void TForm_Playlist_Fundus::Import_Ereignisse_verbinden()
 {
@@ -31,13 +25,9 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
 {
     FKey2->Hauptfenster_nach_vorne();
 
-    // The grids are read once, when the rows are in and the duplicates gone; rows, keys and
-    // the duplicate removal are one transaction.
+    // The grids are read once, when the rows are in and the duplicates gone.
     platform::DatasetUpdate einmal{ZQuery1, FKey2->ZQuery2};
-    platform::CommitWhatRan transaktion_gesamt(*ZConnection1);
     DB_Alle_zeigen_Sort_Titel(1);
-    const int vorher = ZConnection1->scalar(QStringLiteral("SELECT COUNT(*) FROM PL_Tab")).toInt();
-    int genommen = 0;
     int uebergangen = 0;
 
     const bool unterordner = platform::Sicherheitsabfrage(
@@ -45,6 +35,7 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
     FKey2->rgt_Dateieinlesen_nur_in_rgt_Liste(9, 1);
 
     const QString ordner = platform::dialogs().chooseFolder(QString(), Key2::Playlist_Ordner);
+    QStringList dateien;
     if (!ordner.isEmpty()) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         FKey2->ProgressBar1->setMinimum(0);
@@ -54,71 +45,60 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
         const platform::FileSearchResult gefunden =
             platform::findFiles(ordner, {QStringLiteral("*.rgt"), QStringLiteral("*.RGT")}, unterordner);
         Key2::Dateiliste = gefunden.files;
+        dateien = gefunden.files;
         uebergangen = gefunden.skipped;
-
         ZQuery1->disableControls();
         setEnabled(false);
-        // Whatever happens in the loop: the window takes input again and the grid follows its query.
-        auto wieder_frei = [this] {
-            QGuiApplication::restoreOverrideCursor();
-            FKey2->ProgressBar1->setValue(0);
-            setEnabled(true);
-            ZQuery1->enableControls();
-        };
-        const int anzahl = Key2::Dateiliste.size();
-        platform::setProgressRange(FKey2->ProgressBar1, anzahl - 1);
-        try {
-            platform::CommitWhatRan transaktion(*ZConnection1);
-            for (int i = 0; i < anzahl; ++i) {
-                ++genommen;
-                QString pfad = Key2::Dateiliste.at(i);
-                pfad.replace(QLatin1Char('\\'), QLatin1Char('/'));
-                if (pfad.startsWith(QLatin1Char('/')))
-                    pfad.prepend(QStringLiteral("I:"));
-                try {
-                    globl::RGT_Datei_in_Fundus_eintragen(*ZQuery1, pfad);
-                } catch (const platform::Error& fehler) {
-                    throw platform::Error(
-                        QStringLiteral("Die Registration \"%1\" konnte nicht in den Fundus eingetragen werden.\r\n"
-                                       "Die %2 zuvor eingetragenen bleiben im Fundus; der Vorgang endet hier.\r\n\r\n%3")
-                            .arg(pfad)
-                            .arg(genommen - 1)
-                            .arg(fehler.text()));
-                }
-                if (i % 30 == 0)
-                    platform::showProgress(FKey2->ProgressBar1, i, FKey2->Lb_Record_zaehler);
-            }
-            transaktion.commit();
-        } catch (...) {
-            wieder_frei();
-            // The grid query ran the inserts; it shows the archive again before the error box.
-            try {
-                DB_Alle_zeigen_Sort_Titel(1);
-            } catch (const platform::Error&) {
-            }
-            throw;
-        }
-        wieder_frei();
-        platform::processMessages();
-    } else {
+        platform::setProgressRange(FKey2->ProgressBar1, dateien.size() - 1);
+    }
+    // Whatever happens in the run: the window takes input again and the grid follows its query.
+    auto wieder_frei = [this, &ordner] {
         FKey2->ProgressBar1->setValue(0);
         setEnabled(true);
+        if (ordner.isEmpty())
+            return;
+        QGuiApplication::restoreOverrideCursor();
+        ZQuery1->enableControls();
+    };
+    // The bar shows the first file and every 30th.
+    const auto fortschritt = [](int eingetragen, int) {
+        if ((eingetragen - 1) % 30 == 0)
+            platform::showProgress(FKey2->ProgressBar1, eingetragen - 1, FKey2->Lb_Record_zaehler);
+    };
+    // The keys of the new rows, before the duplicates go.
+    const auto schluessel = [] { FKey2->Sammelspalte_XX3_AF5_fuellen(2); };
+    runs::ImportResult ergebnis;
+    try {
+        ergebnis = runs::importRegistrations(*ZConnection1, dateien, fortschritt, schluessel);
+        // The view of all rows by title after the duplicate removal, set before anything may read it.
+        if (ergebnis.complete())
+            DB_Alle_zeigen_Sort_Titel(1);
+    } catch (...) {
+        wieder_frei();
+        throw;
     }
-
-    // The duplicate removal ends with the view of all rows by title, so that view is not loaded twice.
-    FKey2->Sammelspalte_XX3_AF5_fuellen(2);
-    DB_Doppelte_vom_Fundus_entfernen();
-    transaktion_gesamt.commit();
+    wieder_frei();
+    if (!ergebnis.complete()) {
+        // The archive again, before the error box.
+        try {
+            DB_Alle_zeigen_Sort_Titel(1);
+        } catch (const platform::Error&) {
+        }
+        throw platform::Error(ergebnis.error);
+    }
+    if (!ordner.isEmpty())
+        platform::processMessages();
     einmal.finish();
-    const int nachher = ZQuery1->recordCount();
+    const int genommen = ergebnis.taken;
+    const int neu = ergebnis.after - ergebnis.before;
 
     QString meldung = QStringLiteral(
                           "Die generierten PlayList-Zeilen aller gefundenen Registrationen wurden in den Fundus "
                           "eingetragen:\r\n\r\nfür den Fundus neu ausgewählt : ")
         + QString::number(genommen) + QStringLiteral("\r\n") + QStringLiteral("davon bereits im Fundus : ")
-        + QString::number(genommen - (nachher - vorher)) + QStringLiteral("\r\n") + QStringLiteral("neu eingetragen : ")
-        + QString::number(nachher - vorher) + QStringLiteral("\r\n") + QStringLiteral("Fundus-Einträge gesamt: ")
-        + QString::number(nachher) + QStringLiteral("\r\n");
+        + QString::number(ergebnis.alreadyThere()) + QStringLiteral("\r\n") + QStringLiteral("neu eingetragen : ")
+        + QString::number(neu) + QStringLiteral("\r\n") + QStringLiteral("Fundus-Einträge gesamt: ")
+        + QString::number(ergebnis.after) + QStringLiteral("\r\n");
     if (uebergangen > 0)
         meldung += QStringLiteral("\r\nNicht eingelesen (Name oder Ordner nicht lesbar) : ") + QString::number(uebergangen)
             + QStringLiteral("\r\n");

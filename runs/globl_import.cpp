@@ -3,6 +3,7 @@
 #include "formats/globl.h"
 #include "formats/titel.h"
 #include "db/database.h"
+#include "store/fundus_rows.h"
 
 #include <QDateTime>
 
@@ -12,17 +13,7 @@ void Fundus_Zeile_einfuegen(platform::Dataset& query, const QString& ATi, const 
                             const QString& AOp, const QString& AAF1, const QString& AAF2, const QString& AAF3,
                             const QString& AAF4)
 {
-    query.setSql(QStringLiteral("INSERT INTO PL_Tab ( \"ATitel\" , \"APfad\" , \"AReg\" , \"AOpen\" , \"AF1\" , \"AF2\" "
-                                ",\"AF3\" , \"AF4\") VALUES ( :ATi , :APf , :ARg , :AOp , :AAF1 , :AAF2 , :AAF3 , :AAF4) "));
-    query.setParam(QStringLiteral("ATi"), ATi);
-    query.setParam(QStringLiteral("APf"), APf);
-    query.setParam(QStringLiteral("ARg"), ARg);
-    query.setParam(QStringLiteral("AOp"), AOp);
-    query.setParam(QStringLiteral("AAF1"), AAF1);
-    query.setParam(QStringLiteral("AAF2"), AAF2);
-    query.setParam(QStringLiteral("AAF3"), AAF3);
-    query.setParam(QStringLiteral("AAF4"), AAF4);
-    query.execSql();
+    store::fundus::insertRow(query, {ATi, APf, ARg, AOp, AAF1, AAF2, AAF3, AAF4});
 }
 
 QString RGT_Titel_aus_Pfad(const QString& pfad)
@@ -48,10 +39,15 @@ QString Fundus_Zeitstempel()
     return stempel;
 }
 
+store::fundus::NewRow RGT_Fundus_Zeile(const QString& pfad)
+{
+    return {RGT_Titel_aus_Pfad(pfad), pfad, QStringLiteral("0"), QStringLiteral("OFF"), QStringLiteral("|OrigRGT|"),
+            QString(), QStringLiteral("k"), Fundus_Zeitstempel()};
+}
+
 void RGT_Datei_in_Fundus_eintragen(platform::Dataset& query, const QString& pfad)
 {
-    Fundus_Zeile_einfuegen(query, RGT_Titel_aus_Pfad(pfad), pfad, QStringLiteral("0"), QStringLiteral("OFF"),
-                           QStringLiteral("|OrigRGT|"), QString(), QStringLiteral("k"), Fundus_Zeitstempel());
+    store::fundus::insertRow(query, RGT_Fundus_Zeile(pfad));
 }
 
 } // namespace globl

@@ -2,6 +2,8 @@
 // One archive row made from a registration file, and the insert of one archive
 // row. No window is needed here: the insert runs through the query it is given
 // (the archive's grid query), whose statement it replaces.
+#include "store/fundus_rows.h"
+
 #include <QString>
 
 namespace platform {
@@ -22,6 +24,10 @@ QString RGT_Titel_aus_Pfad(const QString& pfad);
 
 // The current local time as "yymmdd_hhmm".
 QString Fundus_Zeitstempel();
+
+// The archive row of one registration file (path with forward slashes):
+// its title, the path unchanged, "0", "OFF", the tags "|OrigRGT|", marker "k", the time.
+store::fundus::NewRow RGT_Fundus_Zeile(const QString& pfad);
 
 // Inserts the archive row of one registration file (path with forward slashes):
 // its title, the path unchanged, "0", "OFF", the tags "|OrigRGT|", marker "k", the time.

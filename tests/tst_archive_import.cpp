@@ -1,8 +1,7 @@
-// The import of registration folders in the running program: titles from file
-// names, with and without subfolders, a repeated import, nothing to take, the
-// progress, a failing insert, and a large tree with names and folders that
-// cannot be listed.
-#include "runs/globl_import.h"
+// The import of registration folders in the running program (the run itself and the
+// titles from file names are tested in tests/data/tst_import_run.cpp): with and without
+// subfolders, a repeated import, nothing to take, the progress, a failing insert, and
+// a large tree with names and folders that cannot be listed.
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
 #include "db/database.h"
@@ -82,27 +81,6 @@ void fensterWiederFrei()
 class TstArchiveImport : public QObject {
     Q_OBJECT
 private slots:
-    void titlesFromFileNames_data()
-    {
-        QTest::addColumn<QString>("pfad");
-        QTest::addColumn<QString>("titel");
-        QTest::newRow("numbering cut") << "I:/Regs/Pop/07 Song Title.RGT" << "Song Title";
-        QTest::newRow(".rgt removed anywhere") << "I:/x/my.rgt.songtext.RGT" << "my.songtext";
-        QTest::newRow("mixed-case extension stays") << "I:/x/Song.Rgt" << "Song.Rgt";
-        QTest::newRow("icon suffix cut") << "I:/x/Song.S910.RGT" << "Song";
-        QTest::newRow("characters outside the title set dropped") << "I:/x/Café, Olé!.RGT" << "Caf Ol";
-        QTest::newRow("numbering with dot and parentheses") << "I:/x/12. Ave Maria (live).rgt" << "Ave Maria (live)";
-        QTest::newRow("nine digits keep three") << "I:/x/123456789.RGT" << "789";
-        QTest::newRow("only the file name counts") << "I:/A.rgt/07 B.RGT" << "07 B";
-        QTest::newRow("name is only the extension") << "I:/x/.RGT" << "";
-    }
-    void titlesFromFileNames()
-    {
-        QFETCH(QString, pfad);
-        QFETCH(QString, titel);
-        QCOMPARE(globl::RGT_Titel_aus_Pfad(pfad), titel);
-    }
-
     // One folder or the whole tree: the rows, their values, the counts, and what the import leaves behind.
     void importFolder_data()
     {

@@ -1,5 +1,5 @@
 // Empty folder trees for sorting registrations on the stick or anywhere the user chooses.
-#include "archive/unit_Playlist_Fundus_ordnerbaum.h"
+#include "files/folder_trees.h"
 
 #include "formats/globl.h"
 
