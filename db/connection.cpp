@@ -80,6 +80,7 @@ void Connection::open()
                         .arg(shownPath(m_file)));
     }
     sqlite3_busy_timeout(m_handle, BusyTimeoutMs);
+    m_undoneWrites = 0;
 }
 
 void Connection::close()
@@ -90,8 +91,18 @@ void Connection::close()
         return;
     }
     emit aboutToClose();
-    if (m_inTransaction)
-        finishTransaction(false);
+    if (m_inTransaction) {
+        // A Transaction's work is not committed by a close: all of it goes when the
+        // outermost scope is one, else the work of the nested ones that still live.
+        if (m_allOrNothing)
+            rollBack({}, changes(), m_stamp);
+        else if (!m_savepoints.empty())
+            rollBack(m_savepoints.front(), changes(), m_stamp);
+        if (m_inTransaction)
+            finishTransaction(false);
+    }
+    m_allOrNothing = false;
+    m_savepoints.clear();
     finalizeAll();
     QSqlDatabase d = db();
     d.close();
@@ -117,6 +128,11 @@ QSqlDatabase Connection::db() const
 }
 
 qint64 Connection::writeCount() const
+{
+    return m_handle ? changes() + m_undoneWrites : 0;
+}
+
+qint64 Connection::changes() const
 {
     return m_handle ? qint64(sqlite3_total_changes64(m_handle)) : 0;
 }
@@ -191,6 +207,47 @@ void Connection::execPlain(const char* sql)
     ensureOpen();
     if (sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw Error(errorText(QString::fromLatin1(sql)));
+}
+
+bool Connection::beginScope()
+{
+    const bool outermost = m_transactionDepth == 0 && !m_inTransaction;
+    if (outermost) {
+        execPlain("BEGIN");
+        m_inTransaction = true;
+    }
+    ++m_transactionDepth;
+    return outermost;
+}
+
+bool Connection::endScope()
+{
+    return --m_transactionDepth == 0;
+}
+
+void Connection::rollBack(const QByteArray& savepoint, qint64 changesAtBegin, quint64 stamp)
+{
+    if (m_handle) {
+        const QByteArray sql = savepoint.isEmpty() ? QByteArray("ROLLBACK")
+                                                   : "ROLLBACK TO " + savepoint + ";RELEASE " + savepoint;
+        // A transaction SQLite ended itself after a fault has nothing left to roll back.
+        if (!sqlite3_get_autocommit(m_handle) && sqlite3_exec(m_handle, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            qWarning().noquote() << errorText(QString::fromLatin1(sql));
+    }
+    if (savepoint.isEmpty()) {
+        m_inTransaction = false;
+        m_changePending = false; // the database holds what it held before BEGIN
+    }
+    rowsUndone(changesAtBegin, stamp);
+}
+
+void Connection::rowsUndone(qint64 changesAtBegin, quint64 stamp)
+{
+    const qint64 undone = changes() - changesAtBegin;
+    if (undone <= 0)
+        return;
+    m_undoneWrites += undone;
+    emit rolledBack(stamp);
 }
 
 void Connection::finishTransaction(bool mayThrow)

@@ -2,6 +2,7 @@
 // The connection over one SQLite file and the runner of its statements: every value
 // enters a statement as a bound named parameter; statements run many times are kept
 // prepared by their text.
+#include <QByteArray>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -43,8 +44,9 @@ public:
     // Qt's view of the same connection (same file handle, same transaction).
     QSqlDatabase db() const;
 
-    // Rows this connection has inserted, changed or deleted since it was opened
-    // (0 while closed): a dataset notes it when it reads its keys.
+    // Rows this connection has inserted, changed or deleted since it was opened, the rows
+    // a Transaction's rollback gave back their former values counted too (0 while closed):
+    // a dataset notes it when it reads its keys.
     qint64 writeCount() const;
 
 signals:
@@ -53,9 +55,13 @@ signals:
     void changed();
     // The connection is about to close; the datasets on it close themselves.
     void aboutToClose();
+    // A Transaction that began at stamp undid rows it had changed; the datasets on the
+    // connection drop what they read since (see Dataset).
+    void rolledBack(quint64 stamp);
 
 private:
     friend class CommitWhatRan;
+    friend class Transaction;
     friend class Dataset;
     friend class Statement;
     friend class Cursor;
@@ -66,17 +72,32 @@ private:
     int run(const QString& sql, const QVariantMap& params, bool strictParams);
     void ensureOpen() const;
     void noteChange();
-    void finishTransaction(bool mayThrow); // COMMIT of the outermost CommitWhatRan
-    void execPlain(const char* sql);      // BEGIN, COMMIT, ROLLBACK; throws
+    // The scopes of CommitWhatRan and Transaction objects, counted alike: the outermost
+    // one runs BEGIN (and returns true); the scope that ends the count returns true.
+    bool beginScope();
+    bool endScope();
+    void finishTransaction(bool mayThrow); // COMMIT of the outermost scope
+    // ROLLBACK of the whole transaction, or ROLLBACK TO the savepoint given, then
+    // rowsUndone(); warns on a failure.
+    void rollBack(const QByteArray& savepoint, qint64 changesAtBegin, quint64 stamp);
+    // Counts the rows changed since changesAtBegin as written again and tells the datasets.
+    void rowsUndone(qint64 changesAtBegin, quint64 stamp);
+    qint64 changes() const; // the handle's own count of rows changed
+    quint64 nextStamp() { return ++m_stamp; }
+    void execPlain(const char* sql);      // BEGIN, COMMIT, ROLLBACK, SAVEPOINT, RELEASE; throws
     QString errorText(const QString& sql) const;
     void finalizeAll();
 
     QString m_connectionName;
     QString m_file;
     sqlite3* m_handle = nullptr;  // the open file, shared with db()
-    int m_transactionDepth = 0;   // living CommitWhatRan objects
+    int m_transactionDepth = 0;   // living CommitWhatRan and Transaction objects
     bool m_inTransaction = false; // a BEGIN ran and awaits its COMMIT
+    bool m_allOrNothing = false;  // the outermost scope is a Transaction: a close rolls back
+    std::vector<QByteArray> m_savepoints; // of the living nested Transactions, outermost first
     bool m_changePending = false; // changed() waits for the commit
+    qint64 m_undoneWrites = 0;    // rows a rollback gave back their values, since the file was opened
+    quint64 m_stamp = 0;          // orders the begin of a Transaction and the reads of the datasets
     // Statements kept prepared by their text: a loop that runs one statement many
     // times (an import, a playlist load, the rows of a grid) prepares it once.
     struct Kept {

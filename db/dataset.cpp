@@ -35,6 +35,7 @@ void Dataset::setConnection(Connection* connection)
     m_connection = connection;
     if (m_connection) {
         connect(m_connection, &Connection::aboutToClose, this, &Dataset::close);
+        connect(m_connection, &Connection::rolledBack, this, &Dataset::afterRollback);
         connect(m_connection, &QObject::destroyed, this, [this] { m_connection = nullptr; });
     }
 }
@@ -225,6 +226,32 @@ void Dataset::performPending()
         if (newStatement)
             close();
         throw;
+    }
+}
+
+// A Transaction that began at stamp undid rows. Rows read or written since are read
+// again; rows read before hold what the table holds again, but the row cache may hold
+// rows read inside the transaction: it starts over. A read pending from an operation
+// reads the rows as they now stand anyway. A failing read closes the dataset rather
+// than leave it showing rows that are gone (the rollback runs in a destructor: no throw).
+void Dataset::afterRollback(quint64 stamp)
+{
+    if (!m_active || m_pending != Pending::None)
+        return;
+    if (m_readStamp > stamp) {
+        try {
+            refresh();
+        } catch (const Error& e) {
+            qWarning().noquote() << e.text();
+            close();
+        }
+        return;
+    }
+    if (m_keyed && !m_cache.empty()) {
+        emit aboutToReset();
+        m_cache.clear();
+        m_lastFetched = -1;
+        resetDone();
     }
 }
 

@@ -36,6 +36,15 @@
 
 namespace platform {
 
+// Getters that run statements: a getter marked "Runs:" below may run a statement and so
+// fail (and throw platform::Error) like open(). "Runs: the pending read" is the read an
+// operation put off (see beginUpdate()); "Runs: a row read" is the row cache reading the
+// row by its key when it does not hold it (a dataset that holds keys only). The getters
+// not marked run nothing: connection(), sql(), param(), paramNames(), controlsDisabled(),
+// updating(), keysOnly().
+// After a Transaction on the connection rolled back rows, a dataset that read its rows or
+// wrote a row since the Transaction began reads its rows again (refresh); any other drops
+// its row cache, so that no row shows values that are no longer in the table.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +69,7 @@ public:
 
     void open();          // runs the statement and holds its rows; current row is the first
     void close();
+    // Runs: the pending read.
     bool isActive() const
     {
         settle();
@@ -69,24 +79,28 @@ public:
     void refresh();       // runs the statement again, keeping the current row where its key still exists
 
     // Navigation over the held rows. first() begins a walk (see the head of this file).
+    // Each move runs the pending read first.
     void first();
     void prior();
     void next();
     void last();
-    bool eof() const;     // after next() past the last row, or no rows
-    bool bof() const;
-    int recordCount() const;
-    int recNo() const; // index of the current row, -1 when there is none
+    bool eof() const;     // after next() past the last row, or no rows. Runs: the pending read.
+    bool bof() const;     // Runs: the pending read.
+    int recordCount() const; // Runs: the pending read.
+    int recNo() const; // index of the current row, -1 when there is none. Runs: the pending read.
     void setRecNo(int index);
 
-    QStringList fieldNames() const;
-    int fieldIndex(const QString& name) const; // case-insensitive, -1 when absent
+    QStringList fieldNames() const; // Runs: the pending read.
+    int fieldIndex(const QString& name) const; // case-insensitive, -1 when absent. Runs: the pending read.
     // The current row's field as text; NULL reads as the empty text. Throws for an unknown field.
+    // field(), value() and valueAt() run: the pending read, and a row read.
     QString field(const QString& name) const;
     QVariant value(const QString& name) const;
     QVariant valueAt(int row, int column) const;
 
     // Makes the first row whose field equals the value (as text, exactly) the current row.
+    // Runs: the pending read, a statement that finds the rows holding the value (keys
+    // only), and row reads.
     bool locate(const QString& fieldName, const QString& value);
 
     // Writes values into the current row of the update table (by its key) and into the held row.
@@ -130,6 +144,7 @@ private:
     friend class DatasetModel;
     enum class Pending { None, Close, Open, Refresh };
     void load(bool keepKey, const QString& sql, const QVariantMap& params);
+    void afterRollback(quint64 stamp); // see the head of the class
     void performPending();
     void settle() const { if (m_pending != Pending::None) const_cast<Dataset*>(this)->performPending(); }
     void clearHeld();
@@ -183,6 +198,7 @@ private:
     qint64 m_walkWriteCount = 0; // writesSeen() when the walk began
     qint64 m_ownWrites = 0;      // rows written by updateCurrent() and deleteCurrent() since the keys were read
     int m_gridModels = 0;        // grid models bound to the dataset
+    quint64 m_readStamp = 0;     // the connection's stamp when the rows were read or a row written
     mutable int m_lastFetched = -1; // the last row read through the cache: reading on from it reads ahead
 
     int m_updateDepth = 0;

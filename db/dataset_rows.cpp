@@ -126,6 +126,7 @@ void Dataset::load(bool keepKey, const QString& sql, const QVariantMap& params)
 
     emit aboutToReset();
     clearHeld();
+    m_readStamp = m_connection->nextStamp();
     m_fields = fields;
     m_active = true;
     m_keyed = keyed;
@@ -279,6 +280,7 @@ void Dataset::updateCurrent(const QVariantMap& values)
     const qint64 before = m_connection->writeCount();
     const int changed = m_connection->run(sql, params, true);
     m_ownWrites += m_connection->writeCount() - before;
+    m_readStamp = m_connection->nextStamp();
     if (changed == 0)
         throw Error(QStringLiteral("The row %1 = %2 is no longer in %3; nothing was changed.")
                         .arg(m_keyField, cellText(key), m_updateTable));
@@ -327,6 +329,7 @@ void Dataset::deleteCurrent()
     m_connection->run(QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(m_updateTable, m_keyField),
                       {{QStringLiteral("key"), heldValue(m_current, k)}}, true);
     m_ownWrites += m_connection->writeCount() - before;
+    m_readStamp = m_connection->nextStamp();
 
     emit aboutToReset();
     if (m_keyed) {

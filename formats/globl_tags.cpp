@@ -234,8 +234,8 @@ void AF1_gleicher_Pfad_zusammenfuehren(platform::Connection& verbindung, platfor
         gruppe_abschliessen();
     }
     if (!neu.empty()) {
-        // One transaction for the writes; those that ran before a failing one stay.
-        platform::CommitWhatRan transaktion(verbindung);
+        // All or nothing: a write that fails undoes those before it, no path is left half merged.
+        platform::Transaction transaktion(verbindung);
         for (const auto& [id, af1] : neu)
             verbindung.exec(QStringLiteral("UPDATE PL_Tab  SET AF1 = :af1 where PLId = :id"),
                             {{QStringLiteral("af1"), af1}, {QStringLiteral("id"), id}});
