@@ -23,6 +23,7 @@ using platform::DatasetModel;
 using platform::DatasetUpdate;
 using platform::Error;
 using platform::GridColumn;
+using testsupport::column;
 
 namespace {
 const QString AllByTitle = QStringLiteral("SELECT * FROM PL_Tab ORDER BY UPPER(ATitel)");
@@ -128,6 +129,30 @@ private slots:
         QCOMPARE(model.index(last, 0).data().toString(), whole.valueAt(last, whole.fieldIndex("PLId")).toString());
         keyed.setRecNo(last);
         QCOMPARE(view.currentIndex().row(), last);
+    }
+
+    // A grid's dataset (not walked) shows rows from its row cache; after a Transaction rolled
+    // back, the rows the grid read inside it show what the table holds again.
+    void gridShowsNoRowOfARollback()
+    {
+        fill();
+        Dataset keyed(m_db), whole(m_db);
+        openBoth(keyed, whole, "SELECT * FROM PL_Tab ORDER BY UPPER(ATitel)");
+        DatasetModel model(&keyed, {{"PLId", "Id"}, {"ATitel", "Titel", 200}, {"AF2", "AF2"}});
+        const int af2 = whole.fieldIndex("AF2");
+        const QList<int> rows{0, 63, 64, 575, 576, Rows - 1};
+        try {
+            platform::Transaction t(*m_db);
+            m_db->exec("UPDATE PL_Tab SET AF2 = 'neu'");
+            for (int r : rows)
+                QCOMPARE(model.index(r, 2).data().toString(), QString("neu"));
+            m_db->exec("INSERT INTO Fehlt (x) VALUES (1)");
+            t.commit();
+        } catch (const Error&) {
+        }
+        for (int r : rows)
+            QCOMPARE(model.index(r, 2).data().toString(), whole.valueAt(r, af2).toString());
+        QCOMPARE(column(m_file, "SELECT count(*) FROM PL_Tab WHERE AF2 = 'neu'"), QStringList{"0"});
     }
 
     // Inside one operation the grid hears of the rows once, at the end, however often
