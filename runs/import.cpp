@@ -5,6 +5,7 @@
 #include "runs/globl_import.h"
 #include "store/fundus_rows.h"
 #include "store/fundus_upkeep.h"
+#include "store/fundus_views.h"
 
 namespace runs {
 

@@ -220,8 +220,8 @@ void Zusammengefuehrte_Listen_schreiben(platform::Connection& verbindung,
                                         const std::vector<std::pair<qint64, QString>>& neu)
 {
     if (!neu.empty()) {
-        // One transaction for the writes; those that ran before a failing one stay.
-        platform::CommitWhatRan transaktion(verbindung);
+        // All or nothing: a write that fails undoes those before it, no path is left half merged.
+        platform::Transaction transaktion(verbindung);
         for (const auto& [id, af1] : neu)
             verbindung.exec(kZusammengefuehrt_setzen, {{QStringLiteral("af1"), af1}, {QStringLiteral("id"), id}});
         transaktion.commit();

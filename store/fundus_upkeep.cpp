@@ -178,9 +178,4 @@ void showNewestRow(platform::Dataset& view)
     view.open();
 }
 
-int countRows(platform::Connection& connection)
-{
-    return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM PL_Tab")).toInt();
-}
-
 } // namespace store::fundus

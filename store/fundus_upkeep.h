@@ -65,7 +65,5 @@ void removeDuplicateRows(platform::Connection& connection);
 // Sets the view to the row with the highest PLId and opens it.
 void showNewestRow(platform::Dataset& view);
 
-// The number of archive rows.
-int countRows(platform::Connection& connection);
 
 } // namespace store::fundus

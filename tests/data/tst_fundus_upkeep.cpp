@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "db/errors.h"
 #include "store/fundus_upkeep.h"
+#include "store/fundus_views.h"
 #include "tests/data/support/scratch_database.h"
 #include "tests/data/support/testdb.h"
 
@@ -228,9 +229,9 @@ private slots:
         } catch (const platform::Error& e) {
             QVERIFY2(e.text().contains("2) OR (1=1"), qPrintable(e.text()));
         }
-        QCOMPARE(store::fundus::countRows(*m_db), 5);
+        QCOMPARE(store::fundus::countRows(*m_db), qint64(5));
         store::fundus::deleteAllRows(*m_db);
-        QCOMPARE(store::fundus::countRows(*m_db), 0);
+        QCOMPARE(store::fundus::countRows(*m_db), qint64(0));
     }
 
     // Of every group of equal keys the row with the lowest id stays; groups spread over the table.
@@ -277,7 +278,7 @@ private slots:
                          && e.text().endsWith("Ihre Fundusliste wurde nicht gelöscht."),
                      qPrintable(e.text()));
         }
-        QCOMPARE(store::fundus::countRows(*m_db), 701);
+        QCOMPARE(store::fundus::countRows(*m_db), qint64(701));
     }
 
     // The archive file replaced by a saved one: the connection is open on the new content; a copy
@@ -292,14 +293,14 @@ private slots:
         QString grund;
         QVERIFY(store::fundus::replaceArchiveFile(*m_db, gesichert, m_file, &grund));
         QVERIFY(m_db->isOpen());
-        QCOMPARE(store::fundus::countRows(*m_db), 5);
+        QCOMPARE(store::fundus::countRows(*m_db), qint64(5));
         QCOMPARE(column(gesichert, "SELECT count(*) FROM PL_Tab"), QStringList{"5"});
 
         const QByteArray vorher = lesen(m_file);
         QVERIFY(!store::fundus::replaceArchiveFile(*m_db, m_scratch->dir.filePath("fehlt.sqlite"), m_file, &grund));
         QVERIFY(!grund.isEmpty());
         QVERIFY(m_db->isOpen());
-        QCOMPARE(store::fundus::countRows(*m_db), 5);
+        QCOMPARE(store::fundus::countRows(*m_db), qint64(5));
         m_db->close();
         QCOMPARE(lesen(m_file), vorher);
     }

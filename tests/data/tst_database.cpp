@@ -1,7 +1,6 @@
 // The dataset layer on its own: connection, statements with bound values,
-// datasets with their current row, transactions, and the grid model.
+// datasets with their current row, transactions (the grid model: tests/tst_datasetmodel.cpp).
 #include "db/database.h"
-#include "widgets/datasetmodel.h"
 #include "db/errors.h"
 #include "tests/data/support/scratch_database.h"
 #include "tests/data/support/testdb.h"
@@ -9,20 +8,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTableView>
 #include <QTest>
 
 #include <memory>
 
 using platform::Connection;
 using platform::Dataset;
-using platform::DatasetModel;
 using platform::Error;
-using platform::GridColumn;
 using platform::CommitWhatRan;
 using testsupport::column;
 
@@ -457,72 +452,7 @@ private slots:
         QCOMPARE(column(m_file, "SELECT ATitel || IFNULL(AF1, '-') FROM PL_Tab ORDER BY PLId"),
                  (QStringList{"Aa", "Bx", "C-", "D-", "Ey", "F-", "F-", "Gz"}));
     }
-
-    // ------------------------------------------------------------ grid model
-
-    void modelShowsColumnsAndFollowsBothWays()
-    {
-        for (const QString t : {"A", "B", "C"})
-            addRow(t);
-        testsupport::exec(m_file, "UPDATE PL_Tab SET AReg = '5'");
-        Dataset ds(m_db);
-        ds.setSql(AllByTitle);
-        ds.setUpdateTable("PL_Tab", "PLId");
-        ds.open();
-        GridColumn id{"PLId", "PLId"};
-        id.visible = false;
-        GridColumn reg{"AReg", "Reg", 25};
-        reg.alignment = Qt::AlignCenter;
-        DatasetModel model(&ds, {id, {"ATitel", "Titel", 200}, reg});
-        QTableView view;
-        view.resize(400, 300);
-        model.bindTo(&view);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-
-        QCOMPARE(model.rowCount(), 3);
-        QCOMPARE(model.columnCount(), 3);
-        QVERIFY(view.isColumnHidden(0));
-        QCOMPARE(view.columnWidth(1), 200);
-        QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Titel"));
-        QCOMPARE(model.index(1, 1).data().toString(), QString("B"));
-        QCOMPARE(model.index(1, 2).data().toString(), QString("5"));
-        QCOMPARE(model.index(1, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
-        QCOMPARE(view.editTriggers(), QAbstractItemView::NoEditTriggers);
-        QCOMPARE(view.currentIndex().row(), 0);
-
-        ds.setRecNo(2); // the view follows the dataset
-        QCOMPARE(view.currentIndex().row(), 2);
-        QVERIFY(view.selectionModel()->isRowSelected(2));
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model.index(1, 1)).center());
-        QCOMPARE(ds.recNo(), 1); // the dataset follows the view
-        QTest::keyClick(&view, Qt::Key_Down);
-        QCOMPARE(ds.field("ATitel"), QString("C"));
-
-        // While a loop has the controls disabled the view stays and no change is told.
-        QSignalSpy currentSpy(&ds, &Dataset::currentChanged);
-        ds.disableControls();
-        for (ds.first(); !ds.eof(); ds.next()) {
-        }
-        ds.first();
-        QCOMPARE(view.currentIndex().row(), 2);
-        QCOMPARE(currentSpy.count(), 0);
-        ds.enableControls();
-        QCOMPARE(currentSpy.count(), 1);
-        QCOMPARE(view.currentIndex().row(), 0);
-
-        addRow("0 vorne");
-        ds.refresh(); // new row before the current one: the view moves with it
-        QCOMPARE(model.rowCount(), 4);
-        QCOMPARE(view.currentIndex().row(), 1);
-        ds.updateCurrent({{"ATitel", "A neu"}});
-        QCOMPARE(model.index(1, 1).data().toString(), QString("A neu"));
-        ds.deleteCurrent();
-        QCOMPARE(model.rowCount(), 3);
-        QCOMPARE(model.index(1, 1).data().toString(), QString("B"));
-        QCOMPARE(view.currentIndex().row(), 1);
-    }
 };
 
-QTEST_MAIN(TestDatabase)
+QTEST_GUILESS_MAIN(TestDatabase)
 #include "tst_database.moc"

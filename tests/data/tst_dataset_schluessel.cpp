@@ -1,22 +1,19 @@
 // Datasets that hold only the ordered keys of a table larger than their row
-// cache, compared with the same statement read whole; one read per operation;
-// texts that begin with a byte-order mark.
+// cache, compared with the same statement read whole; loops that write while they
+// walk; texts that begin with a byte-order mark (the grid's cases: tests/tst_datasetmodel.cpp).
 #include "db/database.h"
-#include "widgets/datasetmodel.h"
 #include "db/errors.h"
+#include "tests/data/support/keyed_rows.h"
 #include "tests/data/support/scratch_database.h"
 #include "tests/data/support/testdb.h"
 
-#include <QScrollBar>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTest>
 
 #include <memory>
 
 using platform::Connection;
 using platform::Dataset;
-using platform::DatasetModel;
 using platform::DatasetUpdate;
 using platform::Error;
 using platform::CommitWhatRan;
@@ -24,7 +21,7 @@ using testsupport::column;
 
 namespace {
 
-constexpr int Rows = 6000; // more than the row cache holds
+constexpr int Rows = testsupport::KeyedRows; // more than the row cache holds
 
 // Every value of every row, walked with first/next.
 QList<QStringList> walk(Dataset& ds)
@@ -53,33 +50,12 @@ class TestDatasetKeys : public testsupport::ScratchDatabaseTest {
     Q_OBJECT
 
 private:
-    // Titles repeat (rows that sort alike), some tag fields are NULL.
-    void fill()
-    {
-        CommitWhatRan t(*m_db);
-        for (int i = 0; i < Rows; ++i) {
-            m_db->exec("INSERT INTO PL_Tab (ATitel, APfad, AReg, AF1, AF4) VALUES (:t, :p, :r, :f, :z)",
-                       {{"t", QStringLiteral("Titel %1").arg((i * 7919) % (Rows / 3))},
-                        {"p", QStringLiteral("I:/Regs/%1/%2.RGT").arg(i % 37).arg(i)},
-                        {"r", QString::number(i % 10)},
-                        {"f", i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("|pop%1|").arg(i % 4))},
-                        {"z", QStringLiteral("2401%1").arg(i % 28, 2, 10, QLatin1Char('0'))}});
-        }
-        t.commit();
-    }
-
-    // The same statement twice: held as keys (with its update table) and read whole (without).
+    void fill() { testsupport::fillKeyedRows(*m_db); }
     void openBoth(Dataset& keyed, Dataset& whole, const QString& sql, const QVariantMap& params = {})
     {
-        for (Dataset* ds : {&keyed, &whole}) {
-            ds->setSql(sql);
-            for (auto it = params.cbegin(); it != params.cend(); ++it)
-                ds->setParam(it.key(), it.value());
-        }
-        keyed.setUpdateTable("PL_Tab", "PLId");
-        keyed.open();
-        whole.open();
+        testsupport::openBoth(keyed, whole, sql, params);
     }
+
 
 private slots:
     void keysGiveTheRowsOfTheWholeRead_data()
@@ -190,84 +166,6 @@ private slots:
         QCOMPARE(column(m_file, "SELECT count(*) FROM PL_Tab"), QStringList{QString::number(Rows - 1)});
     }
 
-    // The grid asks only for what it shows; scrolled to the end it shows the last rows.
-    void gridShowsTheRowsScrolledTo()
-    {
-        fill();
-        Dataset keyed(m_db), whole(m_db);
-        openBoth(keyed, whole, "SELECT * FROM PL_Tab ORDER BY UPPER(ATitel)");
-        DatasetModel model(&keyed, {{"PLId", "Id"}, {"ATitel", "Titel", 200}, {"APfad", "Pfad", 200}});
-        QTableView view;
-        view.resize(500, 300);
-        model.bindTo(&view);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(model.rowCount(), Rows);
-        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
-        QTest::qWait(1);
-        const int last = Rows - 1;
-        QCOMPARE(model.index(last, 2).data().toString(), whole.valueAt(last, whole.fieldIndex("APfad")).toString());
-        QCOMPARE(model.index(last, 0).data().toString(), whole.valueAt(last, whole.fieldIndex("PLId")).toString());
-        keyed.setRecNo(last);
-        QCOMPARE(view.currentIndex().row(), last);
-    }
-
-    // Inside one operation the grid hears of the rows once, at the end, however often
-    // they were asked to be read again; a read on the way reads them at once.
-    void oneReadPerOperation()
-    {
-        for (const QString t : {"B", "C"})
-            m_db->exec("INSERT INTO PL_Tab (ATitel) VALUES (:t)", {{"t", t}});
-        Dataset ds(m_db);
-        ds.setSql("SELECT * FROM PL_Tab ORDER BY ATitel");
-        ds.setUpdateTable("PL_Tab", "PLId");
-        ds.open();
-        DatasetModel model(&ds, {{"ATitel", "Titel"}});
-        QSignalSpy resets(&ds, &Dataset::dataReset);
-        QSignalSpy modelResets(&model, &QAbstractItemModel::modelReset);
-        {
-            DatasetUpdate operation{&ds};
-            for (const QString t : {"A", "D", "E"}) {
-                m_db->exec("INSERT INTO PL_Tab (ATitel) VALUES (:t)", {{"t", t}});
-                ds.refresh();
-            }
-            ds.setSql("SELECT * FROM PL_Tab ORDER BY ATitel DESC");
-            ds.open();
-            QCOMPARE(resets.count(), 0);
-            QCOMPARE(model.rowCount(), 2); // the grid keeps what it shows
-            operation.finish();
-        }
-        QCOMPARE(resets.count(), 1);
-        QCOMPARE(modelResets.count(), 1);
-        QCOMPARE(model.rowCount(), 5);
-        QCOMPARE(model.index(0, 0).data().toString(), QString("E"));
-
-        // A read inside the operation sees the new rows; the grid still hears once.
-        resets.clear();
-        modelResets.clear();
-        {
-            DatasetUpdate operation{&ds};
-            m_db->exec("DELETE FROM PL_Tab WHERE ATitel = 'E'");
-            ds.refresh();
-            QCOMPARE(ds.recordCount(), 4);
-            QCOMPARE(ds.field("ATitel"), QString("D"));
-            ds.refresh();
-            ds.refresh();
-            operation.finish();
-        }
-        QCOMPARE(modelResets.count(), 1);
-        QCOMPARE(model.rowCount(), 4);
-
-        // A statement that fails is reported when the operation ends, and the dataset stays closed.
-        {
-            DatasetUpdate operation{&ds};
-            ds.setSql("SELECT * FROM Fehlt");
-            ds.open();
-            QVERIFY_THROWS_EXCEPTION(Error, operation.finish());
-        }
-        QVERIFY(!ds.isActive());
-        QCOMPARE(model.rowCount(), 0);
-    }
 
     // A loop's forward-only read: the statement's order and values, its lock gone when it ends,
     // and a connection closed under it reported, not crashed on.
@@ -301,14 +199,13 @@ private slots:
     // The dataset's own writes by key change no other row: the walk goes on.
     void loopNeverReadsARowWrittenSinceItsWalkBegan_data()
     {
-        QTest::addColumn<QString>("grid");   // "none", "disabled", "enabled"
+        QTest::addColumn<QString>("grid");   // "none", "disabled" (the grid's rows: tests/tst_datasetmodel.cpp)
         QTest::addColumn<QString>("write");  // what is written after the first row was read
         QTest::addColumn<bool>("throws");
         for (const QString write : {"UPDATE all rows", "INSERT into PL1", "DELETE a row ahead", "updateCurrent", "deleteCurrent"}) {
             const bool own = write.endsWith("Current");
             QTest::newRow(qPrintable("no grid, " + write)) << "none" << write << !own;
-            QTest::newRow(qPrintable("grid disabled, " + write)) << "disabled" << write << !own;
-            QTest::newRow(qPrintable("grid enabled, " + write)) << "enabled" << write << false;
+            QTest::newRow(qPrintable("controls disabled, no grid, " + write)) << "disabled" << write << !own;
         }
     }
     void loopNeverReadsARowWrittenSinceItsWalkBegan()
@@ -316,75 +213,7 @@ private slots:
         QFETCH(QString, grid);
         QFETCH(QString, write);
         QFETCH(bool, throws);
-        constexpr int n = 2000;
-        {
-            CommitWhatRan t(*m_db);
-            for (int i = 0; i < n; ++i)
-                m_db->exec("INSERT INTO PL_Tab (ATitel, AF2) VALUES (:t, 'alt')", {{"t", QStringLiteral("T%1").arg(i, 5, 10, QLatin1Char('0'))}});
-            t.commit();
-        }
-        Dataset ds(m_db);
-        ds.setSql("SELECT * FROM PL_Tab ORDER BY ATitel DESC");
-        ds.setUpdateTable("PL_Tab", "PLId");
-        ds.open();
-        QVERIFY(ds.keysOnly());
-        std::unique_ptr<DatasetModel> model;
-        if (grid != "none")
-            model = std::make_unique<DatasetModel>(&ds, QVector<platform::GridColumn>{{"ATitel", "Titel"}, {"AF2", "AF2"}});
-        if (grid == "disabled")
-            ds.disableControls();
-
-        ds.first();
-        QCOMPARE(ds.field("AF2"), QString("alt"));
-        if (write == "UPDATE all rows")
-            m_db->exec("UPDATE PL_Tab SET AF2 = 'neu'");
-        else if (write == "updateCurrent")
-            ds.updateCurrent({{"AF2", "neu"}});
-        else if (write == "deleteCurrent")
-            ds.deleteCurrent();
-        else if (write == "INSERT into PL1")
-            m_db->exec("INSERT INTO PL1 (BTITEL) VALUES ('x')");
-        else
-            m_db->exec("DELETE FROM PL_Tab WHERE ATitel = 'T00100'");
-
-        QStringList gelesen;
-        bool geworfen = false;
-        try {
-            for (ds.next(); !ds.eof(); ds.next())
-                gelesen << ds.field("AF2");
-        } catch (const Error& e) {
-            geworfen = true;
-            QVERIFY2(e.text().contains("changed"), qPrintable(e.text()));
-        }
-        QCOMPARE(geworfen, throws);
-        if (throws) {
-            // The first page holds the rows as they stood; the rows beyond it are refused.
-            QCOMPARE(gelesen.size(), 63);
-            QCOMPARE(gelesen, QStringList(63, "alt"));
-            QCOMPARE(ds.recNo(), 64);
-            // A walk that begins after the write (controls disabled anew, or first()) reads
-            // every row as it now stands; a deleted row reads as empty.
-            if (grid == "disabled") {
-                ds.enableControls();
-                ds.disableControls();
-                ds.setRecNo(0);
-            } else {
-                ds.first();
-            }
-            QStringList alle;
-            for (; !ds.eof(); ds.next())
-                alle << ds.field("AF2");
-            QStringList erwartet;
-            for (int i = n - 1; i >= 0; --i)
-                erwartet << (write == "UPDATE all rows" ? "neu" : write.startsWith("DELETE") && i == 100 ? "" : "alt");
-            QCOMPARE(alle, erwartet);
-        } else {
-            QCOMPARE(gelesen.size(), write == "deleteCurrent" ? n - 2 : n - 1);
-            QCOMPARE(gelesen.last(), write == "UPDATE all rows" ? QString("neu") : QString("alt"));
-            // first() begins a walk: the first row shows what the table holds now.
-            ds.first();
-            QCOMPARE(ds.field("AF2"), write == "UPDATE all rows" || write == "updateCurrent" ? QString("neu") : QString("alt"));
-        }
+        testsupport::walkWhileWriting(*m_db, grid, write, throws);
     }
 
     // Texts go in and come out as UTF-8: a leading U+FEFF or U+FFFE is a character like any other.
@@ -414,5 +243,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDatasetKeys)
+QTEST_GUILESS_MAIN(TestDatasetKeys)
 #include "tst_dataset_schluessel.moc"
