@@ -15,6 +15,18 @@ QByteArray RGT_Kopf;
 QString RGT_Tagfeld;
 QByteArray RGT_Rest;
 
+QString Eine_Zeile(const QString& text)
+{
+    const auto umbruch = [](QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; };
+    if (std::none_of(text.begin(), text.end(), umbruch))
+        return text;
+    QString out = text;
+    for (QChar& c : out)
+        if (umbruch(c))
+            c = u' ';
+    return out;
+}
+
 void Modulwerte_zuruecksetzen()
 {
     Sprache.clear();

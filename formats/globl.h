@@ -23,6 +23,9 @@ extern const QString Zeichen_Kuerzel;
 extern const QString Zeichen_Titel;
 extern const QString Zeichen_Buchstaben;
 
+// The text with every TAB, CR and LF a blank, so that it stays one line of a playlist file or
+// a tag field; every other character keeps its place.
+QString Eine_Zeile(const QString& text);
 // The German text while the language is "de", else the other one.
 QString Text_nach_Sprache(const QString& deutsch, const QString& andere);
 // How many bytes of the text equal the one-byte character.

@@ -30,14 +30,7 @@ const QString kNummerSchreiben = QStringLiteral("Update PL1 set BSORT = :BSORT W
 // the empty text.
 QString Wert(const QString& wert)
 {
-    const auto umbruch = [](QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; };
-    if (std::none_of(wert.begin(), wert.end(), umbruch))
-        return globl::Trimmen(wert);
-    QString t = wert;
-    for (QChar& c : t)
-        if (umbruch(c))
-            c = u' ';
-    return globl::Trimmen(t);
+    return globl::Trimmen(globl::Eine_Zeile(wert));
 }
 
 // The values of one row in the order of the statement's markers, each trimmed;

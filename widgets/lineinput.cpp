@@ -1,5 +1,7 @@
 #include "widgets/lineinput.h"
 
+#include "formats/globl.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,23 +55,12 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        input = oneLine(input);
+        input = globl::Eine_Zeile(input);
         return Acceptable;
     }
 };
 
 } // namespace
-
-QString oneLine(const QString& text)
-{
-    if (std::none_of(text.begin(), text.end(), istUmbruch))
-        return text;
-    QString out = text;
-    for (QChar& c : out)
-        if (istUmbruch(c))
-            c = u' ';
-    return out;
-}
 
 void keepOnOneLine(QWidget* field)
 {

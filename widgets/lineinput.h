@@ -8,8 +8,6 @@ class QWidget;
 
 namespace platform {
 
-// The text with every TAB, CR and LF replaced by a blank (the same text when it holds none).
-QString oneLine(const QString& text);
 
 // Makes an input field (a line edit, an editable combo box or a memo) turn TAB, CR and LF
 // (in a memo: its line and paragraph breaks) into blanks as they are typed, pasted or set.
