@@ -2,6 +2,7 @@
 // appending, all playlists below a folder, the empty start and emptying.
 #include "formats/playlist_zeilen.h"
 #include "tests/support/playlist_testhilfe.h"
+#include "tests/data/support/odd_playlist_lines.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -115,15 +116,8 @@ private slots:
             const QString n = QString::number(i);
             switch (i % 10) {
             case 0: zeilen << "Song " + n + "\tI:/Regs/Ordner " + n + "/Bank 3/Song " + n + ".RGT\t" + n + "\tOFF"; break;
-            case 1: zeilen << QString::fromUtf8("  Café Ä ö ß ") + n + "  \t  I:/Pop/Lied " + n + ".RGT  \t 3 \t SCORE "; break;
             case 2: zeilen << "Lied " + note + n + QString::fromUtf8(" é\tI:/Regs/") + note + QString::fromUtf8(" Ordner/Bänk/Ä ") + n + ".RGT\t0\tLYRICS"; break;
-            case 3: zeilen << "Nur Titel " + n; break;
-            case 4: zeilen << "Titel " + n + "\tI:/\t\t"; break;
-            case 5: zeilen << "Titel " + n + "\t\x01I:/A/B/C/D/E " + n + ".RGT\x02\t9\tTEXT\t5\t6\t7\t8\t9\t10\t11"; break;
-            case 6: zeilen << "Titel\x7f " + n + " 'apo' \"q\"\tI:\t1\tOFF"; break;
-            case 7: zeilen << note + " " + n + "\t" + note + ":/Ordner/Datei " + n + ".RGT\t2\tOFF"; break;
-            case 8: zeilen << "Null " + n + QChar(0) + "Rest\tI:/N/" + n + ".RGT\t0\t" + QChar(0x2028) + "X"; break;
-            default: zeilen << "   \t   \t   \t  " + n; break;
+            default: zeilen << testsupport::seltsameZeile(i % 10, n); break;
             }
         }
         const QString spalten = QStringLiteral("BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN");

@@ -8,7 +8,7 @@
 #include "db/database.h"
 #include "tests/support/playlist_testhilfe.h"
 #include "tests/data/support/scratch_database.h"
-#include "tests/data/support/merge_by_path.h"
+#include "tests/data/support/copy_into_archive.h"
 #include "tests/data/support/testdb.h"
 
 #include <QLineEdit>
@@ -316,25 +316,13 @@ void TstSchreibschleifen::playlistRowsIntoTheArchive()
     p.leer_starten();
     platform::Connection& c = *Form_Playlist_Fundus->ZConnection1;
     QVERIFY(c.isOpen());
-    struct Zeile {
-        QString titel, laufw, pfad, regbk, datei, reg, open;
-    };
+    using Zeile = testsupport::PlaylistZeile;
     std::vector<Zeile> playlist;
     {
         platform::CommitWhatRan t(c);
-        // Older archive rows with tags at paths that playlist rows take: groups by path across the pages.
-        for (int i = 0; i < 2400; i += 37)
-            c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF5) VALUES (:t, :p, '0', 'OFF', :f, '')"),
-                   {{QStringLiteral("t"), QStringLiteral("Alt %1").arg(i)},
-                    {QStringLiteral("p"), QStringLiteral("I:/Regs/B%1/F%2.RGT").arg(i / 3 % 5).arg(i / 3, 4, 10, QLatin1Char('0'))},
-                    {QStringLiteral("f"), QStringLiteral("|alt%1|").arg(i % 4)}});
+        testsupport::alteArchivzeilen(c);
         for (int i = 0; i < 2400; ++i) {
-            // Three rows share each file; every 50th row is there twice.
-            const int n = i % 50 == 49 ? i - 1 : i;
-            playlist.push_back({QStringLiteral("Song %1").arg(n), QStringLiteral("I:/"), QStringLiteral("Regs/"),
-                                QStringLiteral("B%1/").arg(n / 3 % 5),
-                                QStringLiteral("F%1.RGT").arg(n / 3, 4, 10, QLatin1Char('0')), QString::number(n % 10),
-                                QStringLiteral("OFF")});
+            playlist.push_back(testsupport::playlistZeile(i));
             const Zeile& z = playlist.back();
             FKey2->In_PL1_Datenbank_einfuegen(z.titel, z.laufw, z.pfad, z.regbk, z.datei, z.reg, z.open);
         }
@@ -350,47 +338,9 @@ void TstSchreibschleifen::playlistRowsIntoTheArchive()
     // then the merge by path over all of them.
     QList<QStringList> archiv;
     int alt = 0;
-    QList<QStringList> nachPfad;
-    const auto erwarten = [&] {
-        archiv = testsupport::rows(p.program.databasePath(),
-                                   QStringLiteral("SELECT ATitel, APfad, AReg, AOpen, AF1 FROM PL_Tab ORDER BY PLId"));
-        alt = archiv.size();
-        QSet<QString> schon;
-        for (const Zeile& z : playlist) {
-            const QStringList neu{z.titel, playlist::Pfad_zusammenfassen(z.laufw, z.pfad, z.regbk, z.datei), z.reg,
-                                  z.open, QStringLiteral("|k|")};
-            const QString schluessel = neu.mid(0, 4).join(QLatin1Char('\t'));
-            if (!schon.contains(schluessel)) {
-                schon.insert(schluessel);
-                archiv << neu;
-            }
-        }
-        nachPfad.clear();
-        for (int i = 0; i < archiv.size(); ++i)
-            nachPfad << QStringList{QString::number(i), archiv.at(i).at(1), archiv.at(i).at(4)};
-        std::stable_sort(nachPfad.begin(), nachPfad.end(),
-                         [](const QStringList& a, const QStringList& b) { return a.at(1) < b.at(1); });
-    };
-    erwarten();
-    // Rows of single paths ahead of all others move the groups until they lie across rows 64, 576 and 1,088.
-    const auto ueber_grenzen = [&nachPfad](int vorne) {
-        for (int grenze : {64, 576, 1088})
-            if (nachPfad.at(grenze - 1 - vorne).at(1) != nachPfad.at(grenze - vorne).at(1))
-                return false;
-        return true;
-    };
-    int vorne = 0;
-    while (vorne < 20 && !ueber_grenzen(vorne))
-        ++vorne;
-    QVERIFY(vorne < 20);
-    for (int i = 0; i < vorne; ++i)
-        c.exec(QStringLiteral("INSERT INTO PL_Tab (ATitel, APfad, AReg, AOpen, AF1, AF5) VALUES ('Vorne', :p, '0', 'OFF', '|v|', '')"),
-               {{QStringLiteral("p"), QStringLiteral("I:/A/%1.RGT").arg(i)}});
-    erwarten();
-    QVERIFY(ueber_grenzen(0));
-    const std::map<QString, QString> af1 = nachDemZusammenfuehren(nachPfad);
-    for (int i = 0; i < archiv.size(); ++i)
-        archiv[i][4] = af1.at(QString::number(i));
+    testsupport::nachDerKopieInsArchiv(c, p.program.databasePath(), playlist, archiv, alt);
+    if (QTest::currentTestFailed())
+        return;
 
     Form_Playlist_Fundus->Ed_sel_5->setText(QStringLiteral("k"));
     p.program.dialogs.answerYes();

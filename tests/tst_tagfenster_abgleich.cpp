@@ -14,6 +14,9 @@
 #include <QTimer>
 
 using tagtest::Archiv;
+using tagtest::DreiDateien;
+using tagtest::Sechs;
+using tagtest::stand;
 using tagtest::teil;
 
 namespace {
@@ -34,66 +37,6 @@ void normal()
     const auto* balken = teil<QProgressBar>("ProgressBar2");
     QCOMPARE(balken->value(), 0);
     QVERIFY(balken->maximum() > balken->minimum()); // an empty bar, not a busy indicator
-}
-
-// Three registration files in file order: one before, one whose name is too long for its temporary
-// file beside it (so that writing it fails), one after.
-struct DreiDateien {
-    explicit DreiDateien(Archiv& a)
-    {
-        const QString lang = QString(251, QLatin1Char('n')) + ".RGT";
-        QDir().mkpath(a.pfad(""));
-        QFile probe(a.pfad(lang));
-        moeglich = probe.open(QIODevice::WriteOnly);
-        probe.close();
-        if (!moeglich)
-            return;
-        vor = a.datei("vor.RGT", tagtest::rgt(" b "));
-        langBytes = tagtest::rgt(" w ");
-        kaputt = a.datei(lang, langBytes);
-        nachBytes = tagtest::rgt(" p ");
-        nach = a.datei("nach.RGT", nachBytes);
-    }
-    bool moeglich = false;
-    QString vor, kaputt, nach;
-    QByteArray langBytes, nachBytes;
-};
-
-// Six rows, one of each kind, in this order in the table:
-// A differs from its file, B equals its file after normalising, C has no file,
-// D's file has no tag field, E's file is read-only and differs, F's file has an empty field.
-struct Sechs {
-    Archiv& a;
-    qint64 A, B, C, D, E, F;
-    QString fA, fB, fD, fE, fF;
-    QByteArray bD, bE;
-
-    explicit Sechs(Archiv& archiv) : a(archiv)
-    {
-        fA = a.datei("A.RGT", tagtest::rgt(" b "));
-        fB = a.datei("B.RGT", tagtest::rgt(" b a "));
-        bD = tagtest::ohneFeld();
-        fD = a.datei("D.RGT", bD);
-        bE = tagtest::rgt(" s ");
-        fE = a.datei("E.RGT", bE);
-        QFile::setPermissions(fE, tagtest::NurLesen);
-        fF = a.datei("F.RGT", tagtest::rgt(""));
-        A = a.zeile("A", fA, "|a|");
-        B = a.zeile("B", fB, "|b|a|");
-        C = a.zeile("C", a.pfad("C.RGT"), "|c|");
-        D = a.zeile("D", fD, "|x|");
-        E = a.zeile("E", fE, "|r|");
-        F = a.zeile("F", fF, "|y|");
-    }
-};
-
-// Every row's AF1 and every file's bytes, to see that a run changed nothing.
-QPair<QStringList, QList<QByteArray>> stand(const Archiv& a, const QStringList& dateinamen)
-{
-    QList<QByteArray> bytes;
-    for (const QString& d : dateinamen)
-        bytes << testsupport::readFile(a.pfad(d));
-    return {testsupport::column(a.db(), "SELECT AF1 FROM PL_Tab ORDER BY PLId"), bytes};
 }
 
 // Presses the button and answers its question with Yes.
@@ -205,14 +148,7 @@ private slots:
         const bool loeschen = zeilenBesondere < 0;
 
         Archiv a;
-        QList<tagtest::Neu> neu;
-        for (const QString& g : tagtest::Gruppen)
-            for (const tagtest::Besondere& b : tagtest::besondereZeilen(g))
-                neu.append({QString("%1 %2").arg(neu.size(), 4, 10, QChar('0')).arg(b.name), a.pfad(b.datei), b.af1});
-        const auto dateien = tagtest::besondereDateien();
-        for (auto it = dateien.cbegin(); it != dateien.cend(); ++it)
-            a.datei(it.key(), it.value());
-        tagtest::zeilen(a.db(), neu);
+        tagtest::besondereAnlegen(a);
         QVERIFY(a.program.openArchive());
 
         laufen(a, knopf);

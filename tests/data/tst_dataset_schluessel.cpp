@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "db/errors.h"
 #include "tests/data/support/keyed_rows.h"
+#include "tests/data/support/dataset_walk.h"
 #include "tests/data/support/scratch_database.h"
 #include "tests/data/support/testdb.h"
 
@@ -18,23 +19,11 @@ using platform::DatasetUpdate;
 using platform::Error;
 using platform::CommitWhatRan;
 using testsupport::column;
+using testsupport::walk;
 
 namespace {
 
 constexpr int Rows = testsupport::KeyedRows; // more than the row cache holds
-
-// Every value of every row, walked with first/next.
-QList<QStringList> walk(Dataset& ds)
-{
-    QList<QStringList> all;
-    for (ds.first(); !ds.eof(); ds.next()) {
-        QStringList row;
-        for (const QString& f : ds.fieldNames())
-            row << ds.field(f);
-        all << row;
-    }
-    return all;
-}
 
 QStringList current(const Dataset& ds)
 {

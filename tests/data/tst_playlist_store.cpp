@@ -8,6 +8,7 @@
 #include "store/columns.h"
 #include "store/playlist_rows.h"
 #include "store/playlist_views.h"
+#include "tests/data/support/odd_playlist_lines.h"
 #include "tests/data/support/scratch_database.h"
 #include "tests/data/support/testdb.h"
 
@@ -71,16 +72,9 @@ private slots:
             const QString n = QString::number(i);
             switch (i % 11) {
             case 0: zeilen << zeile(i); break;
-            case 1: zeilen << QString::fromUtf8("  Café Ä ö ß ") + n + "  \t  I:/Pop/Lied " + n + ".RGT  \t 3 \t SCORE "; break;
             case 2: zeilen << "Lied " + note + n + "\tI:/Regs/" + note + QString::fromUtf8(" Ordner/Bänk/Ä ") + n + ".RGT\t0\tLYRICS"; break;
-            case 3: zeilen << "Nur Titel " + n; break;
-            case 4: zeilen << "Titel " + n + "\tI:/\t\t"; break;
-            case 5: zeilen << "Titel " + n + "\t\x01I:/A/B/C/D/E " + n + ".RGT\x02\t9\tTEXT\t5\t6\t7\t8\t9\t10\t11"; break;
-            case 6: zeilen << "Titel\x7f " + n + " 'apo' \"q\"\tI:\t1\tOFF"; break;
-            case 7: zeilen << note + " " + n + "\t" + note + ":/Ordner/Datei " + n + ".RGT\t2\tOFF"; break;
-            case 8: zeilen << "Null " + n + QChar(0) + "Rest\tI:/N/" + n + ".RGT\t0\t" + QChar(0x2028) + "X"; break;
             case 9: zeilen << QStringLiteral("Titel\r%1\tI:/Re\ngs/Bank\r /Datei %1.RGT\t\n%2\r\tOFF").arg(n).arg(i % 10); break;
-            default: zeilen << "   \t   \t   \t  " + n; break;
+            default: zeilen << testsupport::seltsameZeile(i % 11, n); break;
             }
         }
         QList<int> schritte;

@@ -19,6 +19,9 @@ using runs::TagDirection;
 using runs::TagLists;
 using runs::TagRunResult;
 using Stop = runs::TagRunResult::Stop;
+using tagtest::DreiDateien;
+using tagtest::Sechs;
+using tagtest::stand;
 
 namespace {
 
@@ -29,75 +32,15 @@ struct Fundus {
     QString db() const { return s.file; }
     platform::Connection& c() { return s.connection; }
     QString pfad(const QString& name) const { return s.dir.filePath("Regs/" + name); }
-    QString datei(const QString& name, const QByteArray& bytes) const { return tagtest::dateiSchreiben(pfad(name), bytes); }
+    QString datei(const QString& name, const QByteArray& bytes) const { return testsupport::writeFile(pfad(name), bytes); }
     qint64 zeile(const QString& titel, const QString& pfad, const QString& af1) const
     {
         return testsupport::insertRow(db(), "PL_Tab",
                                       {{"ATitel", titel}, {"APfad", pfad}, {"AReg", "0"}, {"AOpen", "OFF"}, {"AF1", af1},
                                        {"AF2", ""}, {"AF3", ""}, {"AF4", "240101_1000"}, {"AF5", ""}});
     }
-    QString af1(qint64 id) const
-    {
-        return testsupport::column(db(), "SELECT AF1 FROM PL_Tab WHERE PLId = :id", {{"id", id}}).value(0);
-    }
-    // The file's tags as the program reads them; "<kein Feld>" when it has none.
-    static QString tags(const QString& datei)
-    {
-        bool gefunden = false;
-        const QString t = globl::RGT_Tags_lesen(datei, &gefunden);
-        return gefunden ? t : QStringLiteral("<kein Feld>");
-    }
-};
-
-// Six rows, one of each kind, in this order in the table:
-// A differs from its file, B equals its file after normalising, C has no file,
-// D's file has no tag field, E's file is read-only and differs, F's file has an empty field.
-struct Sechs {
-    qint64 A, B, C, D, E, F;
-    QString fA, fB, fD, fE, fF;
-    QByteArray bD, bE;
-
-    explicit Sechs(const Fundus& a)
-    {
-        fA = a.datei("A.RGT", tagtest::rgt(" b "));
-        fB = a.datei("B.RGT", tagtest::rgt(" b a "));
-        bD = tagtest::ohneFeld();
-        fD = a.datei("D.RGT", bD);
-        bE = tagtest::rgt(" s ");
-        fE = a.datei("E.RGT", bE);
-        QFile::setPermissions(fE, tagtest::NurLesen);
-        fF = a.datei("F.RGT", tagtest::rgt(""));
-        A = a.zeile("A", fA, "|a|");
-        B = a.zeile("B", fB, "|b|a|");
-        C = a.zeile("C", a.pfad("C.RGT"), "|c|");
-        D = a.zeile("D", fD, "|x|");
-        E = a.zeile("E", fE, "|r|");
-        F = a.zeile("F", fF, "|y|");
-    }
-    ~Sechs() { QFile::setPermissions(fE, tagtest::NurLesen | QFile::WriteOwner); }
-};
-
-// Three registration files in file order: one before, one whose name is too long for its temporary
-// file beside it (so that writing it fails), one after.
-struct DreiDateien {
-    explicit DreiDateien(const Fundus& a)
-    {
-        const QString lang = QString(251, QLatin1Char('n')) + ".RGT";
-        QDir().mkpath(a.pfad(""));
-        QFile probe(a.pfad(lang));
-        moeglich = probe.open(QIODevice::WriteOnly);
-        probe.close();
-        if (!moeglich)
-            return;
-        vor = a.datei("vor.RGT", tagtest::rgt(" b "));
-        langBytes = tagtest::rgt(" w ");
-        kaputt = a.datei(lang, langBytes);
-        nachBytes = tagtest::rgt(" p ");
-        nach = a.datei("nach.RGT", nachBytes);
-    }
-    bool moeglich = false;
-    QString vor, kaputt, nach;
-    QByteArray langBytes, nachBytes;
+    QString af1(qint64 id) const { return tagtest::af1(db(), id); }
+    static QString tags(const QString& datei) { return tagtest::dateiTags(datei); }
 };
 
 // The counts of a result as one list: rows, files, missing, without field, read-only.
@@ -130,15 +73,6 @@ Ergebnis ergebnis(const Fundus& a, const QStringList& dateinamen)
     for (const QString& d : dateinamen)
         e.dateien.insert(d, Fundus::tags(a.pfad(d)));
     return e;
-}
-
-// Every row's AF1 and every file's bytes, to see that a run changed nothing.
-QPair<QStringList, QList<QByteArray>> stand(const Fundus& a, const QStringList& dateinamen)
-{
-    QList<QByteArray> bytes;
-    for (const QString& d : dateinamen)
-        bytes << tagtest::dateiLesen(a.pfad(d));
-    return {testsupport::column(a.db(), "SELECT AF1 FROM PL_Tab ORDER BY PLId"), bytes};
 }
 
 QString muster(const QString& m, const QString& nr)
@@ -194,8 +128,8 @@ private slots:
         QCOMPARE(r.passedOver(), zahlen[2] + zahlen[3] + zahlen[4]);
         QCOMPARE((QStringList{a.af1(s.A), a.af1(s.B), a.af1(s.C), a.af1(s.D), a.af1(s.E), a.af1(s.F)}), zeilen);
         QCOMPARE((QStringList{Fundus::tags(s.fA), Fundus::tags(s.fB), Fundus::tags(s.fE), Fundus::tags(s.fF)}), dateien);
-        QCOMPARE(tagtest::dateiLesen(s.fD), s.bD);
-        QCOMPARE(tagtest::dateiLesen(s.fE), s.bE);
+        QCOMPARE(testsupport::readFile(s.fD), s.bD);
+        QCOMPARE(testsupport::readFile(s.fE), s.bE);
         QVERIFY(!QFile::exists(a.pfad("C.RGT")));
     }
 
@@ -236,14 +170,7 @@ private slots:
         Ergebnis klein;
         {
             Fundus a;
-            QList<tagtest::Neu> neu;
-            for (const QString& g : tagtest::Gruppen)
-                for (const tagtest::Besondere& b : tagtest::besondereZeilen(g))
-                    neu.append({QString("%1 %2").arg(neu.size(), 4, 10, QChar('0')).arg(b.name), a.pfad(b.datei), b.af1});
-            const auto dateien = tagtest::besondereDateien();
-            for (auto it = dateien.cbegin(); it != dateien.cend(); ++it)
-                a.datei(it.key(), it.value());
-            tagtest::zeilen(a.db(), neu);
+            tagtest::besondereAnlegen(a);
             const TagRunResult r = laufen(a, lauf);
             QVERIFY(r.complete());
             QCOMPARE(r.rowsChanged, zeilenBesondere);
@@ -299,7 +226,7 @@ private slots:
         for (auto it = klein.dateien.cbegin(); it != klein.dateien.cend(); ++it)
             QCOMPARE(gross.dateien.value(it.key()), it.value());
         QVERIFY(!QFile::exists(a.pfad("M.RGT")));
-        QCOMPARE(tagtest::dateiLesen(a.pfad("O.RGT")), tagtest::ohneFeld());
+        QCOMPARE(testsupport::readFile(a.pfad("O.RGT")), tagtest::ohneFeld());
         const QList<QStringList> fueller =
             testsupport::rows(a.db(), "SELECT substr(ATitel, 1, 4), AF1 FROM PL_Tab WHERE ATitel LIKE '% F' ORDER BY PLId");
         QCOMPARE(fueller.size(), N - 16);
@@ -400,9 +327,9 @@ private slots:
         QCOMPARE(Fundus::tags(d.vor), QString("|a|b|"));
         QCOMPARE(a.af1(k1), QString("|z|"));
         QCOMPARE(a.af1(k2), QString("|y|"));
-        QCOMPARE(tagtest::dateiLesen(d.kaputt), d.langBytes);
+        QCOMPARE(testsupport::readFile(d.kaputt), d.langBytes);
         QCOMPARE(a.af1(n), QString("|q|"));
-        QCOMPARE(tagtest::dateiLesen(d.nach), d.nachBytes);
+        QCOMPARE(testsupport::readFile(d.nach), d.nachBytes);
         QCOMPARE(r.stop, Stop::FileNotWritten);
         QCOMPARE(r.stopFile, d.kaputt);
         QVERIFY(!r.reason.isEmpty());
@@ -432,8 +359,8 @@ private slots:
         QCOMPARE(r.filesChanged, 1);
         QCOMPARE(r.rowsToSetBack, 0);
         QCOMPARE(Fundus::tags(d.vor), QString("|a|"));
-        QCOMPARE(tagtest::dateiLesen(d.kaputt), d.langBytes);
-        QCOMPARE(tagtest::dateiLesen(d.nach), d.nachBytes);
+        QCOMPARE(testsupport::readFile(d.kaputt), d.langBytes);
+        QCOMPARE(testsupport::readFile(d.nach), d.nachBytes);
     }
 
     // The deletion stops at a file that cannot be written, after emptying the one before.
@@ -448,8 +375,8 @@ private slots:
         QCOMPARE(r.stopFile, d.kaputt);
         QCOMPARE(r.filesChanged, 1);
         QCOMPARE(Fundus::tags(d.vor), QString(""));
-        QCOMPARE(tagtest::dateiLesen(d.kaputt), d.langBytes);
-        QCOMPARE(tagtest::dateiLesen(d.nach), d.nachBytes);
+        QCOMPARE(testsupport::readFile(d.kaputt), d.langBytes);
+        QCOMPARE(testsupport::readFile(d.nach), d.nachBytes);
     }
 
     // A file that another program changed after the run read it is not written over: the run stops
@@ -466,13 +393,13 @@ private slots:
         const TagRunResult r = laufen(a, "both", [&](int fertig, int) {
             // The second step to begin is the writing of the files, after the rows were stored.
             if (fertig == 0 && ++anfaenge == 2)
-                tagtest::dateiSchreiben(f1, fremd);
+                testsupport::writeFile(f1, fremd);
         });
         QCOMPARE(anfaenge, 2);
         QCOMPARE(r.stop, Stop::FileNotWritten);
         QCOMPARE(r.stopFile, f1);
         QCOMPARE(r.reason, "Die Tags wurden nicht in \"" + f1 + "\" geschrieben: Die Datei wurde seit dem Lesen verändert.");
-        QCOMPARE(tagtest::dateiLesen(f1), fremd);
+        QCOMPARE(testsupport::readFile(f1), fremd);
         QCOMPARE(Fundus::tags(f2), QString("|c|"));
         QCOMPARE(a.af1(id1), QString("|a|"));
         QCOMPARE(a.af1(id2), QString("|d|"));
@@ -540,7 +467,7 @@ private slots:
         QVERIFY(!r.reason.isEmpty());
         QVERIFY(r.rowSetBack);
         QCOMPARE(a.af1(id), QString("|w|"));
-        QCOMPARE(tagtest::dateiLesen(d.kaputt), d.langBytes);
+        QCOMPARE(testsupport::readFile(d.kaputt), d.langBytes);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "db/errors.h"
 #include "formats/globl_tags.h"
+#include "tests/data/support/dataset_walk.h"
 #include "tests/data/support/scratch_database.h"
 #include "tests/data/support/testdb.h"
 
@@ -16,6 +17,7 @@ using platform::Dataset;
 using platform::Error;
 using platform::Transaction;
 using testsupport::column;
+using testsupport::walk;
 
 namespace {
 
@@ -30,19 +32,6 @@ QString errorOf(const std::function<void()>& f)
         return e.text();
     }
     return {};
-}
-
-// Every row of a dataset, read by a walk from its first row.
-QList<QStringList> walk(Dataset& ds)
-{
-    QList<QStringList> all;
-    for (ds.first(); !ds.eof(); ds.next()) {
-        QStringList row;
-        for (const QString& f : ds.fieldNames())
-            row << ds.field(f);
-        all << row;
-    }
-    return all;
 }
 
 } // namespace

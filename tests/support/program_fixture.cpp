@@ -91,19 +91,4 @@ QString ProgramFixture::problems() const
     return (dialogs.unexpected() + dialogs.errors()).join(QLatin1Char('\n'));
 }
 
-QString writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
-        QTest::qFail(qPrintable(QStringLiteral("cannot write the test file %1").arg(path)), __FILE__, __LINE__);
-    return path;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArrayLiteral("<missing>");
-}
-
 } // namespace testsupport

@@ -3,6 +3,7 @@
 // windows started from it, the dialogs scripted and the desktop recorded.
 #include "widgets/desktop.h"
 #include "widgets/scripted_dialogs.h"
+#include "tests/data/support/test_files.h" // testsupport::writeFile, readFile
 
 #include <QString>
 #include <QStringList>
@@ -48,12 +49,5 @@ private:
     QTemporaryDir m_dir;
     bool m_started = false;
 };
-
-// Writes bytes to a file, making its folder; returns the path. A file that cannot be
-// written whole fails the running test.
-QString writeFile(const QString& path, const QByteArray& data);
-// A file's bytes; "<missing>" when it cannot be read, so that a missing file never
-// passes for an empty one.
-QByteArray readFile(const QString& path);
 
 } // namespace testsupport

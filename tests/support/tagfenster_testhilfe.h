@@ -35,18 +35,9 @@ struct Archiv {
         return testsupport::archiveRow(db(), titel, {{"APfad", pfad}, {"AF1", af1}});
     }
 
-    QString af1(qint64 id) const
-    {
-        return testsupport::column(db(), "SELECT AF1 FROM PL_Tab WHERE PLId = :id", {{"id", id}}).value(0);
-    }
-
+    QString af1(qint64 id) const { return tagtest::af1(db(), id); }
     // The file's tags as the program reads them; "<kein Feld>" when it has none.
-    static QString tags(const QString& datei)
-    {
-        bool gefunden = false;
-        const QString t = globl::RGT_Tags_lesen(datei, &gefunden);
-        return gefunden ? t : QStringLiteral("<kein Feld>");
-    }
+    static QString tags(const QString& datei) { return tagtest::dateiTags(datei); }
 
     // The archive's current row becomes the row with this id, and the timer's step runs for it.
     static void zeigen(qint64 id)

@@ -7,14 +7,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QPair>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 
+#include "formats/globl_rgt.h"
 #include "formats/globl_tags.h"
+#include "tests/data/support/test_files.h"
+#include "tests/data/support/testdb.h"
 
 #include <atomic>
 #include <chrono>
@@ -47,21 +52,85 @@ inline QByteArray ohneFeld()
 
 inline const QFile::Permissions NurLesen = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
 
-// Writes the bytes into a file, making its folder; returns the path.
-inline QString dateiSchreiben(const QString& pfad, const QByteArray& bytes)
+// A row's AF1.
+inline QString af1(const QString& db, qint64 id)
 {
-    QDir().mkpath(QFileInfo(pfad).absolutePath());
-    QFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        QTest::qFail(qPrintable("cannot write " + pfad), __FILE__, __LINE__);
-    return pfad;
+    return testsupport::column(db, "SELECT AF1 FROM PL_Tab WHERE PLId = :id", {{"id", id}}).value(0);
 }
 
-// A file's bytes; empty when it cannot be read.
-inline QByteArray dateiLesen(const QString& pfad)
+// The file's tags as the program reads them; "<kein Feld>" when it has none.
+inline QString dateiTags(const QString& datei)
 {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    bool gefunden = false;
+    const QString t = globl::RGT_Tags_lesen(datei, &gefunden);
+    return gefunden ? t : QStringLiteral("<kein Feld>");
+}
+
+// The fixtures below take an archive of the data tests or of the window tests: anything with
+// pfad(name), datei(name, bytes) (writes the file, returns its path), zeile(titel, pfad, af1)
+// (adds a row, returns its id) and db().
+
+// Six rows, one of each kind, in this order in the table:
+// A differs from its file, B equals its file after normalising, C has no file,
+// D's file has no tag field, E's file is read-only and differs, F's file has an empty field.
+template <typename Archiv>
+struct Sechs {
+    qint64 A, B, C, D, E, F;
+    QString fA, fB, fD, fE, fF;
+    QByteArray bD, bE;
+
+    explicit Sechs(const Archiv& a)
+    {
+        fA = a.datei("A.RGT", rgt(" b "));
+        fB = a.datei("B.RGT", rgt(" b a "));
+        bD = ohneFeld();
+        fD = a.datei("D.RGT", bD);
+        bE = rgt(" s ");
+        fE = a.datei("E.RGT", bE);
+        QFile::setPermissions(fE, NurLesen);
+        fF = a.datei("F.RGT", rgt(""));
+        A = a.zeile("A", fA, "|a|");
+        B = a.zeile("B", fB, "|b|a|");
+        C = a.zeile("C", a.pfad("C.RGT"), "|c|");
+        D = a.zeile("D", fD, "|x|");
+        E = a.zeile("E", fE, "|r|");
+        F = a.zeile("F", fF, "|y|");
+    }
+    ~Sechs() { QFile::setPermissions(fE, NurLesen | QFile::WriteOwner); }
+};
+
+// Three registration files in file order: one before, one whose name is too long for its temporary
+// file beside it (so that writing it fails), one after.
+template <typename Archiv>
+struct DreiDateien {
+    explicit DreiDateien(const Archiv& a)
+    {
+        const QString lang = QString(251, QLatin1Char('n')) + ".RGT";
+        QDir().mkpath(a.pfad(""));
+        QFile probe(a.pfad(lang));
+        moeglich = probe.open(QIODevice::WriteOnly);
+        probe.close();
+        if (!moeglich)
+            return;
+        vor = a.datei("vor.RGT", rgt(" b "));
+        langBytes = rgt(" w ");
+        kaputt = a.datei(lang, langBytes);
+        nachBytes = rgt(" p ");
+        nach = a.datei("nach.RGT", nachBytes);
+    }
+    bool moeglich = false;
+    QString vor, kaputt, nach;
+    QByteArray langBytes, nachBytes;
+};
+
+// Every row's AF1 and every file's bytes, to see that a run changed nothing.
+template <typename Archiv>
+QPair<QStringList, QList<QByteArray>> stand(const Archiv& a, const QStringList& dateinamen)
+{
+    QList<QByteArray> bytes;
+    for (const QString& d : dateinamen)
+        bytes << testsupport::readFile(a.pfad(d));
+    return {testsupport::column(a.db(), "SELECT AF1 FROM PL_Tab ORDER BY PLId"), bytes};
 }
 
 // One archive row for zeilen().
@@ -191,5 +260,20 @@ inline QMap<QString, QByteArray> besondereDateien()
 }
 inline const QStringList Gruppen{"S1", "S2", "L", "M", "O"};
 inline const QStringList Dateinamen{"S1.RGT", "S2.RGT", "L.RGT", "O.RGT"};
+
+// The rows that share files alone, group by group with their positions in the titles, and their
+// files, in the archive a (one as Sechs takes).
+template <typename Archiv>
+void besondereAnlegen(const Archiv& a)
+{
+    QList<Neu> neu;
+    for (const QString& g : Gruppen)
+        for (const Besondere& b : besondereZeilen(g))
+            neu.append({QString("%1 %2").arg(neu.size(), 4, 10, QChar('0')).arg(b.name), a.pfad(b.datei), b.af1});
+    const auto dateien = besondereDateien();
+    for (auto it = dateien.cbegin(); it != dateien.cend(); ++it)
+        a.datei(it.key(), it.value());
+    zeilen(a.db(), neu);
+}
 
 } // namespace tagtest
