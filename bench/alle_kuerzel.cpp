@@ -140,9 +140,11 @@ int main(int argc, char* argv[])
             QCoreApplication::processEvents(); // both paint, untimed
             return true;
         });
-    if (!program.dialogs.errors().isEmpty() || liste->Mm_Alle_TAGS->toPlainText() != erwartet || !liste->isVisible()) {
+    // The window breaks its list into lines that fit the memo; the baseline's list is one line.
+    const QString gezeigt = liste->Mm_Alle_TAGS->toPlainText().remove(QLatin1Char('\n'));
+    if (!program.dialogs.errors().isEmpty() || gezeigt != erwartet || !liste->isVisible()) {
         std::fprintf(stderr, "the list differs from the baseline's (%lld against %lld characters)\n",
-                     qint64(liste->Mm_Alle_TAGS->toPlainText().size()), qint64(erwartet.size()));
+                     qint64(gezeigt.size()), qint64(erwartet.size()));
         return 1;
     }
     char was[120];
