@@ -8,6 +8,7 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "db/database.h"
 #include "db/errors.h"
+#include "formats/globl_tags.h"
 #include "runs/copy_into_archive.h"
 #include "store/columns.h"
 #include "store/fundus_remembered.h"
@@ -98,7 +99,7 @@ void TFKey2::Nur_EINEN_Datensatz_in_den_Fundus()
             QStringLiteral("Diese Registrierung mit dieser Einstellung ist in Ihrem Fundus bereits enthalten."));
         return;
     }
-    runs::mergeAfterCopy(*f->ZConnection1, *f->ZQuery_fund, f->ZQuery1);
+    globl::AF1_gleicher_Pfad_zusammenfuehren(*f->ZConnection1, *f->ZQuery_fund, f->ZQuery1);
     f->ZuZeileTextspringen_Fundus_ID(neueste);
 }
 
@@ -155,15 +156,16 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
                 Aenderung_markieren();
             }
             f->DB_Alle_zeigen_Sort_Titel(1);
+            einmal.finish();
+            // The rows that stayed: those the duplicate removal took again are not counted.
             if (!kopie.complete())
                 fehler.emplace(QStringLiteral("Die Zeile %1 der Playliste (\"%2\") konnte nicht in den Fundus kopiert "
                                               "werden.\r\nDie %3 zuvor kopierten Zeilen bleiben im Fundus; der Vorgang "
                                               "endet hier.\r\n\r\n%4")
                                    .arg(kopie.failedRow)
                                    .arg(kopie.failedTitle)
-                                   .arg(kopie.copied)
+                                   .arg(f->ZQuery1->recordCount() - vorher)
                                    .arg(kopie.failure));
-            einmal.finish();
             // The keys are as the removal left them until the merge below, which changes only tags:
             // a second removal after it would find nothing.
             doppelte_entfernt = true;
@@ -177,7 +179,7 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
                                   + QStringLiteral(" Datensätze in Ihren Fundus übernommen."));
     }
 
-    runs::mergeAfterCopy(*f->ZConnection1, *f->ZQuery_fund, f->ZQuery1);
+    globl::AF1_gleicher_Pfad_zusammenfuehren(*f->ZConnection1, *f->ZQuery_fund, f->ZQuery1);
     if (!doppelte_entfernt)
         f->DB_Doppelte_vom_Fundus_entfernen();
     if (fehler)

@@ -315,6 +315,31 @@ private slots:
         QCOMPARE(archivAnzahl(p), 4);
     }
 
+    // The failure message counts the rows that stayed: a copied row the duplicate removal takes
+    // again (the archive already held it) is not among them.
+    void copyAllRowsStopsAtAFailingRowCountsWhatStayed()
+    {
+        Programm p;
+        const QString db = p.program.databasePath();
+        QVERIFY(testsupport::exec(db, "CREATE TRIGGER nein BEFORE INSERT ON PL_Tab WHEN NEW.ATitel = 'Kaputt' "
+                                      "BEGIN SELECT RAISE(ABORT, 'Kaputt wird abgelehnt'); END")
+                >= 0);
+        archivzeile(db, "Alpha", "I:/A/Alpha.RGT");
+        QVERIFY(mitPlaylist(p, {{"Alpha", "I:/", "", "A/", "Alpha.RGT", "0", "OFF"},
+                                {"Beta", "I:/", "", "A/", "Beta.RGT", "0", "OFF"},
+                                {"Kaputt", "I:/", "", "A/", "Kaputt.RGT", "0", "OFF"}}));
+        p.program.dialogs.answerYes();
+
+        FKey2->Bt_ALLE_DS_in_den_Fundus_n->click();
+
+        const QStringList fehler = p.program.dialogs.errors();
+        QCOMPARE(fehler.size(), 1);
+        QVERIFY2(fehler.at(0).startsWith("Die Zeile 3 der Playliste (\"Kaputt\") konnte nicht in den Fundus kopiert "
+                                         "werden.\r\nDie 1 zuvor kopierten Zeilen bleiben im Fundus"),
+                 qPrintable(fehler.at(0)));
+        QCOMPARE(archiv(p, "ATitel"), (QList<QStringList>{{"Alpha"}, {"Beta"}}));
+    }
+
     // Remembering, showing and forgetting selections of archive rows, through the menu items.
     void rememberedSelection()
     {
