@@ -3,7 +3,6 @@
 #include "db/database.h"
 #include "db/errors.h"
 #include "db/view_rows.h"
-#include "formats/globl_tags.h"
 #include "formats/playlist_zeilen.h"
 #include "runs/globl_import.h"
 #include "store/columns.h"
@@ -87,11 +86,6 @@ CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform
     store::fundus::removeDuplicates(verbindung);
     transaktion.commit();
     return ergebnis;
-}
-
-void mergeAfterCopy(platform::Connection& verbindung, platform::Dataset& work, platform::Dataset* grid)
-{
-    globl::AF1_gleicher_Pfad_zusammenfuehren(verbindung, work, grid);
 }
 
 } // namespace runs

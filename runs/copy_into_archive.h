@@ -47,9 +47,5 @@ CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform
                                       platform::Dataset& insert, const QString& kuerzel,
                                       const std::function<void(int done, int total)>& progress = {});
 
-// After a copy: the archive rows that share a path get the union of their tags
-// (globl::AF1_gleicher_Pfad_zusammenfuehren with its work dataset and the grid to refresh).
-// The duplicate keys stay as they are: the merge changes only tags.
-void mergeAfterCopy(platform::Connection& verbindung, platform::Dataset& work, platform::Dataset* grid);
 
 } // namespace runs

@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "formats/playlist_zeilen.h"
 #include "store/playlist_views.h"
+#include "formats/globl_tags.h"
 #include "runs/copy_into_archive.h"
 #include "tests/data/support/copy_into_archive.h"
 #include "tests/data/support/scratch_database.h"
@@ -96,7 +97,7 @@ void TstCopyIntoArchive::everyPlaylistRowIntoTheArchive()
             QCOMPARE(gesamt, 2400);
             fortschritt << fertig;
         });
-    runs::mergeAfterCopy(*m_db, arbeit, nullptr);
+    globl::AF1_gleicher_Pfad_zusammenfuehren(*m_db, arbeit, nullptr);
 
     QVERIFY(r.complete());
     QCOMPARE(r.rows, 2400);
