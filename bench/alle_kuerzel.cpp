@@ -1,8 +1,11 @@
 // The all-tags list over an archive of 50,000 rows holding 20,000 distinct
-// tags: filling, sizing and showing the list, against collecting the same set
-// of tags with the sqlite3 C API, sorting it and giving it to a text box of the
-// same size, same file, same run. Neither side's time holds the painting: both
-// paint afterwards, untimed. The two take turns.
+// tags: filling, sizing and showing the list, against the same list built with
+// the sqlite3 C API and plain Qt: the same set of tags, sorted, framed, broken
+// into lines between tags with the font metrics of a text box of the same font
+// and width, the text box sized and shown. Both sides start hidden, holding the
+// previous list, and are timed from the press to the text being in the box;
+// neither side's time holds the painting: both paint afterwards, untimed. The
+// two take turns; the texts must match, line breaks and all.
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_alle_kuerzel_und_tags.h"
 #include "db/textset.h"
@@ -13,10 +16,12 @@
 #include <QApplication>
 #include <QCollator>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -70,9 +75,15 @@ bool archivAnlegen(const QString& datei)
     return true;
 }
 
-// The C API: every tag list read, split at its separators, each tag kept once, sorted the program's way.
-QString grundlinie(benchsupport::CDatabase& db)
+// The C API and plain Qt: the text box emptied; every tag list read, split at its separators, each
+// tag kept once, sorted the program's way and framed; the text box sized to the list, shown, and
+// given the list in lines that end after a separator, each tag with its separator measured once
+// (the first one with the separator before it too): a tag starts a new line when the line holds
+// something already and the tag would overrun it but fits a line of its own. Returns the list
+// without the line ends.
+QString grundlinie(benchsupport::CDatabase& db, QPlainTextEdit& memo)
 {
+    memo.clear(); // the previous list goes at once, as the window's does
     benchsupport::CStatement lesen(db, "SELECT AF1 FROM PL_Tab");
     platform::TextSet menge;
     while (lesen.step()) {
@@ -85,7 +96,30 @@ QString grundlinie(benchsupport::CDatabase& db)
     QCollator ordnung{QLocale()};
     ordnung.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(tags.begin(), tags.end(), [&](const QString& a, const QString& b) { return ordnung.compare(a, b) < 0; });
-    return "|" + tags.join('|') + "|";
+    const QString liste = "|" + tags.join('|') + "|";
+
+    // The window's height for the list: 17 more for every 70 bytes, at most 320.
+    memo.resize(memo.width(), std::min(320, int(liste.toUtf8().size()) / 70 * 17 + 60));
+    memo.show();
+
+    const QFontMetricsF fm(memo.font());
+    const qreal breite = memo.contentsRect().width() - 2 * memo.document()->documentMargin()
+                       - memo.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &memo) - 4;
+    QString zeilen;
+    zeilen.reserve(liste.size() + liste.size() / 8);
+    qreal belegt = 0;
+    for (qsizetype i = 0; i < tags.size(); ++i) {
+        const QString stueck = (i == 0 ? QStringLiteral("|") : QString()) + tags.at(i) + QLatin1Char('|');
+        const qreal noetig = fm.horizontalAdvance(stueck);
+        if (belegt > 0 && belegt + noetig > breite && noetig <= breite) {
+            zeilen += QChar(QChar::LineSeparator);
+            belegt = 0;
+        }
+        zeilen += stueck;
+        belegt += noetig;
+    }
+    memo.setPlainText(zeilen);
+    return liste;
 }
 
 } // namespace
@@ -111,16 +145,18 @@ int main(int argc, char* argv[])
     }
     TForm_ALLE_Kuerzel_und_Tags* liste = Form_ALLE_Kuerzel_und_Tags;
 
-    // The baseline's text box: as large as the list's, shown, so that taking the text lays it out alike.
+    // The baseline's text box: read only, with the list's font and size, filled once as the list
+    // is, so that both sides replace a list of the same length.
     liste->Alle_Kuerzel_zeigen();
     QCoreApplication::processEvents();
     QPlainTextEdit memo;
+    memo.setReadOnly(true);
     memo.setFont(liste->Mm_Alle_TAGS->font());
     memo.resize(liste->Mm_Alle_TAGS->size());
-    memo.show();
-
-    QString erwartet;
     benchsupport::CDatabase grund(vorlage); // open, as the program's connection is
+    QString erwartet = grundlinie(grund, memo);
+    QCoreApplication::processEvents();
+
     const benchsupport::Comparison c = benchsupport::alternate(
         benchsupport::rounds(),
         {[&] {
@@ -129,22 +165,23 @@ int main(int argc, char* argv[])
          },
          [&] { liste->Alle_Kuerzel_zeigen(); }},
         {[&] {
-             memo.clear();
+             memo.hide();
              QCoreApplication::processEvents();
          },
-         [&] {
-             erwartet = grundlinie(grund);
-             memo.setPlainText(erwartet);
-         }},
+         [&] { erwartet = grundlinie(grund, memo); }},
         [&](bool) {
             QCoreApplication::processEvents(); // both paint, untimed
             return true;
         });
-    // The window breaks its list into lines that fit the memo; the baseline's list is one line.
-    const QString gezeigt = liste->Mm_Alle_TAGS->toPlainText().remove(QLatin1Char('\n'));
-    if (!program.dialogs.errors().isEmpty() || gezeigt != erwartet || !liste->isVisible()) {
-        std::fprintf(stderr, "the list differs from the baseline's (%lld against %lld characters)\n",
-                     qint64(gezeigt.size()), qint64(erwartet.size()));
+    // The same text in the same lines, in a box of the same size.
+    const QString gezeigt = liste->Mm_Alle_TAGS->toPlainText();
+    const QString grundtext = memo.toPlainText();
+    const qsizetype zeilen = gezeigt.count(QLatin1Char('\n'));
+    if (!program.dialogs.errors().isEmpty() || gezeigt != grundtext || QString(grundtext).remove(QLatin1Char('\n')) != erwartet
+        || zeilen < 100 || memo.size() != liste->Mm_Alle_TAGS->size() || !liste->isVisible()) {
+        std::fprintf(stderr, "the list differs from the baseline's (%lld against %lld characters, %lld against %lld line ends)\n",
+                     qint64(gezeigt.size()), qint64(grundtext.size()), qint64(zeilen),
+                     qint64(grundtext.count(QLatin1Char('\n'))));
         return 1;
     }
     char was[120];

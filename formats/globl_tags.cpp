@@ -133,6 +133,11 @@ QString Kuerzel_sortieren_eindeutig(const QString& text)
     return Trennzeichen_zusammenfassen(ergebnis);
 }
 
+void Kuerzel_sortieren(QStringList& tags)
+{
+    sortieren(tags);
+}
+
 QString Trennzeichen_einrahmen(const QString& text)
 {
     QString t = Trimmen(text);

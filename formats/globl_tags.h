@@ -2,6 +2,7 @@
 // Tag lists: the one text form every set of tags takes ("|a|b|", the empty
 // list is the empty text), its normaliser and the clean-ups of the tag column.
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 class Connection;
@@ -17,6 +18,8 @@ QString Randzeichen_entfernen(const QString& text, QChar zeichen);
 // Sorts the tags (locale order, case ignored; tags equal in it by case, then by code units),
 // drops exact duplicates, frames with "|". A sorted list sorts to itself.
 QString Kuerzel_sortieren_eindeutig(const QString& text);
+// Sorts single tags in that order.
+void Kuerzel_sortieren(QStringList& tags);
 // Trims and frames the text with "|"; the empty text and "|" give the empty text.
 QString Trennzeichen_einrahmen(const QString& text);
 // The normalised tag list of whatever was typed, pasted or merged.

@@ -246,15 +246,20 @@ void Zeilen_nach_Ids_nach_Titel_waehlen(platform::Dataset& ansicht, const QStrin
 
 namespace {
 
-// The tags of every archive row joined into one list. Each tag is taken once (the
-// normaliser would drop its repeats anyway), filtered to the characters a tag may
-// hold, and every row's tags keep their own separators, so that the last tag of one
-// row never runs into the first of the next. The empty text when no row holds a tag.
-QString Tags_aller_Zeilen(platform::Connection& verbindung)
+// The tags of every archive row: each tag taken once (the normaliser would drop its
+// repeats anyway) and filtered to the characters a tag may hold; none is empty. Kept
+// apart, so that the last tag of one row never runs into the first of the next.
+struct GesammelteTags {
+    QStringList tags;
+    // Every tag starts and ends with a character the normaliser keeps (no blank).
+    bool randfrei = true;
+};
+
+GesammelteTags Tags_aller_Zeilen(platform::Connection& verbindung)
 {
     platform::Cursor zeilen(verbindung, QStringLiteral("SELECT AF1 FROM PL_Tab"));
     platform::TextSet gesehen;
-    QString alle;
+    GesammelteTags ergebnis;
     while (zeilen.next()) {
         QString liste = zeilen.text(0);
         // The character filter ends a text at its first NUL.
@@ -265,16 +270,15 @@ QString Tags_aller_Zeilen(platform::Connection& verbindung)
             if (gesehen.find(stueck) != gesehen.end())
                 continue;
             const QString roh = *gesehen.insert(stueck.toString()).first;
-            const QString tag = globl::Zeichen_filtern_Kuerzel(roh);
+            QString tag = globl::Zeichen_filtern_Kuerzel(roh);
             if (tag.isEmpty())
                 continue;
-            if (alle.isEmpty())
-                alle = kTrenner;
-            alle += tag;
-            alle += kTrenner;
+            if (tag.front().unicode() <= 32 || tag.back().unicode() <= 32)
+                ergebnis.randfrei = false;
+            ergebnis.tags.push_back(std::move(tag));
         }
     }
-    return alle;
+    return ergebnis;
 }
 
 } // namespace
@@ -282,9 +286,21 @@ QString Tags_aller_Zeilen(platform::Connection& verbindung)
 AlleKuerzel Alle_Kuerzel_lesen(platform::Connection& verbindung)
 {
     AlleKuerzel ergebnis;
-    const QString alle = Tags_aller_Zeilen(verbindung);
-    if (alle.isEmpty())
+    GesammelteTags gesammelt = Tags_aller_Zeilen(verbindung);
+    if (gesammelt.tags.isEmpty())
         return ergebnis;
+    if (gesammelt.randfrei) {
+        // Tags without blanks at their ends meet no separator runs and no blanks to collapse in
+        // the normaliser: both of its runs only sort the tags and drop repeats (two raw tags can
+        // filter to one), and the second finds the first's list done. One sort does the same.
+        QStringList& tags = gesammelt.tags;
+        globl::Kuerzel_sortieren(tags);
+        globl::Doppelte_entfernen(tags);
+        ergebnis.liste = kTrenner + tags.join(kTrenner) + kTrenner;
+        ergebnis.bytes_erster_lauf = ergebnis.liste.toUtf8().size();
+        return ergebnis;
+    }
+    const QString alle = kTrenner + gesammelt.tags.join(kTrenner) + kTrenner;
     // Every character of the collected tags passed the tag filter, and the normaliser brings in
     // none but the separator: filtering its result again would change nothing.
     const QString erster_lauf = globl::Kuerzel_bereinigen(alle);

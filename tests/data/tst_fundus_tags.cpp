@@ -504,6 +504,8 @@ void TstFundusTags::alleKuerzelFaelle_data()
     QTest::newRow("separator runs") << QStringList{"||a|||b||", "|||", "|b||a|"} << QString();
     QTest::newRow("repeats") << QStringList{"|Rock|Pop|", "|Pop|Rock|", "|Rock|"} << QString();
     QTest::newRow("signs no tag holds") << QStringList{"|a~b|€|", "|x\ty|", "|ä ö|"} << QString();
+    QTest::newRow("tags that differ in such signs only are one") << QStringList{"|Rock~|Pop|", "|Rock|", "|P€op|R~ock|"}
+                                                                 << "|Pop|Rock|";
     QTest::newRow("blank tags") << QStringList{"| |", "|   |a|", "|  |  |"} << QString();
     QTest::newRow("unframed lists do not run into each other") << QStringList{"jazz", "funk"} << "|funk|jazz|";
     QTest::newRow("a NUL ends a list") << QStringList{QStringLiteral("|a|b") + QChar(0) + QStringLiteral("|c|")} << "|a|b|";
