@@ -4,8 +4,9 @@
 // answered). Each against the same end state reached with the sqlite3 C API in one
 // transaction on a copy of the same file: the baseline starts, as the program does,
 // from the keys of the shown rows that the grid holds, and ends with what the grid
-// shows (the ordered keys and the first screen of rows). Program and baseline take
-// turns; the end states are compared.
+// shows (the ordered keys and the first screen of rows); before the hand-over it counts
+// all archive rows, as the guard in front of it does. Program and baseline take turns;
+// the end states are compared.
 #include "archive/unit_Playlist_Fundus.h"
 #include "bench/support/bench_support.h"
 #include "editor/Key2.h"
@@ -98,10 +99,14 @@ void grundlinieKuerzel(CDatabase& db, const std::vector<qint64>& gezeigt)
     db.exec("COMMIT");
 }
 
-// The shown rows read by the keys the grid holds, in view order, handed to PL1 as the program
-// does; the keys and duplicates of PL1, and the playlist grid read at the end.
+// The guard's count of all archive rows (the window shows it beside the number of shown rows
+// and asks about acting on all rows when both are equal); then the shown rows read by the keys
+// the grid holds, in view order, handed to PL1 as the program does; the keys and duplicates of
+// PL1, and the playlist grid read at the end.
 void grundliniePlaylist(CDatabase& db, const std::vector<qint64>& gezeigt)
 {
+    static volatile qint64 alle;
+    alle = benchsupport::scalar(db, "SELECT COUNT(*) FROM PL_Tab");
     db.exec("BEGIN");
     {
         CStatement einfuegen(db, "INSERT INTO PL1 (BSort, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX3) "
