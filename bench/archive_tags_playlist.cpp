@@ -147,7 +147,15 @@ int main(int argc, char* argv[])
     const QString kopie = program.path(QStringLiteral("grundlinie.sqlite"));
     if (!QFile::copy(program.databasePath(), kopie))
         return 1;
-    if (!program.openArchive()) {
+    // The windows as a user has them: the welcome panel agreed to (it no longer covers the
+    // playlist grid), then "Keine Playliste laden".
+    bool offen = program.start();
+    if (offen) {
+        FKey2->Bt_Start_Einverstanden->click();
+        FKey2->Bt_PlayList_keine_laden->click();
+        offen = Form_Playlist_Fundus && Form_Playlist_Fundus->ZConnection1->isOpen();
+    }
+    if (!offen) {
         std::fprintf(stderr, "the database did not open: %s\n", qPrintable(program.dialogs.errors().join("\n")));
         return 1;
     }
@@ -205,7 +213,10 @@ int main(int argc, char* argv[])
              f->Suchen_in_AF1_Fundus(QStringLiteral("|bench|"));
              program.dialogs.clear();
              program.dialogs.answerYes();
-             QCoreApplication::processEvents();
+             // The emptied playlist grid lays itself out and paints before the click, as it
+             // has long done when a user clicks.
+             for (int i = 0; i < 3; ++i)
+                 QCoreApplication::processEvents();
          },
          [&] { f->Bt_Alle_Sel_an_PL1->click(); }},
         {[&] {
