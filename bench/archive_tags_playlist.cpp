@@ -4,8 +4,9 @@
 // answered). Each against the same end state reached with the sqlite3 C API in one
 // transaction on a copy of the same file: the baseline starts, as the program does,
 // from the keys of the shown rows that the grid holds, and ends with what the grid
-// shows (the ordered keys and the first screen of rows). Program and baseline take
-// turns; the end states are compared.
+// shows (the ordered keys and the first screen of rows); before the hand-over it counts
+// all archive rows, as the guard in front of it does. Program and baseline take turns;
+// the end states are compared.
 #include "archive/unit_Playlist_Fundus.h"
 #include "bench/support/bench_support.h"
 #include "editor/Key2.h"
@@ -98,10 +99,14 @@ void grundlinieKuerzel(CDatabase& db, const std::vector<qint64>& gezeigt)
     db.exec("COMMIT");
 }
 
-// The shown rows read by the keys the grid holds, in view order, handed to PL1 as the program
-// does; the keys and duplicates of PL1, and the playlist grid read at the end.
+// The guard's count of all archive rows (the window shows it beside the number of shown rows
+// and asks about acting on all rows when both are equal); then the shown rows read by the keys
+// the grid holds, in view order, handed to PL1 as the program does; the keys and duplicates of
+// PL1, and the playlist grid read at the end.
 void grundliniePlaylist(CDatabase& db, const std::vector<qint64>& gezeigt)
 {
+    static volatile qint64 alle;
+    alle = benchsupport::scalar(db, "SELECT COUNT(*) FROM PL_Tab");
     db.exec("BEGIN");
     {
         CStatement einfuegen(db, "INSERT INTO PL1 (BSort, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX3) "
@@ -142,7 +147,15 @@ int main(int argc, char* argv[])
     const QString kopie = program.path(QStringLiteral("grundlinie.sqlite"));
     if (!QFile::copy(program.databasePath(), kopie))
         return 1;
-    if (!program.openArchive()) {
+    // The windows as a user has them: the welcome panel agreed to (it no longer covers the
+    // playlist grid), then "Keine Playliste laden".
+    bool offen = program.start();
+    if (offen) {
+        FKey2->Bt_Start_Einverstanden->click();
+        FKey2->Bt_PlayList_keine_laden->click();
+        offen = Form_Playlist_Fundus && Form_Playlist_Fundus->ZConnection1->isOpen();
+    }
+    if (!offen) {
         std::fprintf(stderr, "the database did not open: %s\n", qPrintable(program.dialogs.errors().join("\n")));
         return 1;
     }
@@ -200,7 +213,10 @@ int main(int argc, char* argv[])
              f->Suchen_in_AF1_Fundus(QStringLiteral("|bench|"));
              program.dialogs.clear();
              program.dialogs.answerYes();
-             QCoreApplication::processEvents();
+             // The emptied playlist grid lays itself out and paints before the click, as it
+             // has long done when a user clicks.
+             for (int i = 0; i < 3; ++i)
+                 QCoreApplication::processEvents();
          },
          [&] { f->Bt_Alle_Sel_an_PL1->click(); }},
         {[&] {
