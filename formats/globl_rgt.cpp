@@ -22,6 +22,8 @@ const QByteArray kMarke("BHd\x02", 4);
 constexpr qint64 kTypByte = 6;      // offset of the byte 0x0E
 constexpr qint64 kMarkeBisFeld = 6; // the marker and the two bytes after it
 constexpr qint64 kLeseLaenge = 512; // the field and the four bytes after it
+// The first piece of a file the field read takes: the field lies near the start in the keyboard's files.
+constexpr qint64 kErstesStueck = 4096;
 // Files are read and copied in pieces of this size, so that memory stays small for any file size.
 constexpr qint64 kStueck = qint64(1) << 20;
 // Head and tail are kept in RGT_Kopf and RGT_Rest while together they are no larger than this.
@@ -48,11 +50,11 @@ QString lesefehler(const QString& name, const QIODevice& d)
 }
 
 // Opens the file at pfad for reading; throws with the reason (no name, a folder, the system's reason).
-void zum_Lesen_oeffnen(QFile& datei, const QString& pfad)
+void zum_Lesen_oeffnen(QFile& datei, const QString& pfad, QIODevice::OpenMode weitere = {})
 {
     if (pfad.isEmpty())
         throw platform::Error(lesefehler(pfad, QStringLiteral("Kein Dateiname.")));
-    if (!datei.open(QIODevice::ReadOnly))
+    if (!datei.open(QIODevice::ReadOnly | weitere))
         throw platform::Error(
             lesefehler(pfad, QFileInfo(pfad).isDir() ? QStringLiteral("Es ist ein Ordner.") : datei.errorString()));
 }
@@ -383,6 +385,61 @@ QString RGT_Tags_lesen(const QString& pfad, bool* gefunden)
             *gefunden = false;
         throw;
     }
+}
+
+RGT_Feldinhalt RGT_Feld_lesen(const QString& pfad)
+{
+    // A read that allows no write: the one before it allows none either from now on.
+    letzter() = LetzterLesevorgang();
+    QFile datei(pfad);
+    zum_Lesen_oeffnen(datei, pfad, QIODevice::Unbuffered);
+    // The bytes from the start, read on until the file ends, its type byte says it has no field,
+    // or its first marker and the field's bytes after it are in. The field found in these bytes is
+    // the one in the whole file: the first marker of the file is the first one among them, and a
+    // file that goes on beyond them is long enough for the field.
+    QByteArray daten;
+    qint64 gelesen = 0;
+    bool ende = false;
+    const auto genug = [&] {
+        if (ende)
+            return true;
+        if (gelesen > kTypByte && static_cast<unsigned char>(daten.at(kTypByte)) != 0x0E)
+            return true;
+        const qsizetype p = QByteArrayView(daten.constData(), gelesen).indexOf(kMarke);
+        return p >= 0 && p + kMarkeBisFeld + kLeseLaenge <= gelesen;
+    };
+    bool fertig = false;
+    for (const qint64 bis : {kErstesStueck, kStueck}) {
+        daten.resize(bis);
+        // On from where the read before stopped: no seek needed.
+        while (gelesen < bis) {
+            const qint64 k = datei.read(daten.data() + gelesen, bis - gelesen);
+            if (k < 0)
+                throw platform::Error(lesefehler(pfad, datei));
+            if (k == 0)
+                break;
+            gelesen += k;
+        }
+        ende = gelesen < bis;
+        fertig = genug();
+        if (fertig)
+            break;
+    }
+    Lage lage;
+    if (fertig) {
+        daten.truncate(gelesen);
+        SpeicherQuelle q(daten);
+        lage = finden(q);
+    } else {
+        // A large file whose field lies further on: read where the field needs it.
+        GeraeteQuelle q(datei, datei.size(), pfad);
+        lage = finden(q);
+    }
+    RGT_Feldinhalt inhalt;
+    inhalt.gefunden = lage.gefunden;
+    inhalt.tags = lage.tags.isNull() ? QStringLiteral("") : lage.tags;
+    inhalt.feld = lage.feld;
+    return inhalt;
 }
 
 QByteArray RGT_Feldbytes(const QString& tags)

@@ -9,11 +9,16 @@
 #include "store/fundus_tagfield.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
 
 namespace runs {
 
@@ -27,16 +32,43 @@ void report(const TagProgress& progress, int done, int total)
         progress(done, total);
 }
 
-// The key under which the rows that name one file meet: the file itself where it is there,
-// so that two spellings of one path count as one file.
-QString fileKey(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString real = info.canonicalFilePath();
-    if (!real.isEmpty())
-        return real;
-    return path.isEmpty() ? QString() : QDir::cleanPath(info.absoluteFilePath());
-}
+// The keys under which the rows that name one file meet: the file itself where it is there (its
+// canonical path), so that two spellings of one path count as one file; else the path cleaned.
+class FileKeys {
+public:
+    QString key(const QString& path)
+    {
+        if (path.isEmpty())
+            return QString();
+#ifdef Q_OS_LINUX
+        // A file that is no link has its folder's canonical path and its own name for one: each
+        // folder is resolved once, not once for every file in it.
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        const QString name = path.mid(slash + 1);
+        if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
+            const QByteArray encoded = QFile::encodeName(path);
+            struct stat st {};
+            if (::lstat(encoded.constData(), &st) == 0 && !S_ISLNK(st.st_mode)
+                && QFile::decodeName(QFile::encodeName(name)) == name) {
+                const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+                auto it = m_folders.constFind(folder);
+                if (it == m_folders.cend())
+                    it = m_folders.insert(folder, QFileInfo(folder).canonicalFilePath());
+                if (!it->isEmpty())
+                    return it->endsWith(QLatin1Char('/')) ? *it + name : *it + QLatin1Char('/') + name;
+            }
+        }
+#endif
+        const QFileInfo info(path);
+        const QString real = info.canonicalFilePath();
+        if (!real.isEmpty())
+            return real;
+        return QDir::cleanPath(info.absoluteFilePath());
+    }
+
+private:
+    QHash<QString, QString> m_folders; // a folder as the paths name it, and its canonical path
+};
 
 // One file and the rows that name it, in the order of the walk.
 struct File {
@@ -64,8 +96,9 @@ std::vector<File> byFile(std::vector<Row>& rows)
 {
     std::vector<File> files;
     QHash<QString, int> index;
+    FileKeys keys;
     for (int i = 0; i < int(rows.size()); ++i) {
-        const QString key = fileKey(rows[i].path);
+        const QString key = keys.key(rows[i].path);
         auto it = index.find(key);
         if (it == index.end()) {
             it = index.insert(key, int(files.size()));
@@ -82,21 +115,22 @@ std::vector<File> byFile(std::vector<Row>& rows)
 // A file that is there but cannot be read throws.
 void readFile(File& f, TagRunResult& r)
 {
-    bool found = false;
+    globl::RGT_Feldinhalt read;
     try {
-        f.tags = globl::RGT_Tags_lesen(f.path, &found);
+        read = globl::RGT_Feld_lesen(f.path);
     } catch (const platform::Error&) {
         if (QFileInfo(f.path).isFile())
             throw;
         ++r.missing;
         return;
     }
-    if (!found) {
+    if (!read.gefunden) {
         ++r.withoutField;
         return;
     }
     f.readable = true;
-    f.field = globl::RGT_Feld_gelesen();
+    f.tags = read.tags;
+    f.field = read.feld;
 }
 
 // Reads the file again just before its write (the writer takes the head and tail of that read)
@@ -331,12 +365,13 @@ TagRunResult deleteFileTags(const QStringList& paths, const TagProgress& progres
     TagRunResult r;
     report(progress, 0, int(paths.size()));
     QSet<QString> seen;
+    FileKeys keys;
     QString path;
     int n = 0;
     for (const QString& raw : paths) {
         ++n;
         path = globl::Pfad_umsetzen(raw);
-        const QString key = fileKey(path);
+        const QString key = keys.key(path);
         if (!seen.contains(key)) {
             seen.insert(key);
             File f;
