@@ -14,6 +14,13 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace globl {
 
 namespace {
@@ -387,59 +394,94 @@ QString RGT_Tags_lesen(const QString& pfad, bool* gefunden)
     }
 }
 
-RGT_Feldinhalt RGT_Feld_lesen(const QString& pfad)
+namespace {
+
+// Reads a file from its start with lesen(ziel, n) (the bytes read, 0 at the end, < 0 on a
+// failure) until the file ends, its type byte says it has no field, or its first marker and the
+// field's bytes after it are in, at most kStueck bytes. The field found in these bytes is the one
+// in the whole file: the first marker of the file is the first one among them, and a file that
+// goes on beyond them is long enough for the field. 1: daten holds the bytes that tell; 0: the
+// field lies further on; -1: a read failed.
+template <typename Lesen>
+int anfangLesen(QByteArray& daten, Lesen lesen)
 {
-    // A read that allows no write: the one before it allows none either from now on.
-    letzter() = LetzterLesevorgang();
-    QFile datei(pfad);
-    zum_Lesen_oeffnen(datei, pfad, QIODevice::Unbuffered);
-    // The bytes from the start, read on until the file ends, its type byte says it has no field,
-    // or its first marker and the field's bytes after it are in. The field found in these bytes is
-    // the one in the whole file: the first marker of the file is the first one among them, and a
-    // file that goes on beyond them is long enough for the field.
-    QByteArray daten;
     qint64 gelesen = 0;
-    bool ende = false;
-    const auto genug = [&] {
-        if (ende)
-            return true;
-        if (gelesen > kTypByte && static_cast<unsigned char>(daten.at(kTypByte)) != 0x0E)
-            return true;
-        const qsizetype p = QByteArrayView(daten.constData(), gelesen).indexOf(kMarke);
-        return p >= 0 && p + kMarkeBisFeld + kLeseLaenge <= gelesen;
-    };
-    bool fertig = false;
     for (const qint64 bis : {kErstesStueck, kStueck}) {
         daten.resize(bis);
-        // On from where the read before stopped: no seek needed.
+        // On from where the read before stopped.
         while (gelesen < bis) {
-            const qint64 k = datei.read(daten.data() + gelesen, bis - gelesen);
+            const qint64 k = lesen(daten.data() + gelesen, bis - gelesen);
             if (k < 0)
-                throw platform::Error(lesefehler(pfad, datei));
+                return -1;
             if (k == 0)
                 break;
             gelesen += k;
         }
-        ende = gelesen < bis;
-        fertig = genug();
-        if (fertig)
-            break;
-    }
-    Lage lage;
-    if (fertig) {
         daten.truncate(gelesen);
-        SpeicherQuelle q(daten);
-        lage = finden(q);
-    } else {
-        // A large file whose field lies further on: read where the field needs it.
-        GeraeteQuelle q(datei, datei.size(), pfad);
-        lage = finden(q);
+        if (gelesen < bis)
+            return 1;
+        if (static_cast<unsigned char>(daten.at(kTypByte)) != 0x0E)
+            return 1;
+        const qsizetype p = daten.indexOf(kMarke);
+        if (p >= 0 && p + kMarkeBisFeld + kLeseLaenge <= gelesen)
+            return 1;
     }
+    return 0;
+}
+
+RGT_Feldinhalt inhaltAus(Quelle& q)
+{
+    const Lage lage = finden(q);
     RGT_Feldinhalt inhalt;
     inhalt.gefunden = lage.gefunden;
     inhalt.tags = lage.tags.isNull() ? QStringLiteral("") : lage.tags;
     inhalt.feld = lage.feld;
     return inhalt;
+}
+
+} // namespace
+
+RGT_Feldinhalt RGT_Feld_lesen(const QString& pfad)
+{
+    // A read that allows no write: the one before it allows none either from now on.
+    letzter() = LetzterLesevorgang();
+    QByteArray daten;
+#ifdef Q_OS_LINUX
+    // Straight through the system where that goes through: a file of the file system (no resource
+    // path), not a folder, its start read without a failure. Anything else takes the way below,
+    // which gives the reason.
+    if (!pfad.isEmpty() && !pfad.startsWith(QLatin1Char(':'))) {
+        const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            const int gelesen = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) ? anfangLesen(daten, [fd](char* ziel, qint64 n) {
+                ssize_t k;
+                do
+                    k = ::read(fd, ziel, size_t(n));
+                while (k < 0 && errno == EINTR);
+                return qint64(k);
+            })
+                                                                              : -1;
+            ::close(fd);
+            if (gelesen == 1) {
+                SpeicherQuelle q(daten);
+                return inhaltAus(q);
+            }
+        }
+    }
+#endif
+    QFile datei(pfad);
+    zum_Lesen_oeffnen(datei, pfad, QIODevice::Unbuffered);
+    const int gelesen = anfangLesen(daten, [&datei](char* ziel, qint64 n) { return datei.read(ziel, n); });
+    if (gelesen < 0)
+        throw platform::Error(lesefehler(pfad, datei));
+    if (gelesen == 1) {
+        SpeicherQuelle q(daten);
+        return inhaltAus(q);
+    }
+    // A large file whose field lies further on: read where the field needs it.
+    GeraeteQuelle q(datei, datei.size(), pfad);
+    return inhaltAus(q);
 }
 
 QByteArray RGT_Feldbytes(const QString& tags)
