@@ -441,35 +441,60 @@ RGT_Feldinhalt inhaltAus(Quelle& q)
 
 } // namespace
 
+namespace {
+
+// The read of RGT_Feld_lesen straight through the system, where that goes through: a file of the
+// file system (no resource path), not a folder, and with ohneVerknuepfung no link, its start read
+// without a failure and holding the answer. False where anything else is the case.
+bool direktLesen(const QString& pfad, bool ohneVerknuepfung, RGT_Feldinhalt& inhalt)
+{
+#ifdef Q_OS_LINUX
+    if (pfad.isEmpty() || pfad.startsWith(QLatin1Char(':')))
+        return false;
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC | (ohneVerknuepfung ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return false;
+    QByteArray daten;
+    struct stat st {};
+    const int gelesen = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) ? anfangLesen(daten, [fd](char* ziel, qint64 n) {
+        ssize_t k;
+        do
+            k = ::read(fd, ziel, size_t(n));
+        while (k < 0 && errno == EINTR);
+        return qint64(k);
+    })
+                                                                      : -1;
+    ::close(fd);
+    if (gelesen != 1)
+        return false;
+    SpeicherQuelle q(daten);
+    inhalt = inhaltAus(q);
+    return true;
+#else
+    Q_UNUSED(pfad);
+    Q_UNUSED(ohneVerknuepfung);
+    Q_UNUSED(inhalt);
+    return false;
+#endif
+}
+
+} // namespace
+
+bool RGT_Feld_lesen_ohne_Verknuepfung(const QString& pfad, RGT_Feldinhalt& inhalt)
+{
+    letzter() = LetzterLesevorgang();
+    return direktLesen(pfad, true, inhalt);
+}
+
 RGT_Feldinhalt RGT_Feld_lesen(const QString& pfad)
 {
     // A read that allows no write: the one before it allows none either from now on.
     letzter() = LetzterLesevorgang();
+    RGT_Feldinhalt inhalt;
+    // Anything the system's calls do not go through takes the way of the file layer, which gives the reason.
+    if (direktLesen(pfad, false, inhalt))
+        return inhalt;
     QByteArray daten;
-#ifdef Q_OS_LINUX
-    // Straight through the system where that goes through: a file of the file system (no resource
-    // path), not a folder, its start read without a failure. Anything else takes the way below,
-    // which gives the reason.
-    if (!pfad.isEmpty() && !pfad.startsWith(QLatin1Char(':'))) {
-        const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            struct stat st {};
-            const int gelesen = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) ? anfangLesen(daten, [fd](char* ziel, qint64 n) {
-                ssize_t k;
-                do
-                    k = ::read(fd, ziel, size_t(n));
-                while (k < 0 && errno == EINTR);
-                return qint64(k);
-            })
-                                                                              : -1;
-            ::close(fd);
-            if (gelesen == 1) {
-                SpeicherQuelle q(daten);
-                return inhaltAus(q);
-            }
-        }
-    }
-#endif
     QFile datei(pfad);
     zum_Lesen_oeffnen(datei, pfad, QIODevice::Unbuffered);
     const int gelesen = anfangLesen(daten, [&datei](char* ziel, qint64 n) { return datei.read(ziel, n); });

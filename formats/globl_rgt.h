@@ -44,6 +44,10 @@ struct RGT_Feldinhalt {
     QByteArray feld;  // the field's bytes (508, fewer where the file ends inside it); empty without field
 };
 RGT_Feldinhalt RGT_Feld_lesen(const QString& pfad);
+// The same read where the path names a file that is no link (its last part) and whose bytes come
+// without a failure: true, with what the read found. Else false and nothing read: RGT_Feld_lesen
+// reads the file, or gives the reason it cannot. (Always false where the system offers no such read.)
+bool RGT_Feld_lesen_ohne_Verknuepfung(const QString& pfad, RGT_Feldinhalt& inhalt);
 
 // Puts the tag list (cut to 502 bytes at a tag boundary) into the field of the
 // file last read, through the file writer: the file is afterwards either the old
