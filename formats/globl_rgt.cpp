@@ -454,7 +454,8 @@ bool direktLesen(const QString& pfad, bool ohneVerknuepfung, RGT_Feldinhalt& inh
     const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC | (ohneVerknuepfung ? O_NOFOLLOW : 0));
     if (fd < 0)
         return false;
-    QByteArray daten;
+    // One buffer for every file's start, instead of one per file.
+    thread_local QByteArray daten;
     struct stat st {};
     const int gelesen = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) ? anfangLesen(daten, [fd](char* ziel, qint64 n) {
         ssize_t k;
