@@ -2,10 +2,11 @@
 // registration-like file of 20 KB, in the three directions (files into the archive,
 // archive into the files, both), from the button press to the closing message.
 // The baseline reaches the same end state in the same run with the sqlite3 C API in
-// one transaction and plain POSIX reads: it reads every row and its file, compares
-// the two tag lists the program's way, updates the rows that change, writes the files
-// that change with the same durability (written beside, flushed, renamed) and reads
-// what the grid shows (the ordered keys and the first screen of rows). Between the
+// one transaction and plain POSIX reads: it reads every row and its file as far as the
+// tag field reaches (as the program does), parses the field, compares the two tag lists
+// the program's way, updates the rows that change, writes the files that change with the
+// same durability (written beside, flushed, renamed) and reads what the grid shows (the
+// ordered keys and the first screen of rows). Between the
 // rounds rows and files are reset and flushed to disk, untimed; the two take turns.
 // Files into the archive: half of the rows differ from their file. The directions that
 // write files: every tenth row differs, so that 1,000 files are flushed a run.
@@ -179,9 +180,57 @@ Ziel ziel(int richtung, const QString& af1, const QString& datei)
     return z;
 }
 
-// The baseline: one transaction, every row's file read whole with POSIX calls, its tag field
-// parsed, the lists compared, the changed rows updated and the changed files replaced
-// durably, the tag column's clean-up, then what the grid shows.
+// The bytes of a file from its start as far as its tag field reaches, read with POSIX calls the
+// way the program reads them: a first piece of 4 KiB, more only where the field lies further on
+// (never here). Empty when the file cannot be opened.
+QByteArray feldLesen(const QString& pfad)
+{
+    QByteArray bytes;
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return bytes;
+    }
+    bytes.resize(4096);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    bytes.resize(got);
+    ::close(fd);
+    return bytes;
+}
+
+// The tag list in the field of these bytes as the keyboard keeps it: 0x0E at offset 6, the field
+// six bytes after the first "BHd" 0x02, its text up to the first NUL, blanks between the tags, "_"
+// for a blank inside one. Where the field lies in *anfang; false when there is none.
+bool feldTags(const QByteArray& bytes, QString& tags, qsizetype* anfang)
+{
+    if (bytes.size() <= 6 || bytes.at(6) != '\x0E')
+        return false;
+    const qsizetype marke = bytes.indexOf(QByteArrayView("BHd\x02", 4));
+    if (marke < 1 || bytes.size() < marke + 6)
+        return false;
+    *anfang = marke + 6;
+    QByteArray text = bytes.mid(marke + 6, 512);
+    const qsizetype nul = text.indexOf('\0');
+    text.truncate(nul < 0 ? 0 : nul);
+    text.replace(' ', '|');
+    text.replace('_', ' ');
+    tags = globl::Trennzeichen_einrahmen(platform::bytesToText(text));
+    return true;
+}
+
+// The baseline: one transaction, every row's file read as far as its field reaches with POSIX
+// calls, its tag field parsed, the lists compared, the changed rows updated, a file that changes
+// checked for its write marks, read whole and replaced durably, the tag column's clean-up, then
+// what the grid shows.
 void grundlinie(CDatabase& db, int richtung, qint64& senke)
 {
     db.exec("BEGIN");
@@ -190,24 +239,29 @@ void grundlinie(CDatabase& db, int richtung, qint64& senke)
         CStatement upd(db, "UPDATE PL_Tab  SET AF1 =  ?1 Where  PLId = ?2");
         while (sel.step()) {
             const QString pfad = globl::Pfad_umsetzen(sel.text(1));
-            QByteArray bytes = readPlain(pfad);
-            bool gefunden = false;
-            const QString tags = globl::RGT_Tags_extrahieren(bytes, &gefunden);
-            if (!gefunden)
+            const QByteArray kopf = feldLesen(pfad);
+            QString tags;
+            qsizetype anfang = 0;
+            if (!feldTags(kopf, tags, &anfang))
                 continue;
             const Ziel z = ziel(richtung, sel.text(2), tags);
             if (z.zeile_aendern)
                 upd.bind(1, z.zeile).bind(2, sel.int64(0)).run();
             if (z.datei_aendern) {
+                struct stat st {};
+                if (::stat(QFile::encodeName(pfad).constData(), &st) != 0 || !(st.st_mode & 0222))
+                    abbrechen("baseline finds no write marks on " + pfad);
+                QByteArray bytes = readPlain(pfad);
                 QByteArray feld = platform::textToBytes(globl::Tags_auf_Laenge_kuerzen(z.datei, globl::RGT_Textlaenge));
                 feld.replace(' ', '_');
                 feld.replace('|', ' ');
                 feld.append(globl::RGT_Feldlaenge - feld.size(), '\0');
-                bytes.replace(bytes.indexOf(QByteArrayView("BHd\x02", 4)) + 6, globl::RGT_Feldlaenge, feld);
+                bytes.replace(anfang, globl::RGT_Feldlaenge, feld);
                 if (!writeDurably(pfad, bytes))
                     abbrechen("baseline cannot replace " + pfad);
+                senke += bytes.size();
             }
-            senke += bytes.size();
+            senke += kopf.size();
         }
     }
     for (const char* s : {"UPDATE PL_Tab  SET AF1 = REPLACE( AF1 ,  '||' , '|' ) ",

@@ -14,6 +14,13 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace globl {
 
 namespace {
@@ -22,6 +29,8 @@ const QByteArray kMarke("BHd\x02", 4);
 constexpr qint64 kTypByte = 6;      // offset of the byte 0x0E
 constexpr qint64 kMarkeBisFeld = 6; // the marker and the two bytes after it
 constexpr qint64 kLeseLaenge = 512; // the field and the four bytes after it
+// The first piece of a file the field read takes: the field lies near the start in the keyboard's files.
+constexpr qint64 kErstesStueck = 4096;
 // Files are read and copied in pieces of this size, so that memory stays small for any file size.
 constexpr qint64 kStueck = qint64(1) << 20;
 // Head and tail are kept in RGT_Kopf and RGT_Rest while together they are no larger than this.
@@ -48,11 +57,11 @@ QString lesefehler(const QString& name, const QIODevice& d)
 }
 
 // Opens the file at pfad for reading; throws with the reason (no name, a folder, the system's reason).
-void zum_Lesen_oeffnen(QFile& datei, const QString& pfad)
+void zum_Lesen_oeffnen(QFile& datei, const QString& pfad, QIODevice::OpenMode weitere = {})
 {
     if (pfad.isEmpty())
         throw platform::Error(lesefehler(pfad, QStringLiteral("Kein Dateiname.")));
-    if (!datei.open(QIODevice::ReadOnly))
+    if (!datei.open(QIODevice::ReadOnly | weitere))
         throw platform::Error(
             lesefehler(pfad, QFileInfo(pfad).isDir() ? QStringLiteral("Es ist ein Ordner.") : datei.errorString()));
 }
@@ -383,6 +392,122 @@ QString RGT_Tags_lesen(const QString& pfad, bool* gefunden)
             *gefunden = false;
         throw;
     }
+}
+
+namespace {
+
+// Reads a file from its start with lesen(ziel, n) (the bytes read, 0 at the end, < 0 on a
+// failure) until the file ends, its type byte says it has no field, or its first marker and the
+// field's bytes after it are in, at most kStueck bytes. The field found in these bytes is the one
+// in the whole file: the first marker of the file is the first one among them, and a file that
+// goes on beyond them is long enough for the field. 1: daten holds the bytes that tell; 0: the
+// field lies further on; -1: a read failed.
+template <typename Lesen>
+int anfangLesen(QByteArray& daten, Lesen lesen)
+{
+    qint64 gelesen = 0;
+    for (const qint64 bis : {kErstesStueck, kStueck}) {
+        daten.resize(bis);
+        // On from where the read before stopped.
+        while (gelesen < bis) {
+            const qint64 k = lesen(daten.data() + gelesen, bis - gelesen);
+            if (k < 0)
+                return -1;
+            if (k == 0)
+                break;
+            gelesen += k;
+        }
+        daten.truncate(gelesen);
+        if (gelesen < bis)
+            return 1;
+        if (static_cast<unsigned char>(daten.at(kTypByte)) != 0x0E)
+            return 1;
+        const qsizetype p = daten.indexOf(kMarke);
+        if (p >= 0 && p + kMarkeBisFeld + kLeseLaenge <= gelesen)
+            return 1;
+    }
+    return 0;
+}
+
+RGT_Feldinhalt inhaltAus(Quelle& q)
+{
+    const Lage lage = finden(q);
+    RGT_Feldinhalt inhalt;
+    inhalt.gefunden = lage.gefunden;
+    inhalt.tags = lage.tags.isNull() ? QStringLiteral("") : lage.tags;
+    inhalt.feld = lage.feld;
+    return inhalt;
+}
+
+} // namespace
+
+namespace {
+
+// The read of RGT_Feld_lesen straight through the system, where that goes through: a file of the
+// file system (no resource path), not a folder, and with ohneVerknuepfung no link, its start read
+// without a failure and holding the answer. False where anything else is the case.
+bool direktLesen(const QString& pfad, bool ohneVerknuepfung, RGT_Feldinhalt& inhalt)
+{
+#ifdef Q_OS_LINUX
+    if (pfad.isEmpty() || pfad.startsWith(QLatin1Char(':')))
+        return false;
+    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC | (ohneVerknuepfung ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return false;
+    // One buffer for every file's start, instead of one per file.
+    thread_local QByteArray daten;
+    struct stat st {};
+    const int gelesen = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) ? anfangLesen(daten, [fd](char* ziel, qint64 n) {
+        ssize_t k;
+        do
+            k = ::read(fd, ziel, size_t(n));
+        while (k < 0 && errno == EINTR);
+        return qint64(k);
+    })
+                                                                      : -1;
+    ::close(fd);
+    if (gelesen != 1)
+        return false;
+    SpeicherQuelle q(daten);
+    inhalt = inhaltAus(q);
+    return true;
+#else
+    Q_UNUSED(pfad);
+    Q_UNUSED(ohneVerknuepfung);
+    Q_UNUSED(inhalt);
+    return false;
+#endif
+}
+
+} // namespace
+
+bool RGT_Feld_lesen_ohne_Verknuepfung(const QString& pfad, RGT_Feldinhalt& inhalt)
+{
+    letzter() = LetzterLesevorgang();
+    return direktLesen(pfad, true, inhalt);
+}
+
+RGT_Feldinhalt RGT_Feld_lesen(const QString& pfad)
+{
+    // A read that allows no write: the one before it allows none either from now on.
+    letzter() = LetzterLesevorgang();
+    RGT_Feldinhalt inhalt;
+    // Anything the system's calls do not go through takes the way of the file layer, which gives the reason.
+    if (direktLesen(pfad, false, inhalt))
+        return inhalt;
+    QByteArray daten;
+    QFile datei(pfad);
+    zum_Lesen_oeffnen(datei, pfad, QIODevice::Unbuffered);
+    const int gelesen = anfangLesen(daten, [&datei](char* ziel, qint64 n) { return datei.read(ziel, n); });
+    if (gelesen < 0)
+        throw platform::Error(lesefehler(pfad, datei));
+    if (gelesen == 1) {
+        SpeicherQuelle q(daten);
+        return inhaltAus(q);
+    }
+    // A large file whose field lies further on: read where the field needs it.
+    GeraeteQuelle q(datei, datei.size(), pfad);
+    return inhaltAus(q);
 }
 
 QByteArray RGT_Feldbytes(const QString& tags)

@@ -34,6 +34,21 @@ QString RGT_Tags_extrahieren(const QByteArray& datei, bool* gefunden = nullptr);
 // whether the field was found. Throws platform::Error when the file cannot be read.
 QString RGT_Tags_lesen(const QString& pfad, bool* gefunden = nullptr);
 
+// The tag field of a file as RGT_Tags_lesen finds it (the same tags, field bytes and finding),
+// read only as far as the field reaches: the head up to the field and the field, not the tail.
+// Keeps none of the file's other parts and allows no write: after it, RGT_Tags_schreiben needs
+// a read of RGT_Tags_lesen again. Throws platform::Error as RGT_Tags_lesen does.
+struct RGT_Feldinhalt {
+    bool gefunden = false;
+    QString tags;     // "" when there is no field or an empty one
+    QByteArray feld;  // the field's bytes (508, fewer where the file ends inside it); empty without field
+};
+RGT_Feldinhalt RGT_Feld_lesen(const QString& pfad);
+// The same read where the path names a file that is no link (its last part) and whose bytes come
+// without a failure: true, with what the read found. Else false and nothing read: RGT_Feld_lesen
+// reads the file, or gives the reason it cannot. (Always false where the system offers no such read.)
+bool RGT_Feld_lesen_ohne_Verknuepfung(const QString& pfad, RGT_Feldinhalt& inhalt);
+
 // Puts the tag list (cut to 502 bytes at a tag boundary) into the field of the
 // file last read, through the file writer: the file is afterwards either the old
 // or the new one, also on a full disk. Returns false and gives the reason in *fehler when the write was

@@ -9,11 +9,16 @@
 #include "store/fundus_tagfield.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
 
 namespace runs {
 
@@ -27,16 +32,56 @@ void report(const TagProgress& progress, int done, int total)
         progress(done, total);
 }
 
-// The key under which the rows that name one file meet: the file itself where it is there,
-// so that two spellings of one path count as one file.
-QString fileKey(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString real = info.canonicalFilePath();
-    if (!real.isEmpty())
-        return real;
-    return path.isEmpty() ? QString() : QDir::cleanPath(info.absoluteFilePath());
-}
+// The keys under which the rows that name one file meet: the file itself where it is there (its
+// canonical path), so that two spellings of one path count as one file; else the path cleaned.
+class FileKeys {
+public:
+    QString key(const QString& path)
+    {
+        if (path.isEmpty())
+            return QString();
+#ifdef Q_OS_LINUX
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+            const QString key = keyOfNoLink(path);
+            if (!key.isEmpty())
+                return key;
+        }
+#endif
+        const QFileInfo info(path);
+        const QString real = info.canonicalFilePath();
+        if (!real.isEmpty())
+            return real;
+        return QDir::cleanPath(info.absoluteFilePath());
+    }
+
+    // The key of a file that is there and is no link (its last part), or "" where only key() tells:
+    // its folder's canonical path and its own name. Each folder is resolved once, not once for
+    // every file in it.
+    QString keyOfNoLink(const QString& path)
+    {
+#ifdef Q_OS_LINUX
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        const QString name = path.mid(slash + 1);
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+            || QFile::decodeName(QFile::encodeName(name)) != name)
+            return QString();
+        const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+        auto it = m_folders.constFind(folder);
+        if (it == m_folders.cend())
+            it = m_folders.insert(folder, QFileInfo(folder).canonicalFilePath());
+        if (it->isEmpty())
+            return QString();
+        return it->endsWith(QLatin1Char('/')) ? *it + name : *it + QLatin1Char('/') + name;
+#else
+        Q_UNUSED(path);
+        return QString();
+#endif
+    }
+
+private:
+    QHash<QString, QString> m_folders; // a folder as the paths name it, and its canonical path
+};
 
 // One file and the rows that name it, in the order of the walk.
 struct File {
@@ -59,44 +104,27 @@ struct Row {
     int file = -1;
 };
 
-// Groups the rows by the file they name, in the order of their first rows.
-std::vector<File> byFile(std::vector<Row>& rows)
-{
-    std::vector<File> files;
-    QHash<QString, int> index;
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const QString key = fileKey(rows[i].path);
-        auto it = index.find(key);
-        if (it == index.end()) {
-            it = index.insert(key, int(files.size()));
-            files.emplace_back();
-            files.back().path = rows[i].path;
-        }
-        rows[i].file = *it;
-        files[*it].rows.push_back(i);
-    }
-    return files;
-}
-
 // Reads the file's tags once for all its rows; no file or no field: counted, and it stays unread.
 // A file that is there but cannot be read throws.
-void readFile(File& f, TagRunResult& r)
+// already: what a read of the file just found, when there was one.
+void readFile(File& f, TagRunResult& r, const globl::RGT_Feldinhalt* already = nullptr)
 {
-    bool found = false;
+    globl::RGT_Feldinhalt read;
     try {
-        f.tags = globl::RGT_Tags_lesen(f.path, &found);
+        read = already ? *already : globl::RGT_Feld_lesen(f.path);
     } catch (const platform::Error&) {
         if (QFileInfo(f.path).isFile())
             throw;
         ++r.missing;
         return;
     }
-    if (!found) {
+    if (!read.gefunden) {
         ++r.withoutField;
         return;
     }
     f.readable = true;
-    f.field = globl::RGT_Feld_gelesen();
+    f.tags = read.tags;
+    f.field = read.feld;
 }
 
 // Reads the file again just before its write (the writer takes the head and tail of that read)
@@ -259,20 +287,45 @@ TagRunResult compareTags(platform::Connection& c, TagDirection direction, TagLis
         row.path = globl::Pfad_umsetzen(read.path);
         row.tags = read.tags;
     }
-    std::vector<File> files = byFile(rows);
 
-    // Each file read once, and what it and its rows become.
-    report(progress, 0, int(rows.size()));
-    int n = 0;
-    for (File& f : files) {
-        try {
-            readFile(f, r);
-        } catch (const platform::Error& error) {
-            r.stop = TagRunResult::Stop::FileUnreadable;
-            r.stopFile = f.path;
-            r.reason = error.text();
-            return r;
+    // The rows grouped by the file they name, in the order of their first rows, each file read
+    // once, when its first row comes. A file that is no link is read as its key is found.
+    std::vector<File> files;
+    files.reserve(rows.size());
+    {
+        QHash<QString, int> index;
+        FileKeys keys;
+        report(progress, 0, int(rows.size()));
+        for (int i = 0; i < int(rows.size()); ++i) {
+            Row& row = rows[i];
+            globl::RGT_Feldinhalt read;
+            const bool wasRead = !row.path.isEmpty() && globl::RGT_Feld_lesen_ohne_Verknuepfung(row.path, read);
+            QString key = wasRead ? keys.keyOfNoLink(row.path) : QString();
+            if (key.isEmpty())
+                key = keys.key(row.path);
+            auto it = index.constFind(key);
+            if (it == index.cend()) {
+                it = index.insert(key, int(files.size()));
+                File& f = files.emplace_back();
+                f.path = row.path;
+                try {
+                    readFile(f, r, wasRead ? &read : nullptr);
+                } catch (const platform::Error& error) {
+                    r.stop = TagRunResult::Stop::FileUnreadable;
+                    r.stopFile = f.path;
+                    r.reason = error.text();
+                    return r;
+                }
+            }
+            row.file = *it;
+            files[*it].rows.push_back(i);
+            if ((i + 1) % kStep == 0)
+                report(progress, i + 1, int(rows.size()));
         }
+    }
+
+    // What each file and its rows become. Only a file that is written keeps its bytes as read.
+    for (File& f : files) {
         if (f.readable) {
             compareFile(direction, lists, f, rows);
             // A file that cannot be written leaves its rows alone too.
@@ -283,10 +336,10 @@ TagRunResult compareTags(platform::Connection& c, TagDirection direction, TagLis
                     rows[i].change = false;
             }
         }
-        const int before = n;
-        n += int(f.rows.size());
-        if (n / kStep != before / kStep)
-            report(progress, n, int(rows.size()));
+        if (!f.write) {
+            f.tags = QString();
+            f.field = QByteArray();
+        }
     }
     for (const Row& row : rows)
         r.rowsToChange += row.change ? 1 : 0;
@@ -331,12 +384,13 @@ TagRunResult deleteFileTags(const QStringList& paths, const TagProgress& progres
     TagRunResult r;
     report(progress, 0, int(paths.size()));
     QSet<QString> seen;
+    FileKeys keys;
     QString path;
     int n = 0;
     for (const QString& raw : paths) {
         ++n;
         path = globl::Pfad_umsetzen(raw);
-        const QString key = fileKey(path);
+        const QString key = keys.key(path);
         if (!seen.contains(key)) {
             seen.insert(key);
             File f;

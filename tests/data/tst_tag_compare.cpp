@@ -4,6 +4,7 @@
 // run that another program's lock or a failing file stops, and the one-row write
 // into row and file. The results, the rows and the files are checked.
 #include "db/database.h"
+#include "db/errors.h"
 #include "formats/globl.h"
 #include "formats/globl_rgt.h"
 #include "formats/globl_tags.h"
@@ -73,6 +74,20 @@ Ergebnis ergebnis(const Fundus& a, const QStringList& dateinamen)
     for (const QString& d : dateinamen)
         e.dateien.insert(d, Fundus::tags(a.pfad(d)));
     return e;
+}
+
+// A registration-like file of the given size with the marker at the offset (0x0E at offset 6
+// unless the marker covers it), the field text after it and bytes of every kind but "B" around.
+QByteArray rgtBei(qint64 marke, qint64 groesse, const QByteArray& feldtext = " t1 t_2 ")
+{
+    QByteArray b(std::max(groesse, marke + 6 + 508 + 4), '\0');
+    for (qint64 i = 0; i < b.size(); ++i)
+        b[i] = char(i % 61 == 0 ? 'x' : ((i * 37 + 11) & 0x3F) | 0x80);
+    b.replace(0, 7, QByteArray("RGTbnk\x0E", 7));
+    b.replace(marke, 6, QByteArray("BHd\x02\x01\xF4", 6));
+    b.replace(marke + 6, 508, feldtext + QByteArray(508 - feldtext.size(), '\0'));
+    b.truncate(groesse);
+    return b;
 }
 
 QString muster(const QString& m, const QString& nr)
@@ -250,6 +265,133 @@ private slots:
         QCOMPARE(zweite.rowsChanged, 0);
         QCOMPARE(zweite.filesChanged, 0);
         QVERIFY(stand(a, dateinamen) == vorher);
+    }
+
+    // The compare reads a file only as far as its field reaches: it finds what a read of the whole
+    // file finds, wherever the marker lies and wherever the file ends, and a file it cannot read
+    // gets the same message.
+    void fieldReadAsWholeFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const qint64 mib = qint64(1) << 20;
+        QTest::newRow("field near the start") << rgtBei(67, 800);
+        QTest::newRow("field ends with the first piece") << rgtBei(4096 - 518, 8000);
+        QTest::newRow("field runs past the first piece") << rgtBei(3600, 8000);
+        QTest::newRow("marker across the first piece's end") << rgtBei(4094, 8000);
+        QTest::newRow("marker beyond the first piece") << rgtBei(10000, 20000);
+        QTest::newRow("marker beyond a large piece") << rgtBei(mib + 100, mib + 2000);
+        QTest::newRow("marker across a large piece's end") << rgtBei(mib - 2, mib + 2000);
+        QTest::newRow("field ends a large piece") << rgtBei(mib - 518, mib + 10);
+        QTest::newRow("file ends inside the field") << rgtBei(67, 67 + 6 + 100);
+        QTest::newRow("file ends just after the field") << rgtBei(67, 67 + 6 + 510);
+        QTest::newRow("file ends where the field begins") << rgtBei(67, 67 + 6);
+        QTest::newRow("file ends inside the marker's bytes") << rgtBei(67, 67 + 5);
+        QTest::newRow("file ends with the marker") << rgtBei(67, 67 + 4);
+        QTest::newRow("marker at the start") << rgtBei(0, 900);
+        QTest::newRow("marker at the start, type byte in the field") << rgtBei(0, 900, "\x0E t ");
+        QTest::newRow("marker covers the type byte") << rgtBei(2, 900);
+        QTest::newRow("no type byte") << rgtBei(67, 800).replace(6, 1, "\x0D");
+        QTest::newRow("no marker") << rgtBei(67, 800).replace(67, 1, "C");
+        QTest::newRow("large, no marker") << rgtBei(67, mib + 5000).replace(67, 1, "C");
+        QTest::newRow("six bytes") << QByteArray("RGTbnk");
+        QTest::newRow("seven bytes") << QByteArray("RGTbnk\x0E");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void fieldReadAsWholeFile()
+    {
+        QFETCH(QByteArray, bytes);
+        Fundus a;
+        const QString f = a.datei("feld.RGT", bytes);
+        bool gefunden = false;
+        const QString tags = globl::RGT_Tags_lesen(f, &gefunden);
+        const QByteArray feld = globl::RGT_Feld_gelesen();
+        const globl::RGT_Feldinhalt inhalt = globl::RGT_Feld_lesen(f);
+        QCOMPARE(inhalt.gefunden, gefunden);
+        QCOMPARE(inhalt.tags, tags);
+        QCOMPARE(inhalt.feld, feld);
+        // This read allows no write, also not on the strength of the read before it.
+        QString fehler;
+        QVERIFY(!globl::RGT_Tags_schreiben(f, "|neu|", &fehler));
+        QCOMPARE(testsupport::readFile(f), bytes);
+    }
+    void fieldReadFailsAsWholeFile()
+    {
+        Fundus a;
+        QDir().mkpath(a.pfad("Ordner.RGT"));
+        for (const QString& pfad : {a.pfad("fehlt.RGT"), a.pfad("Ordner.RGT"), QString()}) {
+            QString ganz, teil;
+            try {
+                globl::RGT_Tags_lesen(pfad);
+            } catch (const platform::Error& e) {
+                ganz = e.text();
+            }
+            try {
+                globl::RGT_Feld_lesen(pfad);
+            } catch (const platform::Error& e) {
+                teil = e.text();
+            }
+            QVERIFY(!ganz.isEmpty());
+            QCOMPARE(teil, ganz);
+        }
+    }
+
+    // Rows that name one file in other spellings (with "." and "..", a doubled slash, through a link
+    // to its folder or to the file itself) meet at that file, across rows 64 and 576 of the walk
+    // among 2,100: each file is read and written once with the union of its rows' tags, and
+    // counted once. Files whose marker lies beyond the first piece of the read are compared like
+    // the others.
+    void spellingsOfOneFile()
+    {
+        Fundus a;
+        const QString regs = a.pfad("").chopped(1);
+        QVERIFY(QFile::link(regs, a.s.dir.filePath("Verweis")));
+        const QStringList namen{"G0.RGT", "G1.RGT", "G2.RGT"};
+        QStringList schreibweisen;
+        for (const QString& n : namen) {
+            a.datei(n, rgtBei(5000, 9000, " g "));
+            QVERIFY(QFile::link(a.pfad(n), a.pfad("L" + n)));
+            schreibweisen << a.pfad(n) << regs + "/./" + n << regs + "/../Regs/" + n << regs + "//" + n
+                          << a.s.dir.filePath("Verweis/" + n) << a.pfad("L" + n);
+        }
+        const QList<qint64> marken{67, 3578, 3600, 4094, 9000};
+        QList<tagtest::Neu> neu;
+        QMap<QString, QString> vereint; // the union of the rows' tags, per shared file
+        const int N = 2100;
+        for (int i = 0; i < N; ++i) {
+            const QString nr = QString("%1").arg(i, 4, 10, QChar('0'));
+            if (i >= 60 && i < 60 + 3 * 6) { // 60 to 77, across row 64
+                const int k = i - 60;
+                neu.append({nr + " G", schreibweisen[k], "|r" + nr + "|"});
+                vereint[namen[k / 6]] += "|r" + nr + "|";
+            } else if (i >= 570 && i < 570 + 6) { // across row 576: the first file once more
+                neu.append({nr + " G", schreibweisen[i - 570], "|r" + nr + "|"});
+                vereint[namen[0]] += "|r" + nr + "|";
+            } else {
+                const QString name = "F" + nr + ".RGT";
+                a.datei(name, rgtBei(marken[i % marken.size()], 9500, (" f" + nr + " ").toUtf8()));
+                neu.append({nr + " F", a.pfad(name), i % 2 ? "|a" + nr + "|" : "|f" + nr + "|"});
+            }
+        }
+        tagtest::zeilen(a.db(), neu);
+
+        const TagRunResult r = laufen(a, "archive keep");
+        QVERIFY2(r.complete(), qPrintable(r.reason));
+        int anders = 0;
+        for (int i = 0; i < N; ++i) {
+            const QString nr = QString("%1").arg(i, 4, 10, QChar('0'));
+            if ((i >= 60 && i < 78) || (i >= 570 && i < 576))
+                continue;
+            const QString f = Fundus::tags(a.pfad("F" + nr + ".RGT"));
+            QCOMPARE(f, i % 2 ? globl::Kuerzel_bereinigen("|a" + nr + "|f" + nr + "|") : "|f" + nr + "|");
+            anders += i % 2;
+        }
+        for (const QString& n : namen) {
+            QCOMPARE(Fundus::tags(a.pfad(n)), globl::Kuerzel_bereinigen(vereint[n] + "|g|"));
+            QVERIFY(QFileInfo(a.pfad("L" + n)).isSymLink());
+        }
+        QCOMPARE(r.filesChanged, anders + 3);
+        QCOMPARE(r.rowsChanged, 0);
+        QCOMPARE(r.passedOver(), 0);
     }
 
     // Another program holds a read lock on the archive for the whole run: after waiting, the run
