@@ -10,6 +10,8 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <unordered_map>
+
 namespace store::fundus {
 
 namespace {
@@ -167,50 +169,113 @@ void Tags_in_Zeilen_sortieren(platform::Connection& verbindung, platform::Datase
     ZQuery_fund.refresh();
 }
 
-void Gleiche_Pfade_zusammenfuehren(platform::Connection& verbindung, platform::Dataset& ZQuery_fund)
+namespace {
+
+// One row of the merge, as it stood when the merge began.
+struct Pfadzeile {
+    qint64 id;
+    bool pfad_null;
+    QVariant af1;
+};
+
+// The merged list of one group of rows (in the order the merge meets them) and the rows whose
+// list it changes. A group of one row changes nothing; a row without path is never written.
+void Gruppe_zusammenfuehren(const std::vector<Pfadzeile>& gruppe, std::vector<std::pair<qint64, QString>>& neu)
 {
-    // One pass over key, path and tags of every row in path order, before the first write:
-    // each row is read as it stood when the merge began. A NULL path or tag list reads as the
-    // empty text; the merged list is carried through the neighbouring rows of one path.
-    // The rows of a path are those whose path equals it in the table (a NULL path equals
-    // none), and each takes the last list made for its path; only the rows whose list
-    // changes are written.
-    struct Zeile {
-        qint64 id;
-        bool pfad_null;
-        QVariant af1;
-    };
-    std::vector<std::pair<qint64, QString>> neu;
-    {
-        std::vector<Zeile> gruppe;
-        QString pfad_gruppe;
-        QString liste;
-        auto gruppe_abschliessen = [&] {
-            if (gruppe.size() >= 2) {
-                for (const Zeile& z : gruppe)
-                    if (!z.pfad_null && (z.af1.isNull() || z.af1.toString() != liste))
-                        neu.emplace_back(z.id, liste);
-            }
-            gruppe.clear();
-        };
-        platform::Cursor zeilen(verbindung, QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY (APfad), PLId"));
-        while (zeilen.next()) {
-            const QVariant pfad_wert = zeilen.value(1);
-            const QString pfad = zeilen.text(1);
-            const QVariant af1 = zeilen.value(2);
-            const QString af1_text = zeilen.text(2);
-            if (!gruppe.empty() && pfad == pfad_gruppe) {
-                liste = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(liste + af1_text));
-            } else {
-                gruppe_abschliessen();
-                pfad_gruppe = pfad;
-                liste = af1_text;
-            }
-            gruppe.push_back({zeilen.number(0), pfad_wert.isNull(), af1});
+    if (gruppe.size() < 2)
+        return;
+    QString liste = gruppe.front().af1.toString();
+    for (size_t i = 1; i < gruppe.size(); ++i)
+        liste = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(liste + gruppe[i].af1.toString()));
+    for (const Pfadzeile& z : gruppe)
+        if (!z.pfad_null && (z.af1.isNull() || z.af1.toString() != liste))
+            neu.emplace_back(z.id, liste);
+}
+
+// The groups in key order, without sorting the table by path. In path order the rows of one path
+// stand together in key order, and a group is a run of rows whose paths read as the same text.
+// While every path is NULL or a text whose bytes are UTF-8 and every key an integer, two paths
+// read as the same text exactly when they are the same, and the NULL paths (read as the empty
+// text) come right before the empty ones: a group is the rows of one path in key order, the rows
+// without path joined to those of the empty path ahead of them. False for any other table.
+bool Gruppen_nach_Schluessel(platform::Connection& verbindung, std::vector<std::pair<qint64, QString>>& neu)
+{
+    std::vector<Pfadzeile> ohne_pfad;
+    std::vector<std::vector<Pfadzeile>> gruppen;
+    std::unordered_map<QString, size_t, platform::TextHash, platform::TextEqual> gruppe_von;
+    platform::Cursor zeilen(verbindung, QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY PLId"));
+    while (zeilen.next()) {
+        const QVariant id = zeilen.value(0);
+        if (id.typeId() != QMetaType::LongLong)
+            return false;
+        const QVariant pfad = zeilen.value(1);
+        Pfadzeile z{id.toLongLong(), pfad.isNull(), zeilen.value(2)};
+        if (z.pfad_null) {
+            ohne_pfad.push_back(std::move(z));
+            continue;
         }
-        gruppe_abschliessen();
+        if (pfad.typeId() != QMetaType::QString)
+            return false;
+        QString text = pfad.toString();
+        if (text.contains(QChar::ReplacementCharacter))
+            return false;
+        const auto [it, neu_gruppe] = gruppe_von.try_emplace(std::move(text), gruppen.size());
+        if (neu_gruppe)
+            gruppen.emplace_back();
+        gruppen[it->second].push_back(std::move(z));
+    }
+    if (!ohne_pfad.empty()) {
+        const auto leer = gruppe_von.find(QString());
+        if (leer != gruppe_von.end())
+            ohne_pfad.insert(ohne_pfad.end(), gruppen[leer->second].begin(), gruppen[leer->second].end());
+        Gruppe_zusammenfuehren(ohne_pfad, neu);
+        if (leer != gruppe_von.end())
+            gruppen[leer->second].clear();
+    }
+    for (const std::vector<Pfadzeile>& gruppe : gruppen)
+        Gruppe_zusammenfuehren(gruppe, neu);
+    return true;
+}
+
+// The groups as runs of neighbouring rows in path order, as the table sorts them.
+void Gruppen_nach_Pfad(platform::Connection& verbindung, std::vector<std::pair<qint64, QString>>& neu)
+{
+    std::vector<Pfadzeile> gruppe;
+    QString pfad_gruppe;
+    platform::Cursor zeilen(verbindung, QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY (APfad), PLId"));
+    while (zeilen.next()) {
+        const QString pfad = zeilen.text(1);
+        if (gruppe.empty() || pfad != pfad_gruppe) {
+            Gruppe_zusammenfuehren(gruppe, neu);
+            gruppe.clear();
+            pfad_gruppe = pfad;
+        }
+        gruppe.push_back({zeilen.number(0), zeilen.value(1).isNull(), zeilen.value(2)});
+    }
+    Gruppe_zusammenfuehren(gruppe, neu);
+}
+
+} // namespace
+
+void Gleiche_Pfade_zusammenfuehren(platform::Connection& verbindung)
+{
+    // One pass over key, path and tags of every row, before the first write: each row is read
+    // as it stood when the merge began. A NULL path or tag list reads as the empty text; the
+    // merged list is carried through the neighbouring rows of one path in path order (then key
+    // order). The rows of a path are those whose path equals it in the table (a NULL path equals
+    // none), and each takes the last list made for its path; only the rows whose list changes
+    // are written.
+    std::vector<std::pair<qint64, QString>> neu;
+    if (!Gruppen_nach_Schluessel(verbindung, neu)) {
+        neu.clear();
+        Gruppen_nach_Pfad(verbindung, neu);
     }
     Zusammengefuehrte_Listen_schreiben(verbindung, neu);
+}
+
+void Gleiche_Pfade_zusammenfuehren(platform::Connection& verbindung, platform::Dataset& ZQuery_fund)
+{
+    Gleiche_Pfade_zusammenfuehren(verbindung);
     // The work dataset is left open on the rows in path order, as they now stand.
     ZQuery_fund.setSqlLines({kAlle_Zeilen, QStringLiteral("ORDER BY (APfad)")});
     ZQuery_fund.open();
