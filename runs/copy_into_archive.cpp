@@ -7,6 +7,7 @@
 #include "runs/globl_import.h"
 #include "store/columns.h"
 #include "store/duplicate_keys.h"
+#include "store/fundus_tags.h"
 
 #include <vector>
 
@@ -84,6 +85,23 @@ CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform
     if (ergebnis.copied > 0)
         store::fundus::refreshDuplicateKeys(verbindung);
     store::fundus::removeDuplicates(verbindung);
+    transaktion.commit();
+    return ergebnis;
+}
+
+CopyAndMergeResult copyIntoArchiveAndMerge(platform::Connection& verbindung, platform::Dataset& playlist,
+                                           platform::Dataset& insert, const QString& kuerzel,
+                                           const std::function<void(int done, int total)>& progress)
+{
+    CopyAndMergeResult ergebnis;
+    platform::CommitWhatRan transaktion(verbindung);
+    static_cast<CopyIntoArchiveResult&>(ergebnis) = copyIntoArchive(verbindung, playlist, insert, kuerzel, progress);
+    try {
+        store::fundus::Gleiche_Pfade_zusammenfuehren(verbindung);
+    } catch (const platform::Error& e) {
+        ergebnis.mergeFailed = true;
+        ergebnis.mergeFailure = e.text();
+    }
     transaktion.commit();
     return ergebnis;
 }

@@ -2,7 +2,7 @@
 // Playlist rows copied into the archive: each row of the playlist view becomes an archive
 // row (title, the whole path, registration, viewer) with the tag the user typed; then the
 // duplicate keys are made anew and duplicates removed, and afterwards the rows that share
-// a path share their tags.
+// a path share their tags (in the same batch, or by the caller).
 #include <QString>
 
 #include <functional>
@@ -46,6 +46,18 @@ void copyRowIntoArchive(platform::Dataset& insert, const ArchiveRowValues& zeile
 CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform::Dataset& playlist,
                                       platform::Dataset& insert, const QString& kuerzel,
                                       const std::function<void(int done, int total)>& progress = {});
+
+// The copy above, then the merge of the tag lists of rows that share a path over the whole
+// archive (store::fundus::Gleiche_Pfade_zusammenfuehren, all or nothing), in the same batch: one
+// commit for both. A failing merge undoes its own writes only; the copy stays, and the failure
+// is handed back in `mergeFailure` (the run does not throw for it).
+struct CopyAndMergeResult : CopyIntoArchiveResult {
+    bool mergeFailed = false;
+    QString mergeFailure;
+};
+CopyAndMergeResult copyIntoArchiveAndMerge(platform::Connection& verbindung, platform::Dataset& playlist,
+                                           platform::Dataset& insert, const QString& kuerzel,
+                                           const std::function<void(int done, int total)>& progress = {});
 
 
 } // namespace runs
