@@ -1,7 +1,7 @@
 #include "store/duplicate_keys.h"
 
 #include "db/database.h"
-#include "db/textset.h"
+#include "store/byte_groups.h"
 #include "store/id_list.h"
 
 #include <QVariant>
@@ -34,6 +34,15 @@ void removeDuplicates(platform::Connection& verbindung)
 
 namespace store::fundus {
 
+bool archiveComparesBytes(platform::Connection& verbindung)
+{
+    if (verbindung.scalar(QStringLiteral("PRAGMA encoding")).toString() != QLatin1String("UTF-8"))
+        return false;
+    const QString tabelle =
+        verbindung.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'PL_Tab'")).toString();
+    return !tabelle.isEmpty() && !tabelle.contains(QLatin1String("collate"), Qt::CaseInsensitive);
+}
+
 void refreshDuplicateKeys(platform::Connection& verbindung)
 {
     verbindung.exec(QStringLiteral("UPDATE PL_Tab SET AF5 = %1 WHERE AF5 IS NOT (%1)").arg(QLatin1String(kAF5)));
@@ -42,35 +51,35 @@ void refreshDuplicateKeys(platform::Connection& verbindung)
 namespace {
 
 // The ids of the rows whose AF5 an older row has, found in one pass over key and AF5 in key
-// order: the first row of each key is the oldest and stays. The keys are grouped as the
-// statement's GROUP BY groups them only while every key is NULL (all NULLs are one key) or a
-// text, and every id an integer: a text read is then the same text exactly when its bytes are,
-// unless the file held bytes that are no UTF-8 (they read as U+FFFD). False for anything else:
-// the caller leaves the grouping to the statement.
+// order: the first row of each key is the oldest and stays. The statement's GROUP BY puts all
+// NULLs in one group and texts in one group when their bytes are equal (see
+// archiveComparesBytes); this pass groups alike while every key is NULL or a text and every id
+// an integer. False for anything else: the caller leaves the grouping to the statement.
 bool doppelteIds(platform::Connection& verbindung, std::vector<qint64>& weg)
 {
+    if (!archiveComparesBytes(verbindung))
+        return false;
+    using Kind = platform::Cursor::Kind;
     platform::Cursor zeilen(verbindung, QStringLiteral("SELECT PLId, AF5 FROM PL_Tab ORDER BY PLId"));
-    platform::TextSet gesehen;
+    store::ByteGroups gesehen(1 << 16);
     bool null_gesehen = false;
     while (zeilen.next()) {
-        const QVariant id = zeilen.value(0);
-        if (id.typeId() != QMetaType::LongLong)
+        if (zeilen.kind(0) != Kind::Integer)
             return false;
-        const QVariant schluessel = zeilen.value(1);
         bool neu = false;
-        if (schluessel.isNull()) {
+        switch (zeilen.kind(1)) {
+        case Kind::Null:
             neu = !null_gesehen;
             null_gesehen = true;
-        } else if (schluessel.typeId() == QMetaType::QString) {
-            QString text = schluessel.toString();
-            if (text.contains(QChar::ReplacementCharacter))
-                return false;
-            neu = gesehen.insert(std::move(text)).second;
-        } else {
+            break;
+        case Kind::Text:
+            neu = gesehen.add(zeilen.bytes(1)).second;
+            break;
+        default:
             return false;
         }
         if (!neu)
-            weg.push_back(id.toLongLong());
+            weg.push_back(zeilen.number(0));
     }
     return true;
 }

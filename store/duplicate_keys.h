@@ -23,4 +23,9 @@ void refreshDuplicateKeys(platform::Connection& verbindung);
 // Every archive row whose AF5 an older row has goes.
 void removeDuplicates(platform::Connection& verbindung);
 
+// True when the archive's texts compare as their stored bytes do: the file's texts are UTF-8
+// and PL_Tab names no collation of its own. Then two texts are equal exactly when their bytes
+// are, for a GROUP BY and for an ORDER BY alike.
+bool archiveComparesBytes(platform::Connection& verbindung);
+
 } // namespace store::fundus

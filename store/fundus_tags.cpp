@@ -2,15 +2,20 @@
 
 #include "db/database.h"
 #include "db/textset.h"
+#include "store/byte_groups.h"
+#include "store/duplicate_keys.h"
 #include "formats/globl.h"
 #include "formats/globl_tags.h"
 #include "store/columns.h"
 #include "store/id_list.h"
 
+#include <QStringDecoder>
 #include <QStringView>
 #include <QVariant>
 
-#include <unordered_map>
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace store::fundus {
 
@@ -192,48 +197,84 @@ void Gruppe_zusammenfuehren(const std::vector<Pfadzeile>& gruppe, std::vector<st
             neu.emplace_back(z.id, liste);
 }
 
-// The groups in key order, without sorting the table by path. In path order the rows of one path
-// stand together in key order, and a group is a run of rows whose paths read as the same text.
-// While every path is NULL or a text whose bytes are UTF-8 and every key an integer, two paths
-// read as the same text exactly when they are the same, and the NULL paths (read as the empty
-// text) come right before the empty ones: a group is the rows of one path in key order, the rows
-// without path joined to those of the empty path ahead of them. False for any other table.
+// A text as the cursor reads it (a byte order mark at the start is kept as a character).
+QString alsText(std::string_view bytes)
+{
+    if (bytes.size() < 3 || static_cast<unsigned char>(bytes[0]) != 0xEF)
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+
+// The groups without sorting the table by path, in one pass in key order. In path order the rows
+// of one path stand together in key order, and a group is a run of rows whose paths read as the
+// same text. While the texts compare as their bytes (store::fundus::archiveComparesBytes), every
+// path is NULL or a text of valid UTF-8, every list NULL or a text and every key an integer, two
+// paths read as the same text exactly when their bytes are equal, and the NULL paths (read as the
+// empty text) come right before the empty ones: a group is the rows of one path in key order,
+// the rows without path joined to those of the empty path ahead of them. False for any other
+// table.
 bool Gruppen_nach_Schluessel(platform::Connection& verbindung, std::vector<std::pair<qint64, QString>>& neu)
 {
-    std::vector<Pfadzeile> ohne_pfad;
-    std::vector<std::vector<Pfadzeile>> gruppen;
-    std::unordered_map<QString, size_t, platform::TextHash, platform::TextEqual> gruppe_von;
-    platform::Cursor zeilen(verbindung, QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY PLId"));
-    while (zeilen.next()) {
-        const QVariant id = zeilen.value(0);
-        if (id.typeId() != QMetaType::LongLong)
-            return false;
-        const QVariant pfad = zeilen.value(1);
-        Pfadzeile z{id.toLongLong(), pfad.isNull(), zeilen.value(2)};
-        if (z.pfad_null) {
-            ohne_pfad.push_back(std::move(z));
-            continue;
+    if (!archiveComparesBytes(verbindung))
+        return false;
+    using Kind = platform::Cursor::Kind;
+    struct Roh {
+        qint64 id;
+        std::size_t gruppe; // 0: no path or the empty path
+        bool pfad_null;
+        bool af1_null;
+        std::string_view af1;
+    };
+    std::vector<Roh> zeilen_roh;
+    std::vector<std::uint32_t> groesse(1, 0);
+    store::ByteGroups pfade(1 << 16);
+    {
+        platform::Cursor zeilen(verbindung, QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY PLId"));
+        while (zeilen.next()) {
+            const Kind pfad = zeilen.kind(1);
+            const Kind af1 = zeilen.kind(2);
+            if (zeilen.kind(0) != Kind::Integer || (pfad != Kind::Null && pfad != Kind::Text)
+                || (af1 != Kind::Null && af1 != Kind::Text))
+                return false;
+            Roh z{zeilen.number(0), 0, pfad == Kind::Null, af1 == Kind::Null, {}};
+            if (!z.pfad_null) {
+                const QByteArrayView bytes = zeilen.bytes(1);
+                if (!bytes.isEmpty()) {
+                    if (!bytes.isValidUtf8())
+                        return false;
+                    const auto [nummer, erstmals] = pfade.add(bytes);
+                    z.gruppe = nummer + 1;
+                    if (erstmals)
+                        groesse.push_back(0);
+                }
+            }
+            ++groesse[z.gruppe];
+            if (!z.af1_null) {
+                const QByteArrayView bytes = zeilen.bytes(2);
+                z.af1 = pfade.keep(std::string_view(bytes.data(), std::size_t(bytes.size())));
+            }
+            zeilen_roh.push_back(z);
         }
-        if (pfad.typeId() != QMetaType::QString)
-            return false;
-        QString text = pfad.toString();
-        if (text.contains(QChar::ReplacementCharacter))
-            return false;
-        const auto [it, neu_gruppe] = gruppe_von.try_emplace(std::move(text), gruppen.size());
-        if (neu_gruppe)
-            gruppen.emplace_back();
-        gruppen[it->second].push_back(std::move(z));
     }
-    if (!ohne_pfad.empty()) {
-        const auto leer = gruppe_von.find(QString());
-        if (leer != gruppe_von.end())
-            ohne_pfad.insert(ohne_pfad.end(), gruppen[leer->second].begin(), gruppen[leer->second].end());
-        Gruppe_zusammenfuehren(ohne_pfad, neu);
-        if (leer != gruppe_von.end())
-            gruppen[leer->second].clear();
+    // The rows of the groups of two or more, group by group: in key order, the rows without path
+    // ahead of those of the empty path.
+    std::vector<const Roh*> mehrfach;
+    for (const Roh& z : zeilen_roh)
+        if (groesse[z.gruppe] >= 2)
+            mehrfach.push_back(&z);
+    std::stable_sort(mehrfach.begin(), mehrfach.end(), [](const Roh* a, const Roh* b) {
+        return a->gruppe != b->gruppe ? a->gruppe < b->gruppe : a->pfad_null > b->pfad_null;
+    });
+    std::vector<Pfadzeile> gruppe;
+    for (std::size_t i = 0; i < mehrfach.size(); ++i) {
+        const Roh& z = *mehrfach[i];
+        gruppe.push_back({z.id, z.pfad_null, z.af1_null ? QVariant() : QVariant(alsText(z.af1))});
+        if (i + 1 == mehrfach.size() || mehrfach[i + 1]->gruppe != z.gruppe) {
+            Gruppe_zusammenfuehren(gruppe, neu);
+            gruppe.clear();
+        }
     }
-    for (const std::vector<Pfadzeile>& gruppe : gruppen)
-        Gruppe_zusammenfuehren(gruppe, neu);
     return true;
 }
 
