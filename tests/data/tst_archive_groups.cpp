@@ -45,6 +45,17 @@ QString gelesen(const QString& typ, const QString& hex)
     return typ == QLatin1String("null") ? testsupport::NullText : QString::fromUtf8(QByteArray::fromHex(hex.toLatin1()));
 }
 
+// The archive table of a file whose column compares texts without case (of ASCII letters).
+void ohneFall(platform::Connection& c, const QString& spalte)
+{
+    QString tabelle = QStringLiteral("CREATE TABLE PL_Tab (PLId INTEGER PRIMARY KEY AUTOINCREMENT, ATitel VARCHAR(400), "
+                                     "APfad VARCHAR(400), AReg VARCHAR(400), AOpen VARCHAR(400), AF1 VARCHAR(400), "
+                                     "AF2 VARCHAR(400), AF3 VARCHAR(400), AF4 VARCHAR(400), AF5 VARCHAR(400))");
+    tabelle.replace(spalte + QStringLiteral(" VARCHAR(400)"), spalte + QStringLiteral(" VARCHAR(400) COLLATE NOCASE"));
+    c.exec(QStringLiteral("DROP TABLE PL_Tab"));
+    c.exec(tabelle);
+}
+
 } // namespace
 
 class TstArchiveGroups : public testsupport::ScratchDatabaseTest {
@@ -63,6 +74,7 @@ void TstArchiveGroups::duplicatesOfEveryKind_data()
     QTest::newRow("NULL and texts") << 0;
     QTest::newRow("also blobs of a text's bytes") << 1;
     QTest::newRow("also texts whose bytes are no UTF-8") << 2;
+    QTest::newRow("keys compared without case") << 3;
 }
 
 // Keys as a file may hold them, without a refresh: of each key (all NULLs are one key; a blob is
@@ -70,6 +82,8 @@ void TstArchiveGroups::duplicatesOfEveryKind_data()
 void TstArchiveGroups::duplicatesOfEveryKind()
 {
     QFETCH(int, ungewoehnlich);
+    if (ungewoehnlich == 3)
+        ohneFall(*m_db, QStringLiteral("AF5"));
     {
         platform::CommitWhatRan t(*m_db);
         // Rows i, i + 600, ... share a key: now NULL, now a text and a blob of its bytes, now
@@ -83,12 +97,15 @@ void TstArchiveGroups::duplicatesOfEveryKind()
                 w.art = 'b';
             else if (ungewoehnlich == 2 && n % 13 == 0)
                 w = {'x', w.text, (i / 600) % 2 ? "\xFF" : "\xFE"};
+            else if (ungewoehnlich == 3 && n % 13 == 0 && (i / 600) % 2)
+                w.text = w.text.toLower();
             einfuegen(*m_db, QStringLiteral("AF5"), i, w);
         }
         t.commit();
     }
     std::map<QString, qint64> aeltester;
-    for (const QStringList& z : testsupport::rows(m_file, QStringLiteral("SELECT PLId, typeof(AF5), hex(AF5) FROM PL_Tab"))) {
+    for (const QStringList& z : testsupport::rows(m_file, ungewoehnlich == 3 ? QStringLiteral("SELECT PLId, typeof(AF5), hex(lower(AF5)) FROM PL_Tab")
+                                                                            : QStringLiteral("SELECT PLId, typeof(AF5), hex(AF5) FROM PL_Tab"))) {
         const QString schluessel = z.at(1) + QLatin1Char(':') + z.at(2);
         const auto it = aeltester.find(schluessel);
         if (it == aeltester.end() || z.at(0).toLongLong() < it->second)
@@ -111,6 +128,7 @@ void TstArchiveGroups::mergeOverPathsOfEveryKind_data()
     QTest::newRow("NULL, empty and text paths") << 0;
     QTest::newRow("also blobs of a text path's bytes") << 1;
     QTest::newRow("also paths whose bytes are no UTF-8") << 2;
+    QTest::newRow("paths compared without case") << 3;
 }
 
 // Paths as a file may hold them: the rows of one path end with the union of their lists, rows
@@ -119,6 +137,8 @@ void TstArchiveGroups::mergeOverPathsOfEveryKind_data()
 void TstArchiveGroups::mergeOverPathsOfEveryKind()
 {
     QFETCH(int, ungewoehnlich);
+    if (ungewoehnlich == 3)
+        ohneFall(*m_db, QStringLiteral("APfad"));
     {
         platform::CommitWhatRan t(*m_db);
         for (int i = 0; i < 3000; ++i) {
@@ -130,8 +150,13 @@ void TstArchiveGroups::mergeOverPathsOfEveryKind()
             else if (ungewoehnlich == 1 && i % 50 == 1 && (i / 800) % 2)
                 w.art = 'b';
             else if (ungewoehnlich == 2 && i % 50 == 2)
-                // "X n" and 0xFE, 0xFF read the same; "X n" and 0xFE "A" stands between them.
-                w = {'x', QStringLiteral("X %1").arg(i % 300), QByteArrayList{"\xFE", "\xFE" "A", "\xFF"}.at((i / 300) % 3)};
+                // "X n" and 0xFE, 0xFF read the same and stand together; for odd n, "X n" and 0xFE "A"
+                // stands between them.
+                w = {'x', QStringLiteral("X %1").arg(i % 300),
+                     QByteArrayList{"\xFE", "\xFF", "\xFE" "A"}.at((i / 300) % (i % 2 ? 3 : 2))};
+            else if (ungewoehnlich == 3 && i % 50 == 3 && (i / 780) % 2)
+                // Sorted among the rows of "I:/R/..." by key, but not the same text.
+                w.text = w.text.toLower();
             einfuegen(*m_db, QStringLiteral("APfad"), i, w);
         }
         m_db->exec(QStringLiteral("UPDATE PL_Tab SET AF1 = CASE WHEN PLId % 17 = 0 THEN NULL WHEN PLId % 19 = 0 THEN '' "
