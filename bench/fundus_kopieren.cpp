@@ -26,6 +26,10 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 using namespace benchsupport;
 
@@ -92,6 +96,53 @@ void zuruecksetzen(CDatabase& db)
     db.exec("COMMIT");
 }
 
+// The bytes of a column (a text's UTF-8), valid until the next step.
+std::string_view bytesOf(CStatement& s, int column)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s.handle(), column));
+    return p ? std::string_view(p, size_t(sqlite3_column_bytes(s.handle(), column))) : std::string_view();
+}
+
+// Texts met in a pass, each kept once in blocks of memory: whether a text is new, or the group it names.
+class Texte {
+public:
+    Texte() { m_gruppe.reserve(1 << 17); }
+    bool neu(std::string_view text)
+    {
+        gruppe(text, 0);
+        return m_neu;
+    }
+    // The group of the text; a new text gets `naechste`.
+    size_t gruppe(std::string_view text, size_t naechste)
+    {
+        const auto it = m_gruppe.find(text);
+        m_neu = it == m_gruppe.end();
+        if (!m_neu)
+            return it->second;
+        m_gruppe.emplace(ablegen(text), naechste);
+        return naechste;
+    }
+
+private:
+    std::string_view ablegen(std::string_view text)
+    {
+        if (m_bloecke.empty() || m_groesse - m_belegt < text.size()) {
+            m_groesse = std::max<size_t>(text.size(), 1 << 20);
+            m_bloecke.push_back(std::make_unique<char[]>(m_groesse));
+            m_belegt = 0;
+        }
+        char* ziel = m_bloecke.back().get() + m_belegt;
+        std::copy(text.begin(), text.end(), ziel);
+        m_belegt += text.size();
+        return {ziel, text.size()};
+    }
+    std::vector<std::unique_ptr<char[]>> m_bloecke;
+    size_t m_groesse = 0;
+    size_t m_belegt = 0;
+    std::unordered_map<std::string_view, size_t> m_gruppe;
+    bool m_neu = false;
+};
+
 // The same end state with the sqlite3 C API; returns the number of rows taken over.
 qint64 grundlinie(CDatabase& db, const QString& kuerzel)
 {
@@ -116,38 +167,74 @@ qint64 grundlinie(CDatabase& db, const QString& kuerzel)
     db.exec("UPDATE PL_Tab SET AF5 = 'AF5_PL_Tab_' || IFNULL(ATitel, '') || IFNULL(APfad, '') || IFNULL(AReg, '') || "
             "IFNULL(AOpen, '') WHERE AF5 IS NOT ('AF5_PL_Tab_' || IFNULL(ATitel, '') || IFNULL(APfad, '') || "
             "IFNULL(AReg, '') || IFNULL(AOpen, ''))");
-    db.exec("Delete from PL_Tab Where PLId NOT IN ( Select Min(PLId) from PL_Tab Group by AF5 )");
+    {
+        // The duplicates: one pass over key and AF5 in key order, the first row of each key stays.
+        CStatement q(db, "SELECT PLId, AF5 FROM PL_Tab ORDER BY PLId");
+        Texte schluessel;
+        std::vector<qint64> weg;
+        bool nullGesehen = false, nurTexte = true;
+        while (nurTexte && q.step()) {
+            const int typ = sqlite3_column_type(q.handle(), 1);
+            if (typ == SQLITE_NULL) {
+                if (nullGesehen)
+                    weg.push_back(q.int64(0));
+                nullGesehen = true;
+            } else if (typ == SQLITE_TEXT) {
+                if (!schluessel.neu(bytesOf(q, 1)))
+                    weg.push_back(q.int64(0));
+            } else {
+                nurTexte = false;
+            }
+        }
+        if (!nurTexte)
+            db.exec("Delete from PL_Tab Where PLId NOT IN ( Select Min(PLId) from PL_Tab Group by AF5 )");
+        else {
+            CStatement del(db, "DELETE FROM PL_Tab WHERE PLId = ?1");
+            for (qint64 id : weg)
+                del.bind(1, id).run();
+        }
+    }
     const qint64 uebernommen = scalar(db, "SELECT COUNT(*) FROM PL_Tab") - vorher;
     {
-        // Rows that share a path: one pass in path order, each group's union to the rows it changes.
-        CStatement q(db, "SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY APfad");
+        // Rows that share a path: one pass in key order, grouped by path (the rows without path
+        // ahead of those of the empty path), each group's union to the rows it changes.
+        CStatement q(db, "SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY PLId");
         CStatement upd(db, "UPDATE PL_Tab SET AF1 = ?1 WHERE PLId = ?2");
         struct Zeile {
             qint64 id;
+            bool ohnePfad;
+            bool af1Null;
             QString af1;
         };
-        std::vector<Zeile> gruppe;
-        QString pfad, liste;
-        auto abschliessen = [&] {
-            if (gruppe.size() >= 2)
-                for (const Zeile& z : gruppe)
-                    if (z.af1 != liste)
-                        upd.bind(1, liste).bind(2, z.id).run();
-            gruppe.clear();
-        };
+        Texte pfade;
+        std::vector<std::vector<Zeile>> gruppen(1); // the first: the rows without path and of the empty path
+        std::vector<Zeile> leer;
         while (q.step()) {
-            const QString p = q.text(1);
-            const QString af1 = q.text(2);
-            if (gruppe.empty() || p != pfad) {
-                abschliessen();
-                pfad = p;
-                liste = af1;
-            } else {
-                liste = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(liste + af1));
+            const int typ = sqlite3_column_type(q.handle(), 1);
+            if (typ != SQLITE_NULL && typ != SQLITE_TEXT)
+                std::exit(2); // not in this archive
+            Zeile z{q.int64(0), typ == SQLITE_NULL, sqlite3_column_type(q.handle(), 2) == SQLITE_NULL, q.text(2)};
+            const std::string_view pfad = bytesOf(q, 1);
+            if (pfad.empty()) {
+                (z.ohnePfad ? gruppen[0] : leer).push_back(std::move(z));
+                continue;
             }
-            gruppe.push_back({q.int64(0), af1});
+            const size_t g = pfade.gruppe(pfad, gruppen.size());
+            if (g == gruppen.size())
+                gruppen.emplace_back();
+            gruppen[g].push_back(std::move(z));
         }
-        abschliessen();
+        gruppen[0].insert(gruppen[0].end(), leer.begin(), leer.end());
+        for (const std::vector<Zeile>& gruppe : gruppen) {
+            if (gruppe.size() < 2)
+                continue;
+            QString liste = gruppe.front().af1;
+            for (size_t i = 1; i < gruppe.size(); ++i)
+                liste = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(liste + gruppe[i].af1));
+            for (const Zeile& z : gruppe)
+                if (!z.ohnePfad && (z.af1Null || z.af1 != liste))
+                    upd.bind(1, liste).bind(2, z.id).run();
+        }
     }
     gridShown(db, "SELECT PLId FROM PL_Tab ORDER BY UPPER(ATitel) ASC", "SELECT * FROM PL_Tab WHERE PLId = ?1");
     db.exec("COMMIT");
@@ -177,8 +264,9 @@ int main(int argc, char* argv[])
     const QString kuerzel = QStringLiteral("neu");
     const char* const alle = "SELECT PLId, ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF5 FROM PL_Tab ORDER BY PLId";
 
-    std::vector<double> jeZeile;
-    for (const int zeilen : {2500, 10000}) {
+    std::vector<double> unsere, grundlinien; // median times at 2,500 and 10,000 rows
+    const int groessen[] = {2500, 10000};
+    for (const int zeilen : groessen) {
         {
             CDatabase db(program.databasePath());
             db.exec("BEGIN");
@@ -226,10 +314,22 @@ int main(int argc, char* argv[])
         char was[120];
         std::snprintf(was, sizeof was, "copy %d playlist rows into 50,000 archive rows", zeilen);
         report(was, c, 1.5);
-        jeZeile.push_back(Comparison::median(c.ours) / zeilen);
+        unsere.push_back(Comparison::median(c.ours));
+        grundlinien.push_back(Comparison::median(c.baseline));
     }
-    const double wachstum = jeZeile[1] / jeZeile[0];
+    // The time per copied row at both sizes, and its split into a part that grows with the rows
+    // (the marginal time per row between the sizes) and a fixed part (the passes over the whole
+    // archive: keys, duplicates, merge, grid), from the medians.
+    const auto teile = [&](const char* wer, const std::vector<double>& t) {
+        const double grenze = (t[1] - t[0]) / (groessen[1] - groessen[0]);
+        std::printf("%-10s per row %6.1f us at 2,500, %6.1f us at 10,000; marginal %6.1f us per row; fixed part %6.1f ms\n",
+                    wer, 1000 * t[0] / groessen[0], 1000 * t[1] / groessen[1], 1000 * grenze, t[0] - groessen[0] * grenze);
+    };
+    teile("ours:", unsere);
+    teile("baseline:", grundlinien);
+    const double wachstum = (unsere[1] / groessen[1]) / (unsere[0] / groessen[0]);
     std::printf("%-58s %.2f (aim: within 1.3 of the same time per row)%s\n", "time per row at 10,000 / at 2,500 rows, ours:",
-                wachstum, wachstum <= 1.3 ? "" : " NOT reached");
+                wachstum, wachstum >= 1 / 1.3 && wachstum <= 1.3 ? "" : " NOT reached");
+    std::fflush(stdout);
     return 0;
 }
