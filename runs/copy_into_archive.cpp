@@ -7,8 +7,10 @@
 #include "runs/globl_import.h"
 #include "store/columns.h"
 #include "store/duplicate_keys.h"
+#include "store/fundus_rows.h"
 #include "store/fundus_tags.h"
 
+#include <optional>
 #include <vector>
 
 namespace runs {
@@ -58,7 +60,7 @@ void copyRowIntoArchive(platform::Dataset& insert, const ArchiveRowValues& zeile
 }
 
 CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform::Dataset& playlist,
-                                      platform::Dataset& insert, const QString& kuerzel,
+                                      platform::Dataset& /*insert*/, const QString& kuerzel,
                                       const std::function<void(int done, int total)>& progress)
 {
     CopyIntoArchiveResult ergebnis;
@@ -68,9 +70,15 @@ CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform
     // Every playlist row is read before the first one goes into the archive.
     const std::vector<ArchiveRowValues> zeilen = playlistRows(verbindung, playlist);
     ergebnis.rows = int(zeilen.size());
+    // The same insert as copyRowIntoArchive's, prepared once for all rows.
+    std::optional<store::fundus::RowInserter> einfuegen;
+    const QString tag = archiveTagOf(kuerzel);
     for (const ArchiveRowValues& zeile : zeilen) {
         try {
-            copyRowIntoArchive(insert, zeile, kuerzel);
+            if (!einfuegen)
+                einfuegen.emplace(verbindung);
+            einfuegen->insert({zeile.titel, zeile.pfad, zeile.reg, zeile.open, tag, QString(), QString(),
+                               globl::Fundus_Zeitstempel()});
         } catch (const platform::Error& e) {
             ergebnis.failedRow = ergebnis.copied + 1;
             ergebnis.failedTitle = zeile.titel;

@@ -39,7 +39,8 @@ QString archiveTagOf(const QString& kuerzel);
 void copyRowIntoArchive(platform::Dataset& insert, const ArchiveRowValues& zeile, const QString& kuerzel);
 
 // Every row of `playlist` (the view over PL1, in its order) is read before the first insert,
-// then inserted through `insert`; a failing insert ends the inserts and is named in the result,
+// then inserted as copyRowIntoArchive inserts it, through one statement prepared once (`insert`,
+// the window's dataset for single rows, is left as it is); a failing insert ends the inserts and is named in the result,
 // the rows inserted before it stay. Then, when a row was inserted, the archive's duplicate
 // keys are made anew; the duplicates are removed in any case. All of it in one batch that
 // commits what ran. progress(done, total) follows the inserts. The views are not refreshed.
