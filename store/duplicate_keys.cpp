@@ -94,6 +94,11 @@ void removeDuplicates(platform::Connection& verbindung)
             "Delete from PL_Tab   Where PLId NOT IN ( Select Min(PLId) from PL_Tab   Group by AF5 )"));
         return;
     }
+    removeDuplicateIds(verbindung, weg);
+}
+
+void removeDuplicateIds(platform::Connection& verbindung, const std::vector<qint64>& weg)
+{
     if (weg.empty())
         return;
     QString ids = QStringLiteral("[");

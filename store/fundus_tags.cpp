@@ -1,6 +1,7 @@
 #include "store/fundus_tags.h"
 
 #include "db/database.h"
+#include "db/errors.h"
 #include "db/textset.h"
 #include "store/byte_groups.h"
 #include "store/duplicate_keys.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace store::fundus {
@@ -214,7 +216,11 @@ QString alsText(std::string_view bytes)
 // empty text) come right before the empty ones: a group is the rows of one path in key order,
 // the rows without path joined to those of the empty path ahead of them. False for any other
 // table.
-bool Gruppen_nach_Schluessel(platform::Connection& verbindung, std::vector<std::pair<qint64, QString>>& neu)
+// With `doppelte`, the same pass also does the duplicate removal's reading (as
+// store::fundus::removeDuplicates): the ids of the rows whose AF5 an older row has go into it,
+// and the groups are made of the rows that stay, as the merge after the removal reads them.
+bool Gruppen_nach_Schluessel(platform::Connection& verbindung, std::vector<std::pair<qint64, QString>>& neu,
+                             std::vector<qint64>* doppelte = nullptr)
 {
     if (!archiveComparesBytes(verbindung))
         return false;
@@ -229,14 +235,36 @@ bool Gruppen_nach_Schluessel(platform::Connection& verbindung, std::vector<std::
     std::vector<Roh> zeilen_roh;
     std::vector<std::uint32_t> groesse(1, 0);
     store::ByteGroups pfade(1 << 16);
+    store::ByteGroups schluessel(doppelte ? 1 << 16 : 0);
+    bool null_schluessel = false;
     {
-        platform::Cursor zeilen(verbindung, QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY PLId"));
+        platform::Cursor zeilen(verbindung, doppelte
+                                                ? QStringLiteral("SELECT PLId, APfad, AF1, AF5 FROM PL_Tab ORDER BY PLId")
+                                                : QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY PLId"));
         while (zeilen.next()) {
             const Kind pfad = zeilen.kind(1);
             const Kind af1 = zeilen.kind(2);
             if (zeilen.kind(0) != Kind::Integer || (pfad != Kind::Null && pfad != Kind::Text)
                 || (af1 != Kind::Null && af1 != Kind::Text))
                 return false;
+            if (doppelte) {
+                bool neuer_schluessel = false;
+                switch (zeilen.kind(3)) {
+                case Kind::Null:
+                    neuer_schluessel = !null_schluessel;
+                    null_schluessel = true;
+                    break;
+                case Kind::Text:
+                    neuer_schluessel = schluessel.add(zeilen.bytes(3)).second;
+                    break;
+                default:
+                    return false;
+                }
+                if (!neuer_schluessel) {
+                    doppelte->push_back(zeilen.number(0));
+                    continue;
+                }
+            }
             Roh z{zeilen.number(0), 0, pfad == Kind::Null, af1 == Kind::Null, {}};
             if (!z.pfad_null) {
                 const QByteArrayView bytes = zeilen.bytes(1);
@@ -312,6 +340,28 @@ void Gleiche_Pfade_zusammenfuehren(platform::Connection& verbindung)
         Gruppen_nach_Pfad(verbindung, neu);
     }
     Zusammengefuehrte_Listen_schreiben(verbindung, neu);
+}
+
+std::optional<QString> Doppelte_entfernen_und_Pfade_zusammenfuehren(platform::Connection& verbindung)
+{
+    std::vector<qint64> doppelte;
+    std::vector<std::pair<qint64, QString>> neu;
+    if (!Gruppen_nach_Schluessel(verbindung, neu, &doppelte)) {
+        removeDuplicates(verbindung);
+        try {
+            Gleiche_Pfade_zusammenfuehren(verbindung);
+        } catch (const platform::Error& e) {
+            return e.text();
+        }
+        return std::nullopt;
+    }
+    removeDuplicateIds(verbindung, doppelte);
+    try {
+        Zusammengefuehrte_Listen_schreiben(verbindung, neu);
+    } catch (const platform::Error& e) {
+        return e.text();
+    }
+    return std::nullopt;
 }
 
 void Gleiche_Pfade_zusammenfuehren(platform::Connection& verbindung, platform::Dataset& ZQuery_fund)

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -125,18 +126,25 @@ void TstArchiveGroups::duplicatesOfEveryKind()
 void TstArchiveGroups::mergeOverPathsOfEveryKind_data()
 {
     QTest::addColumn<int>("ungewoehnlich");
-    QTest::newRow("NULL, empty and text paths") << 0;
-    QTest::newRow("also blobs of a text path's bytes") << 1;
-    QTest::newRow("also paths whose bytes are no UTF-8") << 2;
-    QTest::newRow("paths compared without case") << 3;
+    QTest::addColumn<bool>("mitDoppelten");
+    for (const bool doppelt : {false, true}) {
+        const char* dazu = doppelt ? ", duplicates removed in the same pass" : "";
+        QTest::addRow("NULL, empty and text paths%s", dazu) << 0 << doppelt;
+        QTest::addRow("also blobs of a text path's bytes%s", dazu) << 1 << doppelt;
+        QTest::addRow("also paths whose bytes are no UTF-8%s", dazu) << 2 << doppelt;
+        QTest::addRow("paths compared without case%s", dazu) << 3 << doppelt;
+    }
 }
 
 // Paths as a file may hold them: the rows of one path end with the union of their lists, rows
 // without path give their tags to the rows of the empty path they stand next to in path order,
-// and two paths that read as the same text and stand together count as one.
+// and two paths that read as the same text and stand together count as one. With duplicates,
+// the removal and the merge over the rows that stay, read in one pass (the keys NULL, texts, and
+// with blob paths also blobs).
 void TstArchiveGroups::mergeOverPathsOfEveryKind()
 {
     QFETCH(int, ungewoehnlich);
+    QFETCH(bool, mitDoppelten);
     if (ungewoehnlich == 3)
         ohneFall(*m_db, QStringLiteral("APfad"));
     {
@@ -161,20 +169,41 @@ void TstArchiveGroups::mergeOverPathsOfEveryKind()
         }
         m_db->exec(QStringLiteral("UPDATE PL_Tab SET AF1 = CASE WHEN PLId % 17 = 0 THEN NULL WHEN PLId % 19 = 0 THEN '' "
                                   "WHEN PLId % 23 = 0 THEN '| b a |c|' ELSE '|t' || (PLId % 41) || '|' END"));
+        if (mitDoppelten)
+            // Duplicates only among rows that sort after row 576 of the path order.
+            m_db->exec(QStringLiteral("UPDATE PL_Tab SET AF5 = CASE WHEN APfad IS NULL OR APfad < 'I:/R/0300' THEN 'U' || PLId "
+                                      "WHEN PLId % 7 = 0 THEN NULL "
+                                      "WHEN PLId % 89 = 5 AND :blob THEN CAST('K' || (PLId % 1000) AS BLOB) "
+                                      "ELSE 'K' || (PLId % 1000) END"),
+                       {{QStringLiteral("blob"), ungewoehnlich == 1}});
         t.commit();
     }
+    // The rows that stay: of each key (type and bytes; all NULLs one key) the oldest.
+    std::map<QString, qint64> aeltester;
+    for (const QStringList& z : testsupport::rows(m_file, QStringLiteral("SELECT PLId, typeof(AF5), hex(AF5) FROM PL_Tab"))) {
+        const QString schluessel = mitDoppelten ? z.at(1) + QLatin1Char(':') + z.at(2) : z.at(0);
+        const auto it = aeltester.find(schluessel);
+        if (it == aeltester.end() || z.at(0).toLongLong() < it->second)
+            aeltester[schluessel] = z.at(0).toLongLong();
+    }
+    std::set<QString> bleiben;
+    for (const auto& [schluessel, id] : aeltester)
+        bleiben.insert(QString::number(id));
+    QVERIFY(mitDoppelten ? bleiben.size() < 2960 : bleiben.size() == 3000);
     QList<QStringList> nachPfad;
     for (const QStringList& z : testsupport::rows(
              m_file, QStringLiteral("SELECT PLId, typeof(APfad), hex(APfad), AF1 FROM PL_Tab ORDER BY (APfad), PLId")))
-        nachPfad << QStringList{z.at(0), gelesen(z.at(1), z.at(2)), z.at(3)};
-    // Row 64 is the first of the empty path, right after the rows without path; 576 lies inside a group.
-    QCOMPARE(nachPfad.at(63).at(1), testsupport::NullText);
+        if (bleiben.count(z.at(0)))
+            nachPfad << QStringList{z.at(0), gelesen(z.at(1), z.at(2)), z.at(3)};
+    // The run of the rows without path and of the empty path lies across row 64; 576 lies inside a group.
+    const auto text = [](const QString& t) { return t == testsupport::NullText ? QString() : t; };
+    QCOMPARE(nachPfad.at(0).at(1), testsupport::NullText);
+    QCOMPARE(text(nachPfad.at(63).at(1)), QString());
     QCOMPARE(nachPfad.at(64).at(1), QString());
     QCOMPARE(nachPfad.at(575).at(1), nachPfad.at(576).at(1));
     // A group is a run of rows in path order whose paths read the same (NULL as the empty text):
     // each of its rows with a path ends with the run's union.
     std::map<qint64, QString> af1;
-    const auto text = [](const QString& t) { return t == testsupport::NullText ? QString() : t; };
     int geaendert = 0;
     for (qsizetype von = 0, bis = 0; von < nachPfad.size(); von = bis) {
         QString liste = text(nachPfad.at(von).at(2));
@@ -192,7 +221,10 @@ void TstArchiveGroups::mergeOverPathsOfEveryKind()
         erwartet << QStringList{QString::number(id), liste};
     QVERIFY(geaendert > 500);
 
-    store::fundus::Gleiche_Pfade_zusammenfuehren(*m_db);
+    if (mitDoppelten)
+        QVERIFY(!store::fundus::Doppelte_entfernen_und_Pfade_zusammenfuehren(*m_db));
+    else
+        store::fundus::Gleiche_Pfade_zusammenfuehren(*m_db);
 
     QCOMPARE(testsupport::rows(m_file, QStringLiteral("SELECT PLId, AF1 FROM PL_Tab ORDER BY PLId")), erwartet);
 }
