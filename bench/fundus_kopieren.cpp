@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 using namespace benchsupport;
 
@@ -112,6 +113,7 @@ public:
         gruppe(text, 0);
         return m_neu;
     }
+    bool warNeu() const { return m_neu; }
     // The group of the text; a new text gets `naechste`.
     size_t gruppe(std::string_view text, size_t naechste)
     {
@@ -123,7 +125,7 @@ public:
         return naechste;
     }
 
-private:
+    // A copy of the text that lives as long as the texts met.
     std::string_view ablegen(std::string_view text)
     {
         if (m_bloecke.empty() || m_groesse - m_belegt < text.size()) {
@@ -136,6 +138,8 @@ private:
         m_belegt += text.size();
         return {ziel, text.size()};
     }
+
+private:
     std::vector<std::unique_ptr<char[]>> m_bloecke;
     size_t m_groesse = 0;
     size_t m_belegt = 0;
@@ -167,73 +171,71 @@ qint64 grundlinie(CDatabase& db, const QString& kuerzel)
     db.exec("UPDATE PL_Tab SET AF5 = 'AF5_PL_Tab_' || IFNULL(ATitel, '') || IFNULL(APfad, '') || IFNULL(AReg, '') || "
             "IFNULL(AOpen, '') WHERE AF5 IS NOT ('AF5_PL_Tab_' || IFNULL(ATitel, '') || IFNULL(APfad, '') || "
             "IFNULL(AReg, '') || IFNULL(AOpen, ''))");
+    // The duplicates and the rows that share a path, read in one pass in key order: of each key
+    // the first row stays; the rows that stay are grouped by path (the rows without path ahead of
+    // those of the empty path), and each group's union goes to the rows whose list it changes.
+    struct Zeile {
+        qint64 id;
+        size_t gruppe; // 0: no path or the empty path
+        bool ohnePfad;
+        bool af1Null;
+        std::string_view af1;
+    };
+    std::vector<Zeile> zeilen;
+    std::vector<qint64> weg;
+    Texte schluessel, pfade;
+    std::vector<size_t> groesse(1, 0);
     {
-        // The duplicates: one pass over key and AF5 in key order, the first row of each key stays.
-        CStatement q(db, "SELECT PLId, AF5 FROM PL_Tab ORDER BY PLId");
-        Texte schluessel;
-        std::vector<qint64> weg;
-        bool nullGesehen = false, nurTexte = true;
-        while (nurTexte && q.step()) {
-            const int typ = sqlite3_column_type(q.handle(), 1);
-            if (typ == SQLITE_NULL) {
-                if (nullGesehen)
-                    weg.push_back(q.int64(0));
-                nullGesehen = true;
-            } else if (typ == SQLITE_TEXT) {
-                if (!schluessel.neu(bytesOf(q, 1)))
-                    weg.push_back(q.int64(0));
-            } else {
-                nurTexte = false;
+        CStatement q(db, "SELECT PLId, APfad, AF1, AF5 FROM PL_Tab ORDER BY PLId");
+        bool nullGesehen = false;
+        while (q.step()) {
+            const int schluesselTyp = sqlite3_column_type(q.handle(), 3);
+            const int pfadTyp = sqlite3_column_type(q.handle(), 1);
+            if ((schluesselTyp != SQLITE_NULL && schluesselTyp != SQLITE_TEXT) || (pfadTyp != SQLITE_NULL && pfadTyp != SQLITE_TEXT))
+                std::exit(2); // not in this archive
+            const bool neu = schluesselTyp == SQLITE_NULL ? !std::exchange(nullGesehen, true) : schluessel.neu(bytesOf(q, 3));
+            if (!neu) {
+                weg.push_back(q.int64(0));
+                continue;
             }
+            Zeile z{q.int64(0), 0, pfadTyp == SQLITE_NULL, sqlite3_column_type(q.handle(), 2) == SQLITE_NULL,
+                    pfade.ablegen(bytesOf(q, 2))};
+            const std::string_view pfad = bytesOf(q, 1);
+            if (!pfad.empty()) {
+                z.gruppe = pfade.gruppe(pfad, groesse.size());
+                if (pfade.warNeu())
+                    groesse.push_back(0);
+            }
+            ++groesse[z.gruppe];
+            zeilen.push_back(z);
         }
-        if (!nurTexte)
-            db.exec("Delete from PL_Tab Where PLId NOT IN ( Select Min(PLId) from PL_Tab Group by AF5 )");
-        else {
-            CStatement del(db, "DELETE FROM PL_Tab WHERE PLId = ?1");
-            for (qint64 id : weg)
-                del.bind(1, id).run();
-        }
+    }
+    {
+        CStatement del(db, "DELETE FROM PL_Tab WHERE PLId = ?1");
+        for (qint64 id : weg)
+            del.bind(1, id).run();
     }
     const qint64 uebernommen = scalar(db, "SELECT COUNT(*) FROM PL_Tab") - vorher;
     {
-        // Rows that share a path: one pass in key order, grouped by path (the rows without path
-        // ahead of those of the empty path), each group's union to the rows it changes.
-        CStatement q(db, "SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY PLId");
+        std::vector<const Zeile*> mehrfach;
+        for (const Zeile& z : zeilen)
+            if (groesse[z.gruppe] >= 2)
+                mehrfach.push_back(&z);
+        std::stable_sort(mehrfach.begin(), mehrfach.end(), [](const Zeile* a, const Zeile* b) {
+            return a->gruppe != b->gruppe ? a->gruppe < b->gruppe : a->ohnePfad > b->ohnePfad;
+        });
         CStatement upd(db, "UPDATE PL_Tab SET AF1 = ?1 WHERE PLId = ?2");
-        struct Zeile {
-            qint64 id;
-            bool ohnePfad;
-            bool af1Null;
-            QString af1;
-        };
-        Texte pfade;
-        std::vector<std::vector<Zeile>> gruppen(1); // the first: the rows without path and of the empty path
-        std::vector<Zeile> leer;
-        while (q.step()) {
-            const int typ = sqlite3_column_type(q.handle(), 1);
-            if (typ != SQLITE_NULL && typ != SQLITE_TEXT)
-                std::exit(2); // not in this archive
-            Zeile z{q.int64(0), typ == SQLITE_NULL, sqlite3_column_type(q.handle(), 2) == SQLITE_NULL, q.text(2)};
-            const std::string_view pfad = bytesOf(q, 1);
-            if (pfad.empty()) {
-                (z.ohnePfad ? gruppen[0] : leer).push_back(std::move(z));
-                continue;
-            }
-            const size_t g = pfade.gruppe(pfad, gruppen.size());
-            if (g == gruppen.size())
-                gruppen.emplace_back();
-            gruppen[g].push_back(std::move(z));
-        }
-        gruppen[0].insert(gruppen[0].end(), leer.begin(), leer.end());
-        for (const std::vector<Zeile>& gruppe : gruppen) {
-            if (gruppe.size() < 2)
-                continue;
-            QString liste = gruppe.front().af1;
-            for (size_t i = 1; i < gruppe.size(); ++i)
-                liste = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(liste + gruppe[i].af1));
-            for (const Zeile& z : gruppe)
-                if (!z.ohnePfad && (z.af1Null || z.af1 != liste))
+        for (size_t von = 0, bis = 0; von < mehrfach.size(); von = bis) {
+            QString liste = QString::fromUtf8(mehrfach[von]->af1.data(), qsizetype(mehrfach[von]->af1.size()));
+            for (bis = von + 1; bis < mehrfach.size() && mehrfach[bis]->gruppe == mehrfach[von]->gruppe; ++bis)
+                liste = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(
+                    liste + QString::fromUtf8(mehrfach[bis]->af1.data(), qsizetype(mehrfach[bis]->af1.size()))));
+            const QByteArray neu = liste.toUtf8();
+            for (size_t i = von; i < bis; ++i) {
+                const Zeile& z = *mehrfach[i];
+                if (!z.ohnePfad && (z.af1Null || z.af1 != std::string_view(neu.constData(), size_t(neu.size()))))
                     upd.bind(1, liste).bind(2, z.id).run();
+            }
         }
     }
     gridShown(db, "SELECT PLId FROM PL_Tab ORDER BY UPPER(ATitel) ASC", "SELECT * FROM PL_Tab WHERE PLId = ?1");
