@@ -26,6 +26,11 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 using namespace benchsupport;
 
@@ -92,6 +97,56 @@ void zuruecksetzen(CDatabase& db)
     db.exec("COMMIT");
 }
 
+// The bytes of a column (a text's UTF-8), valid until the next step.
+std::string_view bytesOf(CStatement& s, int column)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s.handle(), column));
+    return p ? std::string_view(p, size_t(sqlite3_column_bytes(s.handle(), column))) : std::string_view();
+}
+
+// Texts met in a pass, each kept once in blocks of memory: whether a text is new, or the group it names.
+class Texte {
+public:
+    Texte() { m_gruppe.reserve(1 << 17); }
+    bool neu(std::string_view text)
+    {
+        gruppe(text, 0);
+        return m_neu;
+    }
+    bool warNeu() const { return m_neu; }
+    // The group of the text; a new text gets `naechste`.
+    size_t gruppe(std::string_view text, size_t naechste)
+    {
+        const auto it = m_gruppe.find(text);
+        m_neu = it == m_gruppe.end();
+        if (!m_neu)
+            return it->second;
+        m_gruppe.emplace(ablegen(text), naechste);
+        return naechste;
+    }
+
+    // A copy of the text that lives as long as the texts met.
+    std::string_view ablegen(std::string_view text)
+    {
+        if (m_bloecke.empty() || m_groesse - m_belegt < text.size()) {
+            m_groesse = std::max<size_t>(text.size(), 1 << 20);
+            m_bloecke.push_back(std::make_unique<char[]>(m_groesse));
+            m_belegt = 0;
+        }
+        char* ziel = m_bloecke.back().get() + m_belegt;
+        std::copy(text.begin(), text.end(), ziel);
+        m_belegt += text.size();
+        return {ziel, text.size()};
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_bloecke;
+    size_t m_groesse = 0;
+    size_t m_belegt = 0;
+    std::unordered_map<std::string_view, size_t> m_gruppe;
+    bool m_neu = false;
+};
+
 // The same end state with the sqlite3 C API; returns the number of rows taken over.
 qint64 grundlinie(CDatabase& db, const QString& kuerzel)
 {
@@ -116,38 +171,72 @@ qint64 grundlinie(CDatabase& db, const QString& kuerzel)
     db.exec("UPDATE PL_Tab SET AF5 = 'AF5_PL_Tab_' || IFNULL(ATitel, '') || IFNULL(APfad, '') || IFNULL(AReg, '') || "
             "IFNULL(AOpen, '') WHERE AF5 IS NOT ('AF5_PL_Tab_' || IFNULL(ATitel, '') || IFNULL(APfad, '') || "
             "IFNULL(AReg, '') || IFNULL(AOpen, ''))");
-    db.exec("Delete from PL_Tab Where PLId NOT IN ( Select Min(PLId) from PL_Tab Group by AF5 )");
+    // The duplicates and the rows that share a path, read in one pass in key order: of each key
+    // the first row stays; the rows that stay are grouped by path (the rows without path ahead of
+    // those of the empty path), and each group's union goes to the rows whose list it changes.
+    struct Zeile {
+        qint64 id;
+        size_t gruppe; // 0: no path or the empty path
+        bool ohnePfad;
+        bool af1Null;
+        std::string_view af1;
+    };
+    std::vector<Zeile> zeilen;
+    std::vector<qint64> weg;
+    Texte schluessel, pfade;
+    std::vector<size_t> groesse(1, 0);
+    {
+        CStatement q(db, "SELECT PLId, APfad, AF1, AF5 FROM PL_Tab ORDER BY PLId");
+        bool nullGesehen = false;
+        while (q.step()) {
+            const int schluesselTyp = sqlite3_column_type(q.handle(), 3);
+            const int pfadTyp = sqlite3_column_type(q.handle(), 1);
+            if ((schluesselTyp != SQLITE_NULL && schluesselTyp != SQLITE_TEXT) || (pfadTyp != SQLITE_NULL && pfadTyp != SQLITE_TEXT))
+                std::exit(2); // not in this archive
+            const bool neu = schluesselTyp == SQLITE_NULL ? !std::exchange(nullGesehen, true) : schluessel.neu(bytesOf(q, 3));
+            if (!neu) {
+                weg.push_back(q.int64(0));
+                continue;
+            }
+            Zeile z{q.int64(0), 0, pfadTyp == SQLITE_NULL, sqlite3_column_type(q.handle(), 2) == SQLITE_NULL,
+                    pfade.ablegen(bytesOf(q, 2))};
+            const std::string_view pfad = bytesOf(q, 1);
+            if (!pfad.empty()) {
+                z.gruppe = pfade.gruppe(pfad, groesse.size());
+                if (pfade.warNeu())
+                    groesse.push_back(0);
+            }
+            ++groesse[z.gruppe];
+            zeilen.push_back(z);
+        }
+    }
+    {
+        CStatement del(db, "DELETE FROM PL_Tab WHERE PLId = ?1");
+        for (qint64 id : weg)
+            del.bind(1, id).run();
+    }
     const qint64 uebernommen = scalar(db, "SELECT COUNT(*) FROM PL_Tab") - vorher;
     {
-        // Rows that share a path: one pass in path order, each group's union to the rows it changes.
-        CStatement q(db, "SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY APfad");
+        std::vector<const Zeile*> mehrfach;
+        for (const Zeile& z : zeilen)
+            if (groesse[z.gruppe] >= 2)
+                mehrfach.push_back(&z);
+        std::stable_sort(mehrfach.begin(), mehrfach.end(), [](const Zeile* a, const Zeile* b) {
+            return a->gruppe != b->gruppe ? a->gruppe < b->gruppe : a->ohnePfad > b->ohnePfad;
+        });
         CStatement upd(db, "UPDATE PL_Tab SET AF1 = ?1 WHERE PLId = ?2");
-        struct Zeile {
-            qint64 id;
-            QString af1;
-        };
-        std::vector<Zeile> gruppe;
-        QString pfad, liste;
-        auto abschliessen = [&] {
-            if (gruppe.size() >= 2)
-                for (const Zeile& z : gruppe)
-                    if (z.af1 != liste)
-                        upd.bind(1, liste).bind(2, z.id).run();
-            gruppe.clear();
-        };
-        while (q.step()) {
-            const QString p = q.text(1);
-            const QString af1 = q.text(2);
-            if (gruppe.empty() || p != pfad) {
-                abschliessen();
-                pfad = p;
-                liste = af1;
-            } else {
-                liste = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(liste + af1));
+        for (size_t von = 0, bis = 0; von < mehrfach.size(); von = bis) {
+            QString liste = QString::fromUtf8(mehrfach[von]->af1.data(), qsizetype(mehrfach[von]->af1.size()));
+            for (bis = von + 1; bis < mehrfach.size() && mehrfach[bis]->gruppe == mehrfach[von]->gruppe; ++bis)
+                liste = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(
+                    liste + QString::fromUtf8(mehrfach[bis]->af1.data(), qsizetype(mehrfach[bis]->af1.size()))));
+            const QByteArray neu = liste.toUtf8();
+            for (size_t i = von; i < bis; ++i) {
+                const Zeile& z = *mehrfach[i];
+                if (!z.ohnePfad && (z.af1Null || z.af1 != std::string_view(neu.constData(), size_t(neu.size()))))
+                    upd.bind(1, liste).bind(2, z.id).run();
             }
-            gruppe.push_back({q.int64(0), af1});
         }
-        abschliessen();
     }
     gridShown(db, "SELECT PLId FROM PL_Tab ORDER BY UPPER(ATitel) ASC", "SELECT * FROM PL_Tab WHERE PLId = ?1");
     db.exec("COMMIT");
@@ -177,8 +266,9 @@ int main(int argc, char* argv[])
     const QString kuerzel = QStringLiteral("neu");
     const char* const alle = "SELECT PLId, ATitel, APfad, AReg, AOpen, AF1, AF2, AF3, AF5 FROM PL_Tab ORDER BY PLId";
 
-    std::vector<double> jeZeile;
-    for (const int zeilen : {2500, 10000}) {
+    std::vector<double> unsere, grundlinien; // median times at 2,500 and 10,000 rows
+    const int groessen[] = {2500, 10000};
+    for (const int zeilen : groessen) {
         {
             CDatabase db(program.databasePath());
             db.exec("BEGIN");
@@ -226,10 +316,22 @@ int main(int argc, char* argv[])
         char was[120];
         std::snprintf(was, sizeof was, "copy %d playlist rows into 50,000 archive rows", zeilen);
         report(was, c, 1.5);
-        jeZeile.push_back(Comparison::median(c.ours) / zeilen);
+        unsere.push_back(Comparison::median(c.ours));
+        grundlinien.push_back(Comparison::median(c.baseline));
     }
-    const double wachstum = jeZeile[1] / jeZeile[0];
+    // The time per copied row at both sizes, and its split into a part that grows with the rows
+    // (the marginal time per row between the sizes) and a fixed part (the passes over the whole
+    // archive: keys, duplicates, merge, grid), from the medians.
+    const auto teile = [&](const char* wer, const std::vector<double>& t) {
+        const double grenze = (t[1] - t[0]) / (groessen[1] - groessen[0]);
+        std::printf("%-10s per row %6.1f us at 2,500, %6.1f us at 10,000; marginal %6.1f us per row; fixed part %6.1f ms\n",
+                    wer, 1000 * t[0] / groessen[0], 1000 * t[1] / groessen[1], 1000 * grenze, t[0] - groessen[0] * grenze);
+    };
+    teile("ours:", unsere);
+    teile("baseline:", grundlinien);
+    const double wachstum = (unsere[1] / groessen[1]) / (unsere[0] / groessen[0]);
     std::printf("%-58s %.2f (aim: within 1.3 of the same time per row)%s\n", "time per row at 10,000 / at 2,500 rows, ours:",
-                wachstum, wachstum <= 1.3 ? "" : " NOT reached");
+                wachstum, wachstum >= 1 / 1.3 && wachstum <= 1.3 ? "" : " NOT reached");
+    std::fflush(stdout);
     return 0;
 }

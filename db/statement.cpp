@@ -202,6 +202,35 @@ QString Cursor::text(int column) const
     return cellText(value(column));
 }
 
+Cursor::Kind Cursor::kind(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return Kind::Null;
+    switch (sqlite3_column_type(m_statement->get(), column)) {
+    case SQLITE_INTEGER:
+        return Kind::Integer;
+    case SQLITE_FLOAT:
+        return Kind::Float;
+    case SQLITE_TEXT:
+        return Kind::Text;
+    case SQLITE_BLOB:
+        return Kind::Blob;
+    default:
+        return Kind::Null;
+    }
+}
+
+QByteArrayView Cursor::bytes(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return {};
+    sqlite3_stmt* st = m_statement->get();
+    const char* p = sqlite3_column_type(st, column) == SQLITE_BLOB
+        ? static_cast<const char*>(sqlite3_column_blob(st, column))
+        : reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return QByteArrayView(p, p ? sqlite3_column_bytes(st, column) : 0);
+}
+
 qint64 Cursor::number(int column) const
 {
     return column >= 0 && column < columnCount() ? sqlite3_column_int64(m_statement->get(), column) : 0;

@@ -28,6 +28,11 @@ public:
     QVariant value(int column) const;
     QString text(int column) const; // NULL reads as the empty text
     qint64 number(int column) const;
+    // The kind of a column's value in the current row, and the bytes of a text (UTF-8) or blob,
+    // valid until the next step: for a pass that groups rows by their stored bytes.
+    enum class Kind { Null, Integer, Float, Text, Blob };
+    Kind kind(int column) const;
+    QByteArrayView bytes(int column) const;
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 

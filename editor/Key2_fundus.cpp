@@ -131,57 +131,60 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
                              "deshalb den Kopiervorgang fortsetzen?");
 
     std::optional<platform::Error> fehler;
-    bool doppelte_entfernt = false;
-    if (platform::Sicherheitsabfrage(frage)) {
-        platform::setProgressRange(ProgressBar1, ZQuery2->recordCount() - 35);
-        ProgressBar1->setValue(0);
-        platform::processMessages();
-
-        {
-            // Both grids follow again once the run is over, however it ends.
-            f->ZQuery1->disableControls();
-            ZQuery2->disableControls();
-            const auto grids_wieder = qScopeGuard([this, f] {
-                f->ZQuery1->enableControls();
-                ZQuery2->enableControls();
-            });
-            // The archive grid and the playlist grid read their rows once, when the copy,
-            // the keys and the duplicate removal are done.
-            platform::DatasetUpdate einmal{f->ZQuery1, ZQuery2};
-            const runs::CopyIntoArchiveResult kopie = runs::copyIntoArchive(
-                *f->ZConnection1, *ZQuery2, *f->ZQuery1, kuerzel, [this](int fertig, int) { Fortschritt_zeigen(fertig); });
-            ZQuery2->first();
-            if (kopie.copied > 0) {
-                ZQuery2->refresh();
-                Aenderung_markieren();
-            }
-            f->DB_Alle_zeigen_Sort_Titel(1);
-            einmal.finish();
-            // The rows that stayed: those the duplicate removal took again are not counted.
-            if (!kopie.complete())
-                fehler.emplace(QStringLiteral("Die Zeile %1 der Playliste (\"%2\") konnte nicht in den Fundus kopiert "
-                                              "werden.\r\nDie %3 zuvor kopierten Zeilen bleiben im Fundus; der Vorgang "
-                                              "endet hier.\r\n\r\n%4")
-                                   .arg(kopie.failedRow)
-                                   .arg(kopie.failedTitle)
-                                   .arg(f->ZQuery1->recordCount() - vorher)
-                                   .arg(kopie.failure));
-            // The keys are as the removal left them until the merge below, which changes only tags:
-            // a second removal after it would find nothing.
-            doppelte_entfernt = true;
-        }
-        const int nachher = f->ZQuery1->recordCount();
-        ZQuery2->first();
-        ProgressBar1->setValue(0);
-        Lb_Zaehler_Fortschritt->setText(QString::number(nachher - vorher));
-        if (!fehler)
-            platform::ShowMessage(QStringLiteral("Es wurden ") + QString::number(nachher - vorher)
-                                  + QStringLiteral(" Datensätze in Ihren Fundus übernommen."));
-    }
-
-    globl::AF1_gleicher_Pfad_zusammenfuehren(*f->ZConnection1, *f->ZQuery_fund, f->ZQuery1);
-    if (!doppelte_entfernt)
+    std::optional<platform::Error> fehler_zusammenfuehren;
+    if (!platform::Sicherheitsabfrage(frage)) {
+        // Declined: the rows of one path still share their tags, and duplicates go.
+        globl::AF1_gleicher_Pfad_zusammenfuehren(*f->ZConnection1, *f->ZQuery_fund, f->ZQuery1);
         f->DB_Doppelte_vom_Fundus_entfernen();
+        return;
+    }
+    platform::setProgressRange(ProgressBar1, ZQuery2->recordCount() - 35);
+    ProgressBar1->setValue(0);
+    platform::processMessages();
+
+    {
+        // Both grids follow again once the run is over, however it ends.
+        f->ZQuery1->disableControls();
+        ZQuery2->disableControls();
+        const auto grids_wieder = qScopeGuard([this, f] {
+            f->ZQuery1->enableControls();
+            ZQuery2->enableControls();
+        });
+        // The archive grid and the playlist grid read their rows once, when the copy, the keys,
+        // the duplicate removal and the merge of the rows sharing a path are done (one batch).
+        // The merge changes only tags: a second duplicate removal after it would find nothing.
+        platform::DatasetUpdate einmal{f->ZQuery1, ZQuery2};
+        const runs::CopyAndMergeResult kopie = runs::copyIntoArchiveAndMerge(
+            *f->ZConnection1, *ZQuery2, *f->ZQuery1, kuerzel, [this](int fertig, int) { Fortschritt_zeigen(fertig); });
+        ZQuery2->first();
+        if (kopie.copied > 0) {
+            ZQuery2->refresh();
+            Aenderung_markieren();
+        }
+        f->DB_Alle_zeigen_Sort_Titel(1);
+        einmal.finish();
+        // The rows that stayed: those the duplicate removal took again are not counted.
+        if (!kopie.complete())
+            fehler.emplace(QStringLiteral("Die Zeile %1 der Playliste (\"%2\") konnte nicht in den Fundus kopiert "
+                                          "werden.\r\nDie %3 zuvor kopierten Zeilen bleiben im Fundus; der Vorgang "
+                                          "endet hier.\r\n\r\n%4")
+                               .arg(kopie.failedRow)
+                               .arg(kopie.failedTitle)
+                               .arg(f->ZQuery1->recordCount() - vorher)
+                               .arg(kopie.failure));
+        if (kopie.mergeFailed)
+            fehler_zusammenfuehren.emplace(kopie.mergeFailure);
+    }
+    const int nachher = f->ZQuery1->recordCount();
+    ZQuery2->first();
+    ProgressBar1->setValue(0);
+    Lb_Zaehler_Fortschritt->setText(QString::number(nachher - vorher));
+    if (!fehler)
+        platform::ShowMessage(QStringLiteral("Es wurden ") + QString::number(nachher - vorher)
+                              + QStringLiteral(" Datensätze in Ihren Fundus übernommen."));
+    // A failing merge is told after the count, and in place of a failed copy's message.
+    if (fehler_zusammenfuehren)
+        throw *fehler_zusammenfuehren;
     if (fehler)
         throw *fehler;
 }

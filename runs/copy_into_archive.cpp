@@ -7,7 +7,10 @@
 #include "runs/globl_import.h"
 #include "store/columns.h"
 #include "store/duplicate_keys.h"
+#include "store/fundus_rows.h"
+#include "store/fundus_tags.h"
 
+#include <optional>
 #include <vector>
 
 namespace runs {
@@ -56,20 +59,26 @@ void copyRowIntoArchive(platform::Dataset& insert, const ArchiveRowValues& zeile
                                   QString(), QString(), globl::Fundus_Zeitstempel());
 }
 
-CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform::Dataset& playlist,
-                                      platform::Dataset& insert, const QString& kuerzel,
-                                      const std::function<void(int done, int total)>& progress)
+namespace {
+
+// The rows read and inserted, and the keys made anew when a row was inserted; the duplicate
+// removal is the caller's. Runs inside the caller's batch.
+CopyIntoArchiveResult kopieren(platform::Connection& verbindung, platform::Dataset& playlist, const QString& kuerzel,
+                               const std::function<void(int done, int total)>& progress)
 {
     CopyIntoArchiveResult ergebnis;
-    // One batch for the copy, the keys and the duplicate removal; what was copied before a
-    // failing row stays.
-    platform::CommitWhatRan transaktion(verbindung);
     // Every playlist row is read before the first one goes into the archive.
     const std::vector<ArchiveRowValues> zeilen = playlistRows(verbindung, playlist);
     ergebnis.rows = int(zeilen.size());
+    // The same insert as copyRowIntoArchive's, prepared once for all rows.
+    std::optional<store::fundus::RowInserter> einfuegen;
+    const QString tag = archiveTagOf(kuerzel);
     for (const ArchiveRowValues& zeile : zeilen) {
         try {
-            copyRowIntoArchive(insert, zeile, kuerzel);
+            if (!einfuegen)
+                einfuegen.emplace(verbindung);
+            einfuegen->insert({zeile.titel, zeile.pfad, zeile.reg, zeile.open, tag, QString(), QString(),
+                               globl::Fundus_Zeitstempel()});
         } catch (const platform::Error& e) {
             ergebnis.failedRow = ergebnis.copied + 1;
             ergebnis.failedTitle = zeile.titel;
@@ -80,10 +89,39 @@ CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform
         if (progress && ergebnis.copied % 20 == 0)
             progress(ergebnis.copied, ergebnis.rows);
     }
-    // The keys of the new rows are made once, for the duplicate removal below.
+    // The keys of the new rows are made once, for the duplicate removal.
     if (ergebnis.copied > 0)
         store::fundus::refreshDuplicateKeys(verbindung);
+    return ergebnis;
+}
+
+} // namespace
+
+CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform::Dataset& playlist,
+                                      platform::Dataset& /*insert*/, const QString& kuerzel,
+                                      const std::function<void(int done, int total)>& progress)
+{
+    // One batch for the copy, the keys and the duplicate removal; what was copied before a
+    // failing row stays.
+    platform::CommitWhatRan transaktion(verbindung);
+    const CopyIntoArchiveResult ergebnis = kopieren(verbindung, playlist, kuerzel, progress);
     store::fundus::removeDuplicates(verbindung);
+    transaktion.commit();
+    return ergebnis;
+}
+
+CopyAndMergeResult copyIntoArchiveAndMerge(platform::Connection& verbindung, platform::Dataset& playlist,
+                                           platform::Dataset& /*insert*/, const QString& kuerzel,
+                                           const std::function<void(int done, int total)>& progress)
+{
+    CopyAndMergeResult ergebnis;
+    platform::CommitWhatRan transaktion(verbindung);
+    static_cast<CopyIntoArchiveResult&>(ergebnis) = kopieren(verbindung, playlist, kuerzel, progress);
+    // The duplicate removal and the merge read the archive in one pass.
+    if (const std::optional<QString> fehler = store::fundus::Doppelte_entfernen_und_Pfade_zusammenfuehren(verbindung)) {
+        ergebnis.mergeFailed = true;
+        ergebnis.mergeFailure = *fehler;
+    }
     transaktion.commit();
     return ergebnis;
 }

@@ -2,7 +2,7 @@
 // Playlist rows copied into the archive: each row of the playlist view becomes an archive
 // row (title, the whole path, registration, viewer) with the tag the user typed; then the
 // duplicate keys are made anew and duplicates removed, and afterwards the rows that share
-// a path share their tags.
+// a path share their tags (in the same batch, or by the caller).
 #include <QString>
 
 #include <functional>
@@ -39,13 +39,26 @@ QString archiveTagOf(const QString& kuerzel);
 void copyRowIntoArchive(platform::Dataset& insert, const ArchiveRowValues& zeile, const QString& kuerzel);
 
 // Every row of `playlist` (the view over PL1, in its order) is read before the first insert,
-// then inserted through `insert`; a failing insert ends the inserts and is named in the result,
+// then inserted as copyRowIntoArchive inserts it, through one statement prepared once (`insert`,
+// the window's dataset for single rows, is left as it is); a failing insert ends the inserts and is named in the result,
 // the rows inserted before it stay. Then, when a row was inserted, the archive's duplicate
 // keys are made anew; the duplicates are removed in any case. All of it in one batch that
 // commits what ran. progress(done, total) follows the inserts. The views are not refreshed.
 CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform::Dataset& playlist,
                                       platform::Dataset& insert, const QString& kuerzel,
                                       const std::function<void(int done, int total)>& progress = {});
+
+// The copy above, then the merge of the tag lists of rows that share a path over the whole
+// archive (store::fundus::Gleiche_Pfade_zusammenfuehren, all or nothing), in the same batch: one
+// commit for both. A failing merge undoes its own writes only; the copy stays, and the failure
+// is handed back in `mergeFailure` (the run does not throw for it).
+struct CopyAndMergeResult : CopyIntoArchiveResult {
+    bool mergeFailed = false;
+    QString mergeFailure;
+};
+CopyAndMergeResult copyIntoArchiveAndMerge(platform::Connection& verbindung, platform::Dataset& playlist,
+                                           platform::Dataset& insert, const QString& kuerzel,
+                                           const std::function<void(int done, int total)>& progress = {});
 
 
 } // namespace runs

@@ -1,14 +1,23 @@
 #include "store/fundus_tags.h"
 
 #include "db/database.h"
+#include "db/errors.h"
 #include "db/textset.h"
+#include "store/byte_groups.h"
+#include "store/duplicate_keys.h"
 #include "formats/globl.h"
 #include "formats/globl_tags.h"
 #include "store/columns.h"
 #include "store/id_list.h"
 
+#include <QStringDecoder>
 #include <QStringView>
 #include <QVariant>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace store::fundus {
 
@@ -167,50 +176,197 @@ void Tags_in_Zeilen_sortieren(platform::Connection& verbindung, platform::Datase
     ZQuery_fund.refresh();
 }
 
-void Gleiche_Pfade_zusammenfuehren(platform::Connection& verbindung, platform::Dataset& ZQuery_fund)
+namespace {
+
+// One row of the merge, as it stood when the merge began.
+struct Pfadzeile {
+    qint64 id;
+    bool pfad_null;
+    QVariant af1;
+};
+
+// The merged list of one group of rows (in the order the merge meets them) and the rows whose
+// list it changes. A group of one row changes nothing; a row without path is never written.
+void Gruppe_zusammenfuehren(const std::vector<Pfadzeile>& gruppe, std::vector<std::pair<qint64, QString>>& neu)
 {
-    // One pass over key, path and tags of every row in path order, before the first write:
-    // each row is read as it stood when the merge began. A NULL path or tag list reads as the
-    // empty text; the merged list is carried through the neighbouring rows of one path.
-    // The rows of a path are those whose path equals it in the table (a NULL path equals
-    // none), and each takes the last list made for its path; only the rows whose list
-    // changes are written.
-    struct Zeile {
+    if (gruppe.size() < 2)
+        return;
+    QString liste = gruppe.front().af1.toString();
+    for (size_t i = 1; i < gruppe.size(); ++i)
+        liste = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(liste + gruppe[i].af1.toString()));
+    for (const Pfadzeile& z : gruppe)
+        if (!z.pfad_null && (z.af1.isNull() || z.af1.toString() != liste))
+            neu.emplace_back(z.id, liste);
+}
+
+// A text as the cursor reads it (a byte order mark at the start is kept as a character).
+QString alsText(std::string_view bytes)
+{
+    if (bytes.size() < 3 || static_cast<unsigned char>(bytes[0]) != 0xEF)
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+}
+
+// The groups without sorting the table by path, in one pass in key order. In path order the rows
+// of one path stand together in key order, and a group is a run of rows whose paths read as the
+// same text. While the texts compare as their bytes (store::fundus::archiveComparesBytes), every
+// path is NULL or a text of valid UTF-8, every list NULL or a text and every key an integer, two
+// paths read as the same text exactly when their bytes are equal, and the NULL paths (read as the
+// empty text) come right before the empty ones: a group is the rows of one path in key order,
+// the rows without path joined to those of the empty path ahead of them. False for any other
+// table.
+// With `doppelte`, the same pass also does the duplicate removal's reading (as
+// store::fundus::removeDuplicates): the ids of the rows whose AF5 an older row has go into it,
+// and the groups are made of the rows that stay, as the merge after the removal reads them.
+bool Gruppen_nach_Schluessel(platform::Connection& verbindung, std::vector<std::pair<qint64, QString>>& neu,
+                             std::vector<qint64>* doppelte = nullptr)
+{
+    if (!archiveComparesBytes(verbindung))
+        return false;
+    using Kind = platform::Cursor::Kind;
+    struct Roh {
         qint64 id;
+        std::size_t gruppe; // 0: no path or the empty path
         bool pfad_null;
-        QVariant af1;
+        bool af1_null;
+        std::string_view af1;
     };
-    std::vector<std::pair<qint64, QString>> neu;
+    std::vector<Roh> zeilen_roh;
+    std::vector<std::uint32_t> groesse(1, 0);
+    store::ByteGroups pfade(1 << 16);
+    store::ByteGroups schluessel(doppelte ? 1 << 16 : 0);
+    bool null_schluessel = false;
     {
-        std::vector<Zeile> gruppe;
-        QString pfad_gruppe;
-        QString liste;
-        auto gruppe_abschliessen = [&] {
-            if (gruppe.size() >= 2) {
-                for (const Zeile& z : gruppe)
-                    if (!z.pfad_null && (z.af1.isNull() || z.af1.toString() != liste))
-                        neu.emplace_back(z.id, liste);
-            }
-            gruppe.clear();
-        };
-        platform::Cursor zeilen(verbindung, QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY (APfad), PLId"));
+        platform::Cursor zeilen(verbindung, doppelte
+                                                ? QStringLiteral("SELECT PLId, APfad, AF1, AF5 FROM PL_Tab ORDER BY PLId")
+                                                : QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY PLId"));
         while (zeilen.next()) {
-            const QVariant pfad_wert = zeilen.value(1);
-            const QString pfad = zeilen.text(1);
-            const QVariant af1 = zeilen.value(2);
-            const QString af1_text = zeilen.text(2);
-            if (!gruppe.empty() && pfad == pfad_gruppe) {
-                liste = globl::Kuerzel_bereinigen(globl::Zeichen_filtern_Kuerzel(liste + af1_text));
-            } else {
-                gruppe_abschliessen();
-                pfad_gruppe = pfad;
-                liste = af1_text;
+            const Kind pfad = zeilen.kind(1);
+            const Kind af1 = zeilen.kind(2);
+            if (zeilen.kind(0) != Kind::Integer || (pfad != Kind::Null && pfad != Kind::Text)
+                || (af1 != Kind::Null && af1 != Kind::Text))
+                return false;
+            if (doppelte) {
+                bool neuer_schluessel = false;
+                switch (zeilen.kind(3)) {
+                case Kind::Null:
+                    neuer_schluessel = !null_schluessel;
+                    null_schluessel = true;
+                    break;
+                case Kind::Text:
+                    neuer_schluessel = schluessel.add(zeilen.bytes(3)).second;
+                    break;
+                default:
+                    return false;
+                }
+                if (!neuer_schluessel) {
+                    doppelte->push_back(zeilen.number(0));
+                    continue;
+                }
             }
-            gruppe.push_back({zeilen.number(0), pfad_wert.isNull(), af1});
+            Roh z{zeilen.number(0), 0, pfad == Kind::Null, af1 == Kind::Null, {}};
+            if (!z.pfad_null) {
+                const QByteArrayView bytes = zeilen.bytes(1);
+                if (!bytes.isEmpty()) {
+                    if (!bytes.isValidUtf8())
+                        return false;
+                    const auto [nummer, erstmals] = pfade.add(bytes);
+                    z.gruppe = nummer + 1;
+                    if (erstmals)
+                        groesse.push_back(0);
+                }
+            }
+            ++groesse[z.gruppe];
+            if (!z.af1_null) {
+                const QByteArrayView bytes = zeilen.bytes(2);
+                z.af1 = pfade.keep(std::string_view(bytes.data(), std::size_t(bytes.size())));
+            }
+            zeilen_roh.push_back(z);
         }
-        gruppe_abschliessen();
+    }
+    // The rows of the groups of two or more, group by group: in key order, the rows without path
+    // ahead of those of the empty path.
+    std::vector<const Roh*> mehrfach;
+    for (const Roh& z : zeilen_roh)
+        if (groesse[z.gruppe] >= 2)
+            mehrfach.push_back(&z);
+    std::stable_sort(mehrfach.begin(), mehrfach.end(), [](const Roh* a, const Roh* b) {
+        return a->gruppe != b->gruppe ? a->gruppe < b->gruppe : a->pfad_null > b->pfad_null;
+    });
+    std::vector<Pfadzeile> gruppe;
+    for (std::size_t i = 0; i < mehrfach.size(); ++i) {
+        const Roh& z = *mehrfach[i];
+        gruppe.push_back({z.id, z.pfad_null, z.af1_null ? QVariant() : QVariant(alsText(z.af1))});
+        if (i + 1 == mehrfach.size() || mehrfach[i + 1]->gruppe != z.gruppe) {
+            Gruppe_zusammenfuehren(gruppe, neu);
+            gruppe.clear();
+        }
+    }
+    return true;
+}
+
+// The groups as runs of neighbouring rows in path order, as the table sorts them.
+void Gruppen_nach_Pfad(platform::Connection& verbindung, std::vector<std::pair<qint64, QString>>& neu)
+{
+    std::vector<Pfadzeile> gruppe;
+    QString pfad_gruppe;
+    platform::Cursor zeilen(verbindung, QStringLiteral("SELECT PLId, APfad, AF1 FROM PL_Tab ORDER BY (APfad), PLId"));
+    while (zeilen.next()) {
+        const QString pfad = zeilen.text(1);
+        if (gruppe.empty() || pfad != pfad_gruppe) {
+            Gruppe_zusammenfuehren(gruppe, neu);
+            gruppe.clear();
+            pfad_gruppe = pfad;
+        }
+        gruppe.push_back({zeilen.number(0), zeilen.value(1).isNull(), zeilen.value(2)});
+    }
+    Gruppe_zusammenfuehren(gruppe, neu);
+}
+
+} // namespace
+
+void Gleiche_Pfade_zusammenfuehren(platform::Connection& verbindung)
+{
+    // One pass over key, path and tags of every row, before the first write: each row is read
+    // as it stood when the merge began. A NULL path or tag list reads as the empty text; the
+    // merged list is carried through the neighbouring rows of one path in path order (then key
+    // order). The rows of a path are those whose path equals it in the table (a NULL path equals
+    // none), and each takes the last list made for its path; only the rows whose list changes
+    // are written.
+    std::vector<std::pair<qint64, QString>> neu;
+    if (!Gruppen_nach_Schluessel(verbindung, neu)) {
+        neu.clear();
+        Gruppen_nach_Pfad(verbindung, neu);
     }
     Zusammengefuehrte_Listen_schreiben(verbindung, neu);
+}
+
+std::optional<QString> Doppelte_entfernen_und_Pfade_zusammenfuehren(platform::Connection& verbindung)
+{
+    std::vector<qint64> doppelte;
+    std::vector<std::pair<qint64, QString>> neu;
+    if (!Gruppen_nach_Schluessel(verbindung, neu, &doppelte)) {
+        removeDuplicates(verbindung);
+        try {
+            Gleiche_Pfade_zusammenfuehren(verbindung);
+        } catch (const platform::Error& e) {
+            return e.text();
+        }
+        return std::nullopt;
+    }
+    removeDuplicateIds(verbindung, doppelte);
+    try {
+        Zusammengefuehrte_Listen_schreiben(verbindung, neu);
+    } catch (const platform::Error& e) {
+        return e.text();
+    }
+    return std::nullopt;
+}
+
+void Gleiche_Pfade_zusammenfuehren(platform::Connection& verbindung, platform::Dataset& ZQuery_fund)
+{
+    Gleiche_Pfade_zusammenfuehren(verbindung);
     // The work dataset is left open on the rows in path order, as they now stand.
     ZQuery_fund.setSqlLines({kAlle_Zeilen, QStringLiteral("ORDER BY (APfad)")});
     ZQuery_fund.open();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,13 @@ void Tags_in_Zeilen_sortieren(platform::Connection& verbindung, platform::Datase
 // NULL path shares with none). Only rows whose list changes are written. ZQuery_fund is left
 // open on all rows in path order, as they now stand.
 void Gleiche_Pfade_zusammenfuehren(platform::Connection& verbindung, platform::Dataset& ZQuery_fund);
+// The same merge without the work dataset.
+void Gleiche_Pfade_zusammenfuehren(platform::Connection& verbindung);
+// The duplicate removal of the archive (store::fundus::removeDuplicates, which throws when it
+// fails) and then the merge above over the rows that stayed, both read in one pass where the file
+// allows it. A failing merge undoes its own writes; its failure is returned (nothing when it
+// went through).
+std::optional<QString> Doppelte_entfernen_und_Pfade_zusammenfuehren(platform::Connection& verbindung);
 // Writes each new tag list by row key (the writes of the merge above).
 void Zusammengefuehrte_Listen_schreiben(platform::Connection& verbindung,
                                         const std::vector<std::pair<qint64, QString>>& neu);

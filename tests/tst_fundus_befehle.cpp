@@ -340,6 +340,39 @@ private slots:
         QCOMPARE(archiv(p, "ATitel"), (QList<QStringList>{{"Alpha"}, {"Beta"}}));
     }
 
+    // A merge of the rows sharing a path that fails after the copy: the copied rows stay (with their
+    // keys, the duplicates gone), the count comes first, then the failure; no tag list is half merged.
+    void copyAllRowsWhoseMergeFails()
+    {
+        Programm p;
+        const QString db = p.program.databasePath();
+        archivzeile(db, "Alt", "I:/Regs/Pop/Song.RGT", "|x|");
+        archivzeile(db, "Zweit", "I:/Regs/Pop/Song.RGT", "|y|");
+        QVERIFY(testsupport::exec(db, "CREATE TRIGGER nein BEFORE UPDATE OF AF1 ON PL_Tab "
+                                      "BEGIN SELECT RAISE(ABORT, 'AF1 bleibt'); END")
+                >= 0);
+        QVERIFY(mitPlaylist(p, {{"Neu", "I:/", "Regs/", "Pop/", "Song.RGT", "2", "OFF"},
+                                {"Alt", "I:/", "Regs/", "Pop/", "Song.RGT", "0", "OFF"},
+                                {"Solo", "I:/", "", "Rock/", "Solo.RGT", "0", "OFF"}}));
+        Form_Playlist_Fundus->Ed_sel_5->setText("k");
+        p.program.dialogs.answerYes();
+
+        FKey2->Bt_ALLE_DS_in_den_Fundus_n->click();
+
+        QCOMPARE(p.program.dialogs.messages(), QStringList{"Es wurden 2 Datensätze in Ihren Fundus übernommen."});
+        const QStringList fehler = p.program.dialogs.errors();
+        QCOMPARE(fehler.size(), 1);
+        QVERIFY2(fehler.at(0).contains("AF1 bleibt"), qPrintable(fehler.at(0)));
+        QCOMPARE(archiv(p, "ATitel, APfad, AF1"),
+                 (QList<QStringList>{{"Alt", "I:/Regs/Pop/Song.RGT", "|x|"},
+                                     {"Zweit", "I:/Regs/Pop/Song.RGT", "|y|"},
+                                     {"Neu", "I:/Regs/Pop/Song.RGT", "|k|"},
+                                     {"Solo", "I:/Rock/Solo.RGT", "|k|"}}));
+        QVERIFY(!FKey2->ZQuery2->controlsDisabled() && !Form_Playlist_Fundus->ZQuery1->controlsDisabled());
+        QCOMPARE(shownTitles(), (QStringList{"Alt", "Neu", "Solo", "Zweit"}));
+        QCOMPARE(FKey2->Lb_Zaehler_Fortschritt->text(), QString("2"));
+    }
+
     // Remembering, showing and forgetting selections of archive rows, through the menu items.
     void rememberedSelection()
     {

@@ -307,8 +307,8 @@ void TstSchreibschleifen::oddArchiveFieldsGiveTheRowsOfTheirLines()
 
 // "Alle Zeilen in den Fundus": every playlist row, in the grid's order, becomes an archive row
 // with the typed tag, duplicates go, and rows that share a path with others (new or old ones)
-// share their tags. The archive grid is closed and read again at the start, read once after the
-// copy and once after the merge; the playlist grid once.
+// share their tags. The archive grid is closed and read again at the start, and read once after
+// the copy and the merge; the playlist grid once.
 void TstSchreibschleifen::playlistRowsIntoTheArchive()
 {
     playlisttest::Programm p;
@@ -352,7 +352,7 @@ void TstSchreibschleifen::playlistRowsIntoTheArchive()
     FKey2->Bt_ALLE_DS_in_den_Fundus_n->click();
 
     QVERIFY2(p.program.dialogs.errors().isEmpty() && p.program.dialogs.unexpected().isEmpty(), qPrintable(p.program.problems()));
-    QCOMPARE(archivGelesen.count(), 4);
+    QCOMPARE(archivGelesen.count(), 3);
     QCOMPARE(playlistGelesen.count(), 1);
     QCOMPARE(p.program.dialogs.messages(),
              QStringList{QStringLiteral("Es wurden %1 Datensätze in Ihren Fundus übernommen.").arg(archiv.size() - alt)});
