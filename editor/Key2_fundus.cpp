@@ -154,8 +154,8 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
         // the duplicate removal and the merge of the rows sharing a path are done (one batch).
         // The merge changes only tags: a second duplicate removal after it would find nothing.
         platform::DatasetUpdate einmal{f->ZQuery1, ZQuery2};
-        const runs::CopyAndMergeResult kopie = runs::copyIntoArchiveAndMerge(
-            *f->ZConnection1, *ZQuery2, *f->ZQuery1, kuerzel, [this](int fertig, int) { Fortschritt_zeigen(fertig); });
+        const runs::CopyIntoArchiveResult kopie = runs::copyIntoArchive(
+            *f->ZConnection1, *ZQuery2, kuerzel, [this](int fertig, int) { Fortschritt_zeigen(fertig); });
         ZQuery2->first();
         if (kopie.copied > 0) {
             ZQuery2->refresh();

@@ -98,25 +98,12 @@ CopyIntoArchiveResult kopieren(platform::Connection& verbindung, platform::Datas
 } // namespace
 
 CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform::Dataset& playlist,
-                                      platform::Dataset& /*insert*/, const QString& kuerzel,
-                                      const std::function<void(int done, int total)>& progress)
+                                      const QString& kuerzel, const std::function<void(int done, int total)>& progress)
 {
-    // One batch for the copy, the keys and the duplicate removal; what was copied before a
-    // failing row stays.
+    // One batch for the copy, the keys, the duplicate removal and the merge; what was copied
+    // before a failing row stays.
     platform::CommitWhatRan transaktion(verbindung);
-    const CopyIntoArchiveResult ergebnis = kopieren(verbindung, playlist, kuerzel, progress);
-    store::fundus::removeDuplicates(verbindung);
-    transaktion.commit();
-    return ergebnis;
-}
-
-CopyAndMergeResult copyIntoArchiveAndMerge(platform::Connection& verbindung, platform::Dataset& playlist,
-                                           platform::Dataset& /*insert*/, const QString& kuerzel,
-                                           const std::function<void(int done, int total)>& progress)
-{
-    CopyAndMergeResult ergebnis;
-    platform::CommitWhatRan transaktion(verbindung);
-    static_cast<CopyIntoArchiveResult&>(ergebnis) = kopieren(verbindung, playlist, kuerzel, progress);
+    CopyIntoArchiveResult ergebnis = kopieren(verbindung, playlist, kuerzel, progress);
     // The duplicate removal and the merge read the archive in one pass.
     if (const std::optional<QString> fehler = store::fundus::Doppelte_entfernen_und_Pfade_zusammenfuehren(verbindung)) {
         ergebnis.mergeFailed = true;

@@ -2,7 +2,7 @@
 // Playlist rows copied into the archive: each row of the playlist view becomes an archive
 // row (title, the whole path, registration, viewer) with the tag the user typed; then the
 // duplicate keys are made anew and duplicates removed, and afterwards the rows that share
-// a path share their tags (in the same batch, or by the caller).
+// a path share their tags, all in one batch.
 #include <QString>
 
 #include <functional>
@@ -22,15 +22,6 @@ struct ArchiveRowValues {
     QString open;
 };
 
-struct CopyIntoArchiveResult {
-    int rows = 0;        // playlist rows read
-    int copied = 0;      // archive rows inserted (duplicates among them go afterwards)
-    int failedRow = 0;   // the playlist row (from 1) whose insert failed; 0 when none did
-    QString failedTitle; // its title
-    QString failure;     // why it failed
-    bool complete() const { return failedRow == 0; }
-};
-
 // The tag column of a new row: the typed tag framed with "|"; NULL for no tag.
 QString archiveTagOf(const QString& kuerzel);
 
@@ -39,26 +30,25 @@ QString archiveTagOf(const QString& kuerzel);
 void copyRowIntoArchive(platform::Dataset& insert, const ArchiveRowValues& zeile, const QString& kuerzel);
 
 // Every row of `playlist` (the view over PL1, in its order) is read before the first insert,
-// then inserted as copyRowIntoArchive inserts it, through one statement prepared once (`insert`,
-// the window's dataset for single rows, is left as it is); a failing insert ends the inserts and is named in the result,
-// the rows inserted before it stay. Then, when a row was inserted, the archive's duplicate
-// keys are made anew; the duplicates are removed in any case. All of it in one batch that
-// commits what ran. progress(done, total) follows the inserts. The views are not refreshed.
-CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform::Dataset& playlist,
-                                      platform::Dataset& insert, const QString& kuerzel,
-                                      const std::function<void(int done, int total)>& progress = {});
-
-// The copy above, then the merge of the tag lists of rows that share a path over the whole
-// archive (store::fundus::Gleiche_Pfade_zusammenfuehren, all or nothing), in the same batch: one
-// commit for both. A failing merge undoes its own writes only; the copy stays, and the failure
-// is handed back in `mergeFailure` (the run does not throw for it).
-struct CopyAndMergeResult : CopyIntoArchiveResult {
+// then inserted as copyRowIntoArchive inserts it, through one statement prepared once; a failing
+// insert ends the inserts and is named in the result, the rows inserted before it stay. Then, when
+// a row was inserted, the archive's duplicate keys are made anew; the duplicates are removed in any
+// case, and the tag lists of rows that share a path are merged over the whole archive (all or
+// nothing). All of it in one batch that commits what ran: a failing merge undoes its own writes
+// only, the copy stays, and the failure is handed back in `mergeFailure` (the run does not throw
+// for it). progress(done, total) follows the inserts. The views are not refreshed.
+struct CopyIntoArchiveResult {
+    int rows = 0;        // playlist rows read
+    int copied = 0;      // archive rows inserted (duplicates among them go afterwards)
+    int failedRow = 0;   // the playlist row (from 1) whose insert failed; 0 when none did
+    QString failedTitle; // its title
+    QString failure;     // why it failed
     bool mergeFailed = false;
     QString mergeFailure;
+    bool complete() const { return failedRow == 0; }
 };
-CopyAndMergeResult copyIntoArchiveAndMerge(platform::Connection& verbindung, platform::Dataset& playlist,
-                                           platform::Dataset& insert, const QString& kuerzel,
-                                           const std::function<void(int done, int total)>& progress = {});
-
+CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform::Dataset& playlist,
+                                      const QString& kuerzel,
+                                      const std::function<void(int done, int total)>& progress = {});
 
 } // namespace runs

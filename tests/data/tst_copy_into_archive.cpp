@@ -87,17 +87,13 @@ void TstCopyIntoArchive::everyPlaylistRowIntoTheArchive()
     QCOMPARE(ansicht.recordCount(), 2400);
     if (ansichtVeraltet)
         m_db->exec(QStringLiteral("INSERT INTO PL1 (BTITEL, BLaufw) VALUES ('Zzz danach', 'I:/')"));
-    platform::Dataset einfuegen(m_db);
-    platform::Dataset arbeit(m_db);
-    arbeit.setUpdateTable(QStringLiteral("PL_Tab"), QStringLiteral("PLId"));
     QList<int> fortschritt;
 
-    const runs::CopyIntoArchiveResult r = runs::copyIntoArchive(
-        *m_db, ansicht, einfuegen, QStringLiteral("k"), [&](int fertig, int gesamt) {
+    const runs::CopyIntoArchiveResult r =
+        runs::copyIntoArchive(*m_db, ansicht, QStringLiteral("k"), [&](int fertig, int gesamt) {
             QCOMPARE(gesamt, 2400);
             fortschritt << fertig;
         });
-    globl::AF1_gleicher_Pfad_zusammenfuehren(*m_db, arbeit, nullptr);
 
     QVERIFY(r.complete());
     QCOMPARE(r.rows, 2400);
@@ -113,8 +109,8 @@ void TstCopyIntoArchive::everyPlaylistRowIntoTheArchive()
              QStringList{QString::number(archiv.size())});
 }
 
-// A row the database refuses ends the inserts: the rows before it stay, with their keys and
-// without duplicates, and the result names the row, its title and why.
+// A row the database refuses ends the inserts: the rows before it stay, with their keys, without
+// duplicates and merged by path, and the result names the row, its title and why.
 void TstCopyIntoArchive::aFailingRowEndsTheCopyAndKeepsWhatCameBefore()
 {
     const std::vector<Zeile> playlist = fuellen();
@@ -133,19 +129,20 @@ void TstCopyIntoArchive::aFailingRowEndsTheCopyAndKeepsWhatCameBefore()
             archiv << neu;
         }
     }
+    testsupport::zusammenfuehren(archiv, testsupport::inPfadordnung(archiv));
     platform::Dataset ansicht(m_db);
     ansicht.setUpdateTable(QStringLiteral("PL1"), QStringLiteral("PL1_Id"));
     store::playlist::orderByTitle(ansicht, 2);
     ansicht.open();
-    platform::Dataset einfuegen(m_db);
 
-    const runs::CopyIntoArchiveResult r = runs::copyIntoArchive(*m_db, ansicht, einfuegen, QString());
+    const runs::CopyIntoArchiveResult r = runs::copyIntoArchive(*m_db, ansicht, QString());
 
     QVERIFY(!r.complete());
     QCOMPARE(r.rows, 2400);
     QCOMPARE(r.copied, 700);
     QCOMPARE(r.failedRow, 701);
     QCOMPARE(r.failedTitle, boese);
+    QVERIFY(!r.mergeFailed);
     QVERIFY2(r.failure.contains(QStringLiteral("abgelehnt")), qPrintable(r.failure));
     QCOMPARE(testsupport::rows(m_file, kArchiv), archiv);
     QCOMPARE(testsupport::column(m_file, QStringLiteral("SELECT COUNT(*) FROM PL_Tab WHERE AF5 IS NULL OR AF5 = ''")),

@@ -43,6 +43,26 @@ inline PlaylistZeile playlistZeile(int i)
             QString::number(n % 10), QStringLiteral("OFF")};
 }
 
+// Archive rows (ATitel, APfad, AReg, AOpen, AF1) as the merge reads them: (index, path, tags) in
+// path order, then index order.
+inline QList<QStringList> inPfadordnung(const QList<QStringList>& archiv)
+{
+    QList<QStringList> nachPfad;
+    for (int i = 0; i < archiv.size(); ++i)
+        nachPfad << QStringList{QString::number(i), archiv.at(i).at(1), archiv.at(i).at(4)};
+    std::stable_sort(nachPfad.begin(), nachPfad.end(),
+                     [](const QStringList& a, const QStringList& b) { return a.at(1) < b.at(1); });
+    return nachPfad;
+}
+
+// The archive rows' tags as the merge by path leaves them.
+inline void zusammenfuehren(QList<QStringList>& archiv, const QList<QStringList>& nachPfad)
+{
+    const std::map<QString, QString> af1 = nachDemZusammenfuehren(nachPfad);
+    for (int i = 0; i < archiv.size(); ++i)
+        archiv[i][4] = af1.at(QString::number(i));
+}
+
 // The archive as the copy of the playlist rows (in the view's order) and the merge by path leave
 // it: the old rows, then each new row unless the same one came before, then the merge over all of
 // them; rows as ATitel, APfad, AReg, AOpen, AF1 in PLId order. First puts rows of single paths
@@ -65,11 +85,7 @@ inline void nachDerKopieInsArchiv(platform::Connection& c, const QString& db, co
                 archiv << neu;
             }
         }
-        nachPfad.clear();
-        for (int i = 0; i < archiv.size(); ++i)
-            nachPfad << QStringList{QString::number(i), archiv.at(i).at(1), archiv.at(i).at(4)};
-        std::stable_sort(nachPfad.begin(), nachPfad.end(),
-                         [](const QStringList& a, const QStringList& b) { return a.at(1) < b.at(1); });
+        nachPfad = inPfadordnung(archiv);
     };
     erwarten();
     const auto ueber_grenzen = [&nachPfad](int vorne) {
@@ -87,9 +103,7 @@ inline void nachDerKopieInsArchiv(platform::Connection& c, const QString& db, co
                {{QStringLiteral("p"), QStringLiteral("I:/A/%1.RGT").arg(i)}});
     erwarten();
     QVERIFY(ueber_grenzen(0));
-    const std::map<QString, QString> af1 = nachDemZusammenfuehren(nachPfad);
-    for (int i = 0; i < archiv.size(); ++i)
-        archiv[i][4] = af1.at(QString::number(i));
+    zusammenfuehren(archiv, nachPfad);
 }
 
 } // namespace testsupport
