@@ -101,14 +101,7 @@ void removeDuplicateIds(platform::Connection& verbindung, const std::vector<qint
 {
     if (weg.empty())
         return;
-    QString ids = QStringLiteral("[");
-    for (size_t i = 0; i < weg.size(); ++i) {
-        if (i > 0)
-            ids += QLatin1Char(',');
-        ids += QString::number(weg[i]);
-    }
-    ids += QLatin1Char(']');
-    verbindung.exec(QStringLiteral("DELETE FROM PL_Tab WHERE PLId IN " KADENZO_STORE_IDS), {{QStringLiteral("ids"), ids}});
+    verbindung.exec(QStringLiteral("DELETE FROM PL_Tab WHERE PLId IN " KADENZO_STORE_IDS), {{QStringLiteral("ids"), store::idArray(weg)}});
 }
 
 } // namespace store::fundus

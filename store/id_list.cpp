@@ -25,4 +25,16 @@ QString idArray(const QString& ids)
     return json;
 }
 
+QString idArray(const std::vector<qint64>& ids)
+{
+    QString json = QStringLiteral("[");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0)
+            json += QLatin1Char(',');
+        json += QString::number(ids[i]);
+    }
+    json += QLatin1Char(']');
+    return json;
+}
+
 } // namespace store
