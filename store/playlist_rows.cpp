@@ -103,11 +103,10 @@ public:
     const QStringView* werte() const { return m_werte; }
     static constexpr qsizetype anzahl = 9;
 
-    void setzen(int nummer, const QString& zeile)
+    void setzen(int nummer, QStringView text)
     {
         // The tab split: fields 1 to 4, each trimmed (fields 5 to 9 are not used).
         QStringView felder[4];
-        const QStringView text(zeile);
         qsizetype anfang = 0;
         for (int n = 0; n < 4 && anfang <= text.size(); ++n) {
             qsizetype tab = text.indexOf(QLatin1Char('\t'), anfang);
@@ -229,20 +228,37 @@ void RowInserter::insertLine(int number, const QString& line)
     m->einfuegen.run(m->zeile.werte(), Zeile::anzahl);
 }
 
-void insertLines(platform::Connection& c, const QStringList& lines, int from, int& number,
-                 const std::function<void(int done, int total)>& progress)
+namespace {
+
+template <class Zeilen>
+void Zeilen_einfuegen(platform::Connection& c, const Zeilen& lines, int from, int& number,
+                      const std::function<void(int done, int total)>& progress)
 {
     platform::CommitWhatRan gruppe(c);
     platform::RepeatedStatement einfuegen(c, kEinfuegen, Marken());
     Zeile zeile;
     const int gesamt = int(lines.size());
     for (int i = qMax(from, 0); i < gesamt; ++i) {
-        zeile.setzen(++number, lines.at(i));
+        zeile.setzen(++number, QStringView(lines.at(i)));
         einfuegen.run(zeile.werte(), Zeile::anzahl);
         if (progress && i % 10 == 0)
             progress(i, gesamt);
     }
     gruppe.commit();
+}
+
+} // namespace
+
+void insertLines(platform::Connection& c, const QStringList& lines, int from, int& number,
+                 const std::function<void(int done, int total)>& progress)
+{
+    Zeilen_einfuegen(c, lines, from, number, progress);
+}
+
+void insertLines(platform::Connection& c, const ::playlist::Playlistzeilen& lines, int from, int& number,
+                 const std::function<void(int done, int total)>& progress)
+{
+    Zeilen_einfuegen(c, lines, from, number, progress);
 }
 
 // ---------------------------------------------------------------- changing rows

@@ -14,6 +14,9 @@
 namespace platform {
 class Connection;
 }
+namespace playlist {
+class Playlistzeilen;
+}
 
 namespace store::playlist {
 
@@ -50,6 +53,9 @@ private:
 // as one group of statements that keeps what ran. progress(i, lines.size()) after every tenth
 // line index i.
 void insertLines(platform::Connection& c, const QStringList& lines, int from, int& number,
+                 const std::function<void(int done, int total)>& progress = {});
+// The same for the lines of a playlist file as read.
+void insertLines(platform::Connection& c, const ::playlist::Playlistzeilen& lines, int from, int& number,
                  const std::function<void(int done, int total)>& progress = {});
 
 // ---- changing rows
