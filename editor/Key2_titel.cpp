@@ -43,7 +43,7 @@ void TFKey2::Bt_Nummerierung_entfernenClick()
     Nummerierung_entfernen_Stage1();
 }
 
-// Walks all rows in the grid's order and writes the titles that neu changes.
+// Walks all rows (every view of the grid shows them all) and writes the titles that neu changes.
 // Sets up the progress display; returns the number of rows walked.
 int TFKey2::Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&))
 {
@@ -56,10 +56,10 @@ int TFKey2::Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&))
 
     ZQuery2->disableControls();
     const auto anzeigen = qScopeGuard([this] { ZQuery2->enableControls(); });
-    // The rows in the grid's order, read forward only; the titles that change are written
+    // The rows read forward only, in the table's order (the titles are written by key, so the
+    // grid's order would change nothing but cost a sort); the titles that change are written
     // after the read, as one group (what was written stays also when a row fails).
-    zaehler = store::playlist::rewriteTitles(PL1_Verbindung(), ZQuery2->sql(), neu,
-                                             [this](int n, int) { Fortschritt_zeigen(n); });
+    zaehler = store::playlist::rewriteAllTitles(PL1_Verbindung(), neu, [this](int n, int) { Fortschritt_zeigen(n); });
     ZQuery2->last();
     return zaehler;
 }

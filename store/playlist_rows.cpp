@@ -318,19 +318,26 @@ QVector<KeyedTitle> titlesInOrder(platform::Connection& c, const QString& view)
 void writeTitles(platform::Connection& c, const QVector<KeyedTitle>& titles)
 {
     platform::CommitWhatRan gruppe(c);
-    for (const KeyedTitle& t : titles)
-        c.exec(kTitelSchreiben, {{QStringLiteral("BTITEL"), t.titel}, {QStringLiteral("PL1_Id"), t.id}});
+    // One prepared statement for all rows; the key goes in as its digits, which the key column reads as the number.
+    platform::RepeatedStatement schreiben(c, kTitelSchreiben, {QStringLiteral("BTITEL"), QStringLiteral("PL1_Id")});
+    for (const KeyedTitle& t : titles) {
+        const QString id = QString::number(t.id);
+        const QStringView werte[2] = {t.titel, id};
+        schreiben.run(werte, 2);
+    }
     gruppe.commit();
 }
 
-int rewriteTitles(platform::Connection& c, const QString& view, const std::function<QString(const QString&)>& neu,
-                  const std::function<void(int done, int total)>& progress)
+namespace {
+
+// The keys and titles the statement gives, read forward only; the titles that change are written after the read.
+int Titel_umschreiben(platform::Connection& c, const QString& sql, const std::function<QString(const QString&)>& neu,
+                      const std::function<void(int done, int total)>& progress)
 {
-    // The rows read forward only; the titles that change are written after the read.
     int zaehler = 0;
     QVector<KeyedTitle> geaendert;
     {
-        platform::Cursor zeilen(c, QStringLiteral("SELECT PL1_Id, BTITEL FROM (\n%1\n)").arg(view));
+        platform::Cursor zeilen(c, sql);
         while (zeilen.next()) {
             ++zaehler;
             const QString alt = zeilen.text(1);
@@ -343,6 +350,20 @@ int rewriteTitles(platform::Connection& c, const QString& view, const std::funct
     }
     writeTitles(c, geaendert);
     return zaehler;
+}
+
+} // namespace
+
+int rewriteTitles(platform::Connection& c, const QString& view, const std::function<QString(const QString&)>& neu,
+                  const std::function<void(int done, int total)>& progress)
+{
+    return Titel_umschreiben(c, QStringLiteral("SELECT PL1_Id, BTITEL FROM (\n%1\n)").arg(view), neu, progress);
+}
+
+int rewriteAllTitles(platform::Connection& c, const std::function<QString(const QString&)>& neu,
+                     const std::function<void(int done, int total)>& progress)
+{
+    return Titel_umschreiben(c, QStringLiteral("SELECT PL1_Id, BTITEL FROM PL1"), neu, progress);
 }
 
 int renumberInOrder(platform::Connection& c, const QString& view,
