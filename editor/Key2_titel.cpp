@@ -60,7 +60,6 @@ int TFKey2::Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&))
     // grid's order would change nothing but cost a sort); the titles that change are written
     // after the read, as one group (what was written stays also when a row fails).
     zaehler = store::playlist::rewriteAllTitles(PL1_Verbindung(), neu, [this](int n, int) { Fortschritt_zeigen(n); });
-    ZQuery2->last();
     return zaehler;
 }
 
