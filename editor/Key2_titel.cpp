@@ -1,6 +1,7 @@
 // The main window: title clean-up over all playlist rows (numbering removal,
 // icon suffixes) and the main window's string helpers.
 #include "store/playlist_rows.h"
+#include "store/playlist_views.h"
 #include "editor/Key2.h"
 #include "formats/titel.h"
 #include "widgets/colors.h"
@@ -91,11 +92,21 @@ void TFKey2::Ikonangabe__entfernen()
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clGreen);
     platform::processMessagesForProgress();
     const QString id = Aktuelle_Id(ZQuery2);
+    // The grid's rows are those of the table as it stands when no write came since it read them.
+    const bool zeilenAktuell = ZQuery2->readAtWriteCount() == PL1_Verbindung().writeCount();
 
     const int zaehler = Titel_aller_Zeilen_ersetzen(&titel::Ikonangabe_entfernen);
     ProgressBar1->setValue(0);
     Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
-    ZQuery2->refresh();
+    // The walk changed titles only. In sort-number order that leaves the grid's rows and their
+    // order as they are: their values are read again, without reading and sorting the keys anew.
+    const QString ansicht = ZQuery2->sql();
+    if (zeilenAktuell
+        && (ansicht == store::playlist::byNumber(1).join(QLatin1Char('\n'))
+            || ansicht == store::playlist::byNumber(2).join(QLatin1Char('\n'))))
+        ZQuery2->rereadValues();
+    else
+        ZQuery2->refresh();
     ZuZeileTextspringen_Hauptfeld(id, QStringLiteral("PL1_Id"), 1);
 
     // A short pause, so that the colours of the load can be seen.
