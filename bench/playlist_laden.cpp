@@ -12,7 +12,9 @@
 #include "archive/unit_Playlist_Fundus.h"
 #include "bench/support/bench_support.h"
 #include "editor/Key2.h"
+#include "formats/globl.h"
 #include "formats/playlist_zeilen.h"
+#include "formats/titel.h"
 #include "db/database.h"
 #include "files/filesearch.h"
 #include "tests/support/program_fixture.h"
@@ -23,7 +25,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace benchsupport;
 
@@ -65,6 +75,40 @@ bool schreiben(const QString& datei, const QByteArray& bytes)
 
 // ---------------------------------------------------------------- the sqlite3 C API
 
+// The "*.tsv" files below a folder (the case of the extension as it comes) in the order of the
+// program's file search: in each folder its files by name, then its subfolders by name. Plain
+// POSIX calls; links to folders are not followed.
+void tsvDateien(const QByteArray& ordner, QStringList& dateien)
+{
+    DIR* d = ::opendir(ordner.constData());
+    if (!d)
+        return;
+    std::vector<QByteArray> hier, unter;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        unsigned char art = e->d_type;
+        if (art == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            art = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (art == DT_DIR)
+            unter.push_back(name);
+        else if (art == DT_REG && name.size() > 4 && name.right(4).toLower() == ".tsv")
+            hier.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(hier.begin(), hier.end());
+    std::sort(unter.begin(), unter.end());
+    for (const QByteArray& name : hier)
+        dateien << QFile::decodeName(ordner + '/' + name);
+    for (const QByteArray& name : unter)
+        tsvDateien(ordner + '/' + name, dateien);
+}
+
 const char* const kXX3 =
     "UPDATE PL1 SET XX3 = 'XX3_PL1_' || IFNULL(BTITEL, '') || IFNULL(BLaufw, '') || IFNULL(BPFAD, '') || "
     "IFNULL(BRegBk, '') || IFNULL(BFileName, '') || IFNULL(BREG, '') || IFNULL(BOPEN, '') WHERE XX3 IS NOT "
@@ -72,13 +116,12 @@ const char* const kXX3 =
     "IFNULL(BFileName, '') || IFNULL(BREG, '') || IFNULL(BOPEN, ''))";
 const char* const kDoppelte = "Delete from PL1 Where PL1_Id NOT IN ( Select Min(PL1_Id) from PL1 Group by XX3 )";
 
-// The files read into PL1 of the database: plain reads and splits, the inserts, keys,
-// duplicates, the icon clean-up of the titles, and what the grid shows in the given order.
-// doppelteNachTiteln: duplicates are removed once more after the titles changed, as the run
-// over all playlists of a folder does (the load of one file does not).
-void grundlinieLaden(const QString& datenbank, const QStringList& dateien, const char* ansicht, bool doppelteNachTiteln)
+// The files read into PL1 of the database (its connection is open, as the program's is): plain
+// reads and splits, each field trimmed and the title through the tag-character filter as the
+// program must, the inserts, keys, duplicates, the icon clean-up of the titles, and what the grid
+// shows in the given order.
+void grundlinieLaden(CDatabase& db, const QStringList& dateien, const char* ansicht)
 {
-    CDatabase db(datenbank);
     db.exec("BEGIN");
     {
         CStatement einfuegen(db, "INSERT INTO PL1 (BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN, XX3) "
@@ -91,11 +134,11 @@ void grundlinieLaden(const QString& datenbank, const QStringList& dateien, const
                 fail(nullptr, "read");
             const QList<QByteArray> zeilen = f.readAll().split('\n');
             for (int i = 1; i < zeilen.size(); ++i) {
-                const QList<QByteArray> felder = zeilen.at(i).trimmed().split('\t');
+                const QList<QByteArray> felder = zeilen.at(i).split('\t');
                 if (felder.size() < 4)
                     continue;
-                const QString titel = QString::fromUtf8(felder.at(0));
-                const QString pfad = QString::fromUtf8(felder.at(1));
+                const QString titel = globl::Zeichen_filtern_Kuerzel(QString::fromUtf8(felder.at(0).trimmed()));
+                const QString pfad = QString::fromUtf8(felder.at(1).trimmed());
                 const QString rest = pfad.mid(3);
                 const qsizetype letzter = rest.lastIndexOf(QLatin1Char('/'));
                 const qsizetype vorletzter = rest.lastIndexOf(QLatin1Char('/'), letzter - 1);
@@ -105,12 +148,12 @@ void grundlinieLaden(const QString& datenbank, const QStringList& dateien, const
                     .bind(4, rest.left(vorletzter + 1))
                     .bind(5, rest.mid(vorletzter + 1, letzter - vorletzter))
                     .bind(6, rest.mid(letzter + 1))
-                    .bind(7, QString::fromUtf8(felder.at(2)))
-                    .bind(8, QString::fromUtf8(felder.at(3)));
+                    .bind(7, QString::fromUtf8(felder.at(2).trimmed()))
+                    .bind(8, QString::fromUtf8(felder.at(3).trimmed()));
                 einfuegen.run();
-                const QByteArray t = felder.at(0);
-                if (t.size() >= 5 && t.at(t.size() - 5) == '.')
-                    gekuerzt.emplace_back(sqlite3_last_insert_rowid(db.handle()), QString::fromUtf8(t.left(t.size() - 5)));
+                QString ohne = titel::Ikonangabe_entfernen(titel);
+                if (ohne != titel)
+                    gekuerzt.emplace_back(sqlite3_last_insert_rowid(db.handle()), std::move(ohne));
             }
         }
         db.exec(kXX3);
@@ -120,8 +163,6 @@ void grundlinieLaden(const QString& datenbank, const QStringList& dateien, const
             titel.bind(1, neu).bind(2, id);
             titel.run();
         }
-        if (doppelteNachTiteln)
-            db.exec(kDoppelte);
         gridShown(db, ansicht, "SELECT * FROM PL1 WHERE PL1_Id = ?1");
     }
     db.exec("COMMIT");
@@ -186,13 +227,20 @@ struct Programm {
 };
 
 // Program and baseline in turns; checks that both end states hold the same rows.
-bool vergleichen(Programm& p, const Side& unser, const QStringList& dateien, const char* ansicht, const QString& ordner,
-                 Comparison& c, bool alleOrdner)
+// dateien: the files the baseline reads, found in its timed run as the program finds them in its own.
+bool vergleichen(Programm& p, const Side& unser, const std::function<QStringList()>& dateien, const char* ansicht,
+                 const QString& ordner, Comparison& c)
 {
     const QString datenbank = ordner + QStringLiteral("/grundlinie.sqlite");
     bool fehlerfrei = true;
+    std::unique_ptr<CDatabase> db; // opened before the timed run, as the program's connection is
     c = alternate(rounds(), unser,
-                  {[&] { testsupport::makeDatabase(datenbank); }, [&] { grundlinieLaden(datenbank, dateien, ansicht, alleOrdner); }},
+                  {[&] {
+                       db.reset();
+                       testsupport::makeDatabase(datenbank);
+                       db = std::make_unique<CDatabase>(datenbank);
+                   },
+                   [&] { grundlinieLaden(*db, dateien(), ansicht); }},
                   [&](bool unsere) {
                       if (unsere && !p.fehlerfrei())
                           fehlerfrei = false;
@@ -228,7 +276,8 @@ int main(int argc, char* argv[])
     if (!schreiben(eine, playlistBytes(2500, 0)))
         return 1;
     Comparison v;
-    if (!vergleichen(p, p.laden(eine), {eine}, "SELECT PL1_Id FROM PL1 ORDER BY UPPER(BSORT) ASC", wurzel, v, false))
+    if (!vergleichen(p, p.laden(eine), [&] { return QStringList{eine}; }, "SELECT PL1_Id FROM PL1 ORDER BY UPPER(BSORT) ASC",
+                     wurzel, v))
         return 1;
     report("load of a 2,500-row playlist (pause excluded)", v, 1.5);
 
@@ -252,10 +301,20 @@ int main(int argc, char* argv[])
         const QStringList liste = baum(name, dateien, zeilen);
         if (liste.isEmpty())
             return 1;
-        // The program reads them in the order its file search gives; so does the baseline.
+        // The program reads them in the order its file search gives; so does the baseline, which
+        // lists the tree itself as the program does.
         Comparison a;
-        const QStringList gefunden = platform::findFiles(wurzel + QLatin1Char('/') + name, {QStringLiteral("*.tsv")}, true).files;
-        if (!vergleichen(p, p.alleLaden(wurzel + QLatin1Char('/') + name), gefunden, nachTitel, wurzel, a, true))
+        const QString baumOrdner = wurzel + QLatin1Char('/') + name;
+        const auto auflisten = [&] {
+            QStringList gefunden;
+            tsvDateien(QFile::encodeName(baumOrdner), gefunden);
+            return gefunden;
+        };
+        if (auflisten() != platform::findFiles(baumOrdner, {QStringLiteral("*.tsv")}, true).files) {
+            std::fprintf(stderr, "the baseline lists the files in another order than the program\n");
+            return 1;
+        }
+        if (!vergleichen(p, p.alleLaden(baumOrdner), auflisten, nachTitel, wurzel, a))
             return 1;
         const QByteArray was = QStringLiteral("all playlists below a folder, %1 file%2 of %3 rows")
                                    .arg(dateien)

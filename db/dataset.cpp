@@ -162,6 +162,7 @@ void Dataset::clearHeld()
     m_origins.clear();
     m_lastFetched = -1;
     m_ownWrites = 0;
+    m_readAtWrites = -1;
     m_current = -1;
     m_eof = m_bof = true;
 }
@@ -199,6 +200,31 @@ void Dataset::refresh()
     }
     m_pending = Pending::None;
     load(m_active, statementText(), m_params);
+}
+
+void Dataset::rereadValues()
+{
+    if (m_updateDepth > 0 || m_pending != Pending::None || !m_active || !m_keyed || !m_connection) {
+        refresh();
+        return;
+    }
+    // As a refresh that found the same keys: the row cache starts over, the current row stays.
+    emit aboutToReset();
+    m_cache.clear();
+    m_lastFetched = -1;
+    m_ownWrites = 0;
+    m_readStamp = m_connection->nextStamp();
+    m_readAtWrites = m_connection->writeCount();
+    m_walkWriteCount = writesSeen();
+    m_eof = m_bof = m_keys.empty();
+    resetDone();
+    notifyCurrent();
+}
+
+qint64 Dataset::readAtWriteCount() const
+{
+    settle();
+    return m_readAtWrites;
 }
 
 void Dataset::performPending()

@@ -77,6 +77,15 @@ public:
     }
     void execSql();       // runs a statement that returns no rows; the dataset stays closed
     void refresh();       // runs the statement again, keeping the current row where its key still exists
+    // After writes that change no row's place among the statement's rows (only columns it neither
+    // filters nor orders by): the same rows in the same order, their values read again when asked
+    // for, the current row kept; the grid hears of it as of a refresh. The caller knows that no
+    // other write came since the rows were read (see readAtWriteCount()). A dataset read whole,
+    // closed, or inside an operation is refreshed instead.
+    void rereadValues();
+    // The connection's writeCount() when the rows were read (open, refresh, rereadValues), -1 while
+    // none are held. Runs: the pending read.
+    qint64 readAtWriteCount() const;
 
     // Navigation over the held rows. first() begins a walk (see the head of this file).
     // Each move runs the pending read first.
@@ -199,6 +208,7 @@ private:
     qint64 m_ownWrites = 0;      // rows written by updateCurrent() and deleteCurrent() since the keys were read
     int m_gridModels = 0;        // grid models bound to the dataset
     quint64 m_readStamp = 0;     // the connection's stamp when the rows were read or a row written
+    qint64 m_readAtWrites = -1;  // the connection's writeCount() when the rows were read
     mutable int m_lastFetched = -1; // the last row read through the cache: reading on from it reads ahead
 
     int m_updateDepth = 0;

@@ -127,6 +127,7 @@ void Dataset::load(bool keepKey, const QString& sql, const QVariantMap& params)
     emit aboutToReset();
     clearHeld();
     m_readStamp = m_connection->nextStamp();
+    m_readAtWrites = m_connection->writeCount();
     m_fields = fields;
     m_active = true;
     m_keyed = keyed;

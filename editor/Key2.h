@@ -261,6 +261,9 @@ private:
     void Popup_FunktTasten_erzeugen();
     // Modes 1 and 2 of rgt_Dateieinlesen_nur_in_rgt_Liste after its common frame: folder dialog, search, listing.
     void rgt_Ordner_durchsuchen(int modus, int anzeigen);
+    // rgt_Dateieinlesen_nur_in_rgt_Liste; ansichtLesen false: the grid's query holds the table as it
+    // stands (read after the last write), so its frame does not read it again.
+    void rgt_Dateieinlesen_Rahmen(int modus, int anzeigen, bool ansichtLesen);
     // Playlist: the row walks behind the loads and clean-ups.
     // The progress display of a load's rows: (0, lines) a file's start, (lines, lines) its end.
     void Einlesefortschritt(int erledigt, int gesamt);

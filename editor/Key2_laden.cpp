@@ -277,16 +277,24 @@ void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
     }
 
     // The whole load is one group of statements: the rows, their keys, the duplicates and the titles.
-    const QStringList fehler = Playlisten_einlesen({datei}, false, [this, vorher] {
+    platform::Connection& c = PL1_Verbindung();
+    qint64 gelesenBei = -1;
+    const QStringList fehler = Playlisten_einlesen({datei}, false, [this, vorher, &c, &gelesenBei] {
         if (vorher > 0)
             Aenderung_markieren();
         else
             Gesichert_markieren();
+        // Reads the sort-number view again after its writes and makes the row current that was first.
         Ikonangabe__entfernen();
+        gelesenBei = c.writeCount();
     });
     if (!fehler.isEmpty())
         throw platform::Error(fehler.join(QStringLiteral("\r\n")));
-    PL1_sortieren_b(1);
+    // The grid shows the rows by sort number, first row current: the icon clean-up read that view
+    // after the load's last write. It is opened again only when that is not what it holds.
+    if (gelesenBei != c.writeCount() || ZQuery2->sql() != store::playlist::byNumber(1).join(QLatin1Char('\n'))
+        || ZQuery2->recNo() > 0)
+        PL1_sortieren_b(1);
     Gesichert_markieren();
     Hauptfenster_nach_vorne();
 }
@@ -362,23 +370,31 @@ void TFKey2::Lange_TSV_Listen_einlesen()
     // The list is replaced by the empty start at the end; read from a copy.
     const QStringList dateien = Key2::Dateiliste;
     // Keys and duplicates are done once over all rows, which leaves the same rows as doing them
-    // after every file; the grid is read once, after all files.
-    const QStringList fehler = Playlisten_einlesen(dateien, true, [this] {
+    // after every file; the grid is read once, after all files. The icon clean-up changes titles
+    // only, not the keys: after it no two rows share a key, so no duplicate is left to remove.
+    platform::Connection& c = PL1_Verbindung();
+    qint64 gelesenBei = -1;
+    const QStringList fehler = Playlisten_einlesen(dateien, true, [this, &c, &gelesenBei] {
         Ikonangabe__entfernen();
-        DB_Doppelte_vom_Hauptfenster_entfernen();
         PL1_sortieren_a(1);
+        gelesenBei = c.writeCount();
     });
     if (!fehler.isEmpty())
         platform::ShowMessage(QStringLiteral("Diese Playlisten konnten nicht eingelesen werden; alle anderen sind "
                                              "eingelesen:\r\n\r\n")
                               + fehler.join(QStringLiteral("\r\n")));
     Pn_rgt->hide();
-    rgt_Dateieinlesen_nur_in_rgt_Liste(9, 1);
+    rgt_Dateieinlesen_Rahmen(9, 1, gelesenBei != c.writeCount());
 }
 
 // ---------------------------------------------------------------- the empty start
 
 void TFKey2::rgt_Dateieinlesen_nur_in_rgt_Liste(int modus, int anzeigen)
+{
+    rgt_Dateieinlesen_Rahmen(modus, anzeigen, true);
+}
+
+void TFKey2::rgt_Dateieinlesen_Rahmen(int modus, int anzeigen, bool ansichtLesen)
 {
     Q_UNUSED(anzeigen);
     // The frame of every mode.
@@ -387,7 +403,8 @@ void TFKey2::rgt_Dateieinlesen_nur_in_rgt_Liste(int modus, int anzeigen)
     Lb_Record_Text->show();
     Lb_Record_zaehler->show();
     Fenster_zeigen();
-    ZQuery2->refresh();
+    if (ansichtLesen)
+        ZQuery2->refresh();
     Key2::Dateiliste.clear();
 
     if (modus == 9) {

@@ -1,6 +1,7 @@
 // The main window: title clean-up over all playlist rows (numbering removal,
 // icon suffixes) and the main window's string helpers.
 #include "store/playlist_rows.h"
+#include "store/playlist_views.h"
 #include "editor/Key2.h"
 #include "formats/titel.h"
 #include "widgets/colors.h"
@@ -43,7 +44,7 @@ void TFKey2::Bt_Nummerierung_entfernenClick()
     Nummerierung_entfernen_Stage1();
 }
 
-// Walks all rows in the grid's order and writes the titles that neu changes.
+// Walks all rows (every view of the grid shows them all) and writes the titles that neu changes.
 // Sets up the progress display; returns the number of rows walked.
 int TFKey2::Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&))
 {
@@ -56,11 +57,10 @@ int TFKey2::Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&))
 
     ZQuery2->disableControls();
     const auto anzeigen = qScopeGuard([this] { ZQuery2->enableControls(); });
-    // The rows in the grid's order, read forward only; the titles that change are written
+    // The rows read forward only, in the table's order (the titles are written by key, so the
+    // grid's order would change nothing but cost a sort); the titles that change are written
     // after the read, as one group (what was written stays also when a row fails).
-    zaehler = store::playlist::rewriteTitles(PL1_Verbindung(), ZQuery2->sql(), neu,
-                                             [this](int n, int) { Fortschritt_zeigen(n); });
-    ZQuery2->last();
+    zaehler = store::playlist::rewriteAllTitles(PL1_Verbindung(), neu, [this](int n, int) { Fortschritt_zeigen(n); });
     return zaehler;
 }
 
@@ -92,11 +92,21 @@ void TFKey2::Ikonangabe__entfernen()
     platform::setFontColor(Lb_Zaehler_Fortschritt, platform::clGreen);
     platform::processMessagesForProgress();
     const QString id = Aktuelle_Id(ZQuery2);
+    // The grid's rows are those of the table as it stands when no write came since it read them.
+    const bool zeilenAktuell = ZQuery2->readAtWriteCount() == PL1_Verbindung().writeCount();
 
     const int zaehler = Titel_aller_Zeilen_ersetzen(&titel::Ikonangabe_entfernen);
     ProgressBar1->setValue(0);
     Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
-    ZQuery2->refresh();
+    // The walk changed titles only. In sort-number order that leaves the grid's rows and their
+    // order as they are: their values are read again, without reading and sorting the keys anew.
+    const QString ansicht = ZQuery2->sql();
+    if (zeilenAktuell
+        && (ansicht == store::playlist::byNumber(1).join(QLatin1Char('\n'))
+            || ansicht == store::playlist::byNumber(2).join(QLatin1Char('\n'))))
+        ZQuery2->rereadValues();
+    else
+        ZQuery2->refresh();
     ZuZeileTextspringen_Hauptfeld(id, QStringLiteral("PL1_Id"), 1);
 
     // A short pause, so that the colours of the load can be seen.

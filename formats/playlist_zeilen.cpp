@@ -184,29 +184,41 @@ QString String_5_Zeichen(const QString& zahl)
     return (QStringLiteral("000000000") + zahl).right(5);
 }
 
-QStringList Playlist_Zeilen(const QByteArray& bytes)
+Playlistzeilen::Playlistzeilen(const QByteArray& bytes) : m_text(platform::bytesToText(bytes))
 {
-    const QString text = platform::bytesToText(bytes);
-    QStringList zeilen;
     qsizetype anfang = 0;
-    const qsizetype n = text.size();
+    const qsizetype n = m_text.size();
+    const QChar* zeichen = m_text.constData();
     qsizetype i = 0;
     while (i < n) {
-        const QChar c = text.at(i);
+        const QChar c = zeichen[i];
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            zeilen << text.mid(anfang, i - anfang);
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            m_zeilen.push_back({anfang, i - anfang});
+            if (c == QLatin1Char('\r') && i + 1 < n && zeichen[i + 1] == QLatin1Char('\n'))
                 ++i;
             anfang = i + 1;
         }
         ++i;
     }
     if (anfang < n)
-        zeilen << text.mid(anfang);
+        m_zeilen.push_back({anfang, n - anfang});
+}
+
+QStringList Playlistzeilen::liste() const
+{
+    QStringList zeilen;
+    zeilen.reserve(size());
+    for (const Bereich& b : m_zeilen)
+        zeilen << m_text.mid(b.anfang, b.laenge);
     return zeilen;
 }
 
-QStringList Playlistdatei_lesen(const QString& datei)
+QStringList Playlist_Zeilen(const QByteArray& bytes)
+{
+    return Playlistzeilen(bytes).liste();
+}
+
+Playlistzeilen Playlistdatei_zeilen(const QString& datei)
 {
     QFile f(datei);
     if (!f.open(QIODevice::ReadOnly))
@@ -216,7 +228,12 @@ QStringList Playlistdatei_lesen(const QString& datei)
     if (f.error() != QFileDevice::NoError)
         throw platform::Error(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
                                   .arg(QDir::toNativeSeparators(datei), f.errorString()));
-    return Playlist_Zeilen(bytes);
+    return Playlistzeilen(bytes);
+}
+
+QStringList Playlistdatei_lesen(const QString& datei)
+{
+    return Playlistdatei_zeilen(datei).liste();
 }
 
 QString Zeitstempel_Playlist(const QDateTime& zeit)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 // The nine texts the split routines return, text 1 to text 9.
 struct Funktions_Rueck_keyb {
@@ -78,11 +79,33 @@ QString Rueckwaerts_lesen(const QString& text);
 // The five-digit sort number: the last five characters of "000000000" + the text.
 QString String_5_Zeichen(const QString& zahl);
 
-// The lines of a playlist file's bytes: UTF-8 (bytes that are no UTF-8 become
-// U+FFFD); a line ends at CR, LF or CR LF; a last line without line end counts.
+// The lines of a playlist file's bytes: UTF-8 (a byte that is no UTF-8 reads as its
+// stand-in, see platform::bytesToText); a line ends at CR, LF or CR LF; a last line
+// without line end counts.
 QStringList Playlist_Zeilen(const QByteArray& bytes);
 // Reads a playlist file into its lines. Throws platform::Error when it cannot be read.
 QStringList Playlistdatei_lesen(const QString& datei);
+
+// The same lines as parts of the file's text, for a load of many lines: no line is copied.
+class Playlistzeilen {
+public:
+    Playlistzeilen() = default;
+    explicit Playlistzeilen(const QByteArray& bytes);
+    qsizetype size() const { return qsizetype(m_zeilen.size()); }
+    // Line i (from 0), valid while this object lives.
+    QStringView at(qsizetype i) const { return QStringView(m_text).mid(m_zeilen[std::size_t(i)].anfang, m_zeilen[std::size_t(i)].laenge); }
+    QStringList liste() const; // every line as a text of its own
+
+private:
+    struct Bereich {
+        qsizetype anfang;
+        qsizetype laenge;
+    };
+    QString m_text;
+    std::vector<Bereich> m_zeilen;
+};
+// Reads a playlist file as Playlistdatei_lesen does, its lines left in the file's text.
+Playlistzeilen Playlistdatei_zeilen(const QString& datei);
 
 // Local time as "yyyymmdd_hhnn" (proposed playlist names, creation line of the listings).
 QString Zeitstempel_Playlist(const QDateTime& zeit);

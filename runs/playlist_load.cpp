@@ -23,9 +23,9 @@ PlaylistLoadResult laden(platform::Connection& c, const QStringList& files, int&
         QString pfad = datei;
         if (backslashes)
             pfad.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        QStringList zeilen;
+        playlist::Playlistzeilen zeilen;
         try {
-            zeilen = playlist::Playlistdatei_lesen(pfad);
+            zeilen = playlist::Playlistdatei_zeilen(pfad);
         } catch (const platform::Error& e) {
             result.failed << datei;
             result.errors << e.text();

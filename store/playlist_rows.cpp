@@ -103,11 +103,10 @@ public:
     const QStringView* werte() const { return m_werte; }
     static constexpr qsizetype anzahl = 9;
 
-    void setzen(int nummer, const QString& zeile)
+    void setzen(int nummer, QStringView text)
     {
         // The tab split: fields 1 to 4, each trimmed (fields 5 to 9 are not used).
         QStringView felder[4];
-        const QStringView text(zeile);
         qsizetype anfang = 0;
         for (int n = 0; n < 4 && anfang <= text.size(); ++n) {
             qsizetype tab = text.indexOf(QLatin1Char('\t'), anfang);
@@ -229,20 +228,37 @@ void RowInserter::insertLine(int number, const QString& line)
     m->einfuegen.run(m->zeile.werte(), Zeile::anzahl);
 }
 
-void insertLines(platform::Connection& c, const QStringList& lines, int from, int& number,
-                 const std::function<void(int done, int total)>& progress)
+namespace {
+
+template <class Zeilen>
+void Zeilen_einfuegen(platform::Connection& c, const Zeilen& lines, int from, int& number,
+                      const std::function<void(int done, int total)>& progress)
 {
     platform::CommitWhatRan gruppe(c);
     platform::RepeatedStatement einfuegen(c, kEinfuegen, Marken());
     Zeile zeile;
     const int gesamt = int(lines.size());
     for (int i = qMax(from, 0); i < gesamt; ++i) {
-        zeile.setzen(++number, lines.at(i));
+        zeile.setzen(++number, QStringView(lines.at(i)));
         einfuegen.run(zeile.werte(), Zeile::anzahl);
         if (progress && i % 10 == 0)
             progress(i, gesamt);
     }
     gruppe.commit();
+}
+
+} // namespace
+
+void insertLines(platform::Connection& c, const QStringList& lines, int from, int& number,
+                 const std::function<void(int done, int total)>& progress)
+{
+    Zeilen_einfuegen(c, lines, from, number, progress);
+}
+
+void insertLines(platform::Connection& c, const ::playlist::Playlistzeilen& lines, int from, int& number,
+                 const std::function<void(int done, int total)>& progress)
+{
+    Zeilen_einfuegen(c, lines, from, number, progress);
 }
 
 // ---------------------------------------------------------------- changing rows
@@ -302,19 +318,26 @@ QVector<KeyedTitle> titlesInOrder(platform::Connection& c, const QString& view)
 void writeTitles(platform::Connection& c, const QVector<KeyedTitle>& titles)
 {
     platform::CommitWhatRan gruppe(c);
-    for (const KeyedTitle& t : titles)
-        c.exec(kTitelSchreiben, {{QStringLiteral("BTITEL"), t.titel}, {QStringLiteral("PL1_Id"), t.id}});
+    // One prepared statement for all rows; the key goes in as its digits, which the key column reads as the number.
+    platform::RepeatedStatement schreiben(c, kTitelSchreiben, {QStringLiteral("BTITEL"), QStringLiteral("PL1_Id")});
+    for (const KeyedTitle& t : titles) {
+        const QString id = QString::number(t.id);
+        const QStringView werte[2] = {t.titel, id};
+        schreiben.run(werte, 2);
+    }
     gruppe.commit();
 }
 
-int rewriteTitles(platform::Connection& c, const QString& view, const std::function<QString(const QString&)>& neu,
-                  const std::function<void(int done, int total)>& progress)
+namespace {
+
+// The keys and titles the statement gives, read forward only; the titles that change are written after the read.
+int Titel_umschreiben(platform::Connection& c, const QString& sql, const std::function<QString(const QString&)>& neu,
+                      const std::function<void(int done, int total)>& progress)
 {
-    // The rows read forward only; the titles that change are written after the read.
     int zaehler = 0;
     QVector<KeyedTitle> geaendert;
     {
-        platform::Cursor zeilen(c, QStringLiteral("SELECT PL1_Id, BTITEL FROM (\n%1\n)").arg(view));
+        platform::Cursor zeilen(c, sql);
         while (zeilen.next()) {
             ++zaehler;
             const QString alt = zeilen.text(1);
@@ -327,6 +350,20 @@ int rewriteTitles(platform::Connection& c, const QString& view, const std::funct
     }
     writeTitles(c, geaendert);
     return zaehler;
+}
+
+} // namespace
+
+int rewriteTitles(platform::Connection& c, const QString& view, const std::function<QString(const QString&)>& neu,
+                  const std::function<void(int done, int total)>& progress)
+{
+    return Titel_umschreiben(c, QStringLiteral("SELECT PL1_Id, BTITEL FROM (\n%1\n)").arg(view), neu, progress);
+}
+
+int rewriteAllTitles(platform::Connection& c, const std::function<QString(const QString&)>& neu,
+                     const std::function<void(int done, int total)>& progress)
+{
+    return Titel_umschreiben(c, QStringLiteral("SELECT PL1_Id, BTITEL FROM PL1"), neu, progress);
 }
 
 int renumberInOrder(platform::Connection& c, const QString& view,

@@ -14,6 +14,9 @@
 namespace platform {
 class Connection;
 }
+namespace playlist {
+class Playlistzeilen;
+}
 
 namespace store::playlist {
 
@@ -51,6 +54,9 @@ private:
 // line index i.
 void insertLines(platform::Connection& c, const QStringList& lines, int from, int& number,
                  const std::function<void(int done, int total)>& progress = {});
+// The same for the lines of a playlist file as read.
+void insertLines(platform::Connection& c, const ::playlist::Playlistzeilen& lines, int from, int& number,
+                 const std::function<void(int done, int total)>& progress = {});
 
 // ---- changing rows
 
@@ -86,6 +92,11 @@ void writeTitles(platform::Connection& c, const QVector<KeyedTitle>& titles);
 // row read. Returns the number of rows read.
 int rewriteTitles(platform::Connection& c, const QString& view, const std::function<QString(const QString&)>& neu,
                   const std::function<void(int done, int total)>& progress = {});
+// The same over every row of the table, read in the table's own order: the rows of every view of
+// the grid, without sorting them first (the titles are written by key, so the order of the walk
+// changes nothing).
+int rewriteAllTitles(platform::Connection& c, const std::function<QString(const QString&)>& neu,
+                     const std::function<void(int done, int total)>& progress = {});
 
 // The sort numbers 1, 2, 3 ... (five digits) in the order of view; the keys are read first.
 // progress(n, count) after every tenth row written. Returns the number of rows.

@@ -91,6 +91,11 @@ private slots:
         QCOMPARE(viele, 9 * 18);
         QCOMPARE(neun.lesungen, zwei.lesungen);
         QCOMPARE(neun.rasterneu, zwei.rasterneu);
+        // No read that gives the grid what it already holds: its first read when the archive window
+        // opens the database, the table after the rows came in, after the icon clean-up, and the
+        // title view (closed, then read); no second read of it.
+        QCOMPARE(zwei.lesungen, 5);
+        QCOMPARE(zwei.rasterneu, 5);
     }
 
     // A load's reads of the grid do not grow with its rows; the colour follows the table's count.
@@ -105,6 +110,11 @@ private slots:
         QCOMPARE(lang, 2520);
         QCOMPARE(viele.lesungen, wenige.lesungen);
         QCOMPARE(viele.rasterneu, wenige.rasterneu);
+        // Before the file dialog the grid is read and put in sort-number order (closed, then read);
+        // then the table after the rows came in and after the icon clean-up, which leaves the
+        // sort-number view as opening it anew would: it is not opened a third time.
+        QCOMPARE(wenige.lesungen, 5);
+        QCOMPARE(wenige.rasterneu, 5);
         QCOMPARE(farbeKurz, platform::toQColor(platform::clBlue));
         QCOMPARE(farbeLang, platform::toQColor(platform::clRed)); // more than 2,500 rows
     }

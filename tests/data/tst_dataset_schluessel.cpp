@@ -156,6 +156,34 @@ private slots:
     }
 
 
+    // Values written to a column the statement's order does not use: the keys are kept, the values
+    // read again, as the statement read whole anew gives them (also where titles tie); the current
+    // row stays. A dataset read whole reads the statement again.
+    void rereadValuesGiveWhatAWholeReadGives()
+    {
+        fill();
+        Dataset keyed(m_db), whole(m_db);
+        openBoth(keyed, whole, "SELECT * FROM PL_Tab ORDER BY UPPER(ATitel)");
+        QCOMPARE(keyed.readAtWriteCount(), m_db->writeCount());
+        const QList<QStringList> vorher = walk(keyed); // every row in the row cache once
+        keyed.setRecNo(576);
+        const QString schluessel = keyed.field("PLId");
+
+        m_db->exec("UPDATE PL_Tab SET AF2 = 'neu ' || PLId, AReg = NULL WHERE PLId % 3 = 0");
+        QVERIFY(keyed.readAtWriteCount() != m_db->writeCount());
+        QSignalSpy neu(&keyed, &Dataset::dataReset);
+        keyed.rereadValues();
+        whole.rereadValues();
+        QCOMPARE(neu.count(), 1);
+        QCOMPARE(keyed.readAtWriteCount(), m_db->writeCount());
+        QCOMPARE(keyed.recNo(), 576);
+        QCOMPARE(keyed.field("PLId"), schluessel);
+        const QList<QStringList> nachher = walk(keyed);
+        QCOMPARE(nachher, walk(whole));
+        QVERIFY(nachher != vorher);
+        QCOMPARE(nachher.size(), Rows);
+    }
+
     // A loop's forward-only read: the statement's order and values, its lock gone when it ends,
     // and a connection closed under it reported, not crashed on.
     void cursorReadsForwardOnly()

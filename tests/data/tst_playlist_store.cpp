@@ -227,13 +227,15 @@ private slots:
         QCOMPARE(alle(), erwartet);
     }
 
-    // The titles through a view's statement, in its order; the changed ones written by key.
+    // The titles through a view's statement, in its order; the changed ones written by key. The
+    // walk over every row in the table's order changes the same rows.
     void titlesThroughTheView_data()
     {
         QTest::addColumn<int>("ansicht");
         QTest::newRow("by number") << 0;
         QTest::newRow("by title, descending") << 1;
         QTest::newRow("by bank") << 2;
+        QTest::newRow("every row, the table's order") << 3;
     }
     void titlesThroughTheView()
     {
@@ -241,9 +243,9 @@ private slots:
         fuellen();
         // The sort numbers mixed, so that the number order is not the key order.
         testsupport::exec(m_file, "UPDATE PL1 SET BSORT = substr('00000' || ((PL1_Id * 7919) % 3001), -5)");
-        const QString sql = (ansicht == 0   ? store::playlist::byNumber(1)
-                             : ansicht == 1 ? store::playlist::byTitle(2)
-                                            : store::playlist::byRegBank(1))
+        const QString sql = (ansicht == 0 || ansicht == 3 ? store::playlist::byNumber(1)
+                             : ansicht == 1               ? store::playlist::byTitle(2)
+                                                          : store::playlist::byRegBank(1))
                                 .join('\n');
         const QStringList reihenfolge = testsupport::column(m_file, "SELECT PL1_Id FROM (\n" + sql + "\n)");
         QList<QStringList> erwartet = alle();
@@ -258,8 +260,10 @@ private slots:
         for (QStringList& z : erwartet)
             z[2] = titel::Nummerierung_entfernen_Stage2(z[2]);
         QList<int> schritte;
-        const int n = store::playlist::rewriteTitles(*m_db, sql, &titel::Nummerierung_entfernen_Stage2,
-                                                     [&](int i, int) { schritte << i; });
+        const auto schritt = [&](int i, int) { schritte << i; };
+        const int n = ansicht == 3
+            ? store::playlist::rewriteAllTitles(*m_db, &titel::Nummerierung_entfernen_Stage2, schritt)
+            : store::playlist::rewriteTitles(*m_db, sql, &titel::Nummerierung_entfernen_Stage2, schritt);
         QCOMPARE(n, kZeilen);
         QCOMPARE(schritte.size(), kZeilen / 10);
         QCOMPARE(alle(), erwartet);
