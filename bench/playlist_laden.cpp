@@ -8,7 +8,8 @@
 //   20,000 rows the same way, which 80 files of 250 rows should stay close to.
 // The pause after the icon clean-up (800 ms, so that the load's colours can be
 // seen) is set to 0 in both: it is waiting, not work.
-// Also the save of the 2,500 rows (playlist and both listings) against writing the same bytes.
+// Also the save of the 2,500 rows (playlist and both listings) against reading the same rows and
+// writing the same bytes.
 #include "archive/unit_Playlist_Fundus.h"
 #include "bench/support/bench_support.h"
 #include "editor/Key2.h"
@@ -17,10 +18,12 @@
 #include "formats/titel.h"
 #include "db/database.h"
 #include "files/filesearch.h"
+#include "files/textfile.h"
 #include "tests/support/program_fixture.h"
 #include "tests/data/support/testdb.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -330,20 +333,56 @@ int main(int argc, char* argv[])
     std::printf("%-60s %.2f (aim <= 1.5%s)\n", "80 files of 250 rows / one file of 20,000 rows, ours:", achtzig / eineGrosse,
                 achtzig / eineGrosse <= 1.5 ? "" : ", NOT reached");
 
-    // The save of the 2,500 rows: playlist and both listings, against the same bytes written with the same durability.
+    // The save of the 2,500 rows: playlist and both listings. The baseline reads the same rows in the
+    // grid's order with one statement, builds the same lines (the line formats are plain text work,
+    // shared) and writes the three files with the same durability.
     p.laden(eine).prepare();
     p.laden(eine).run();
     const QString ziel = wurzel + QStringLiteral("/Ziel.tsv");
     FKey2->Playlist_Speichern(QStringLiteral("Ziel.tsv"), ziel, 1, 0);
-    const QList<QByteArray> inhalte{testsupport::readFile(ziel), testsupport::readFile(playlist::Langliste_Datei(ziel)),
-                                    testsupport::readFile(playlist::Kurzliste_Datei(ziel))};
+    const QByteArray gespeichert = testsupport::readFile(ziel);
+    // Open and warm before the timed runs, as the program's connection is.
+    CDatabase lesen(p.fixture.databasePath());
+    (void)scalar(lesen, "SELECT COUNT(*) FROM PL1");
+    QList<QByteArray> grundlinie;
+    const auto zeilen = [](const QStringList& liste) {
+        QByteArray b;
+        for (const QString& zeile : liste)
+            b += platform::textToBytes(zeile) + "\r\n";
+        return b;
+    };
     const Comparison speichern = alternate(
         rounds(), {{}, [&] { FKey2->Playlist_Speichern(QStringLiteral("Ziel.tsv"), ziel, 1, 0); }},
-        {{}, [&] {
-             for (int k = 0; k < inhalte.size(); ++k)
-                 if (!writeDurably(wurzel + QStringLiteral("/plain_%1.txt").arg(k), inhalte.at(k)))
+        {{},
+         [&] {
+             const QStringList kopf = playlist::Listenkopf(playlist::Zeitstempel_Playlist(QDateTime::currentDateTime()),
+                                                           QStringLiteral("Ziel.tsv"));
+             QStringList datei{playlist::Kopfzeile};
+             QStringList lang = kopf;
+             QStringList kurz = kopf;
+             kurz << QString();
+             CStatement s(lesen, "SELECT BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN FROM PL1 ORDER BY BSORT");
+             int i = 0;
+             while (s.step()) {
+                 const QString titel = s.text(0);
+                 const QString voll = playlist::Pfad_zusammenfassen(s.text(1), s.text(2), s.text(3), s.text(4));
+                 datei << playlist::Playlistzeile(titel, voll, s.text(5), s.text(6));
+                 const QString nummer = playlist::Nummernzeile(++i, titel);
+                 lang << nummer << playlist::Pfadzeile(voll, s.text(5), s.text(6));
+                 kurz << nummer;
+             }
+             grundlinie = {zeilen(datei), zeilen(lang), zeilen(kurz)};
+             for (int k = 0; k < grundlinie.size(); ++k)
+                 if (!writeDurably(wurzel + QStringLiteral("/plain_%1.txt").arg(k), grundlinie.at(k)))
                      std::exit(1);
-         }});
-    report("save of the 2,500 rows with both listings", speichern, 0, "its bytes written durably, no reads");
+         }},
+        [&](bool unsere) {
+            if (unsere)
+                return testsupport::readFile(ziel) == gespeichert;
+            return grundlinie.value(0) == gespeichert
+                && grundlinie.value(1).size() == testsupport::readFile(playlist::Langliste_Datei(ziel)).size()
+                && grundlinie.value(2).size() == testsupport::readFile(playlist::Kurzliste_Datei(ziel)).size();
+        });
+    report("save of the 2,500 rows with both listings", speichern, 1.5);
     return p.fehlerfrei() ? 0 : 1;
 }
