@@ -3,11 +3,14 @@
 // each distinct byte string is kept once, in large blocks, and numbered in the order it is met.
 // What the table's own comparisons would group alike is the caller's to make sure of
 // (store::fundus::bytesCompareAsStored).
+#include "db/statement.h"
+
 #include <QByteArrayView>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -53,6 +56,34 @@ private:
     std::size_t m_blockSize = 0;
     std::size_t m_used = 0;
     std::unordered_map<std::string_view, std::size_t> m_group;
+};
+
+// Keys grouped as the table's GROUP BY groups them where its texts compare by their bytes: all
+// NULLs are one group, texts group by their bytes.
+class KeyGroups {
+public:
+    explicit KeyGroups(std::size_t expected = 0) : m_texts(expected) {}
+
+    // Whether the key in this column of the cursor's row is met for the first time; nothing for
+    // a key that is neither NULL nor a text (the caller leaves such a table to the statement).
+    std::optional<bool> firstTime(const platform::Cursor& row, int column)
+    {
+        switch (row.kind(column)) {
+        case platform::Cursor::Kind::Null: {
+            const bool first = !m_nullSeen;
+            m_nullSeen = true;
+            return first;
+        }
+        case platform::Cursor::Kind::Text:
+            return m_texts.add(row.bytes(column)).second;
+        default:
+            return std::nullopt;
+        }
+    }
+
+private:
+    ByteGroups m_texts;
+    bool m_nullSeen = false;
 };
 
 } // namespace store

@@ -61,24 +61,14 @@ bool doppelteIds(platform::Connection& verbindung, std::vector<qint64>& weg)
         return false;
     using Kind = platform::Cursor::Kind;
     platform::Cursor zeilen(verbindung, QStringLiteral("SELECT PLId, AF5 FROM PL_Tab ORDER BY PLId"));
-    store::ByteGroups gesehen(1 << 16);
-    bool null_gesehen = false;
+    store::KeyGroups gesehen(1 << 16);
     while (zeilen.next()) {
         if (zeilen.kind(0) != Kind::Integer)
             return false;
-        bool neu = false;
-        switch (zeilen.kind(1)) {
-        case Kind::Null:
-            neu = !null_gesehen;
-            null_gesehen = true;
-            break;
-        case Kind::Text:
-            neu = gesehen.add(zeilen.bytes(1)).second;
-            break;
-        default:
-            return false;
-        }
+        const std::optional<bool> neu = gesehen.firstTime(zeilen, 1);
         if (!neu)
+            return false;
+        if (!*neu)
             weg.push_back(zeilen.number(0));
     }
     return true;

@@ -235,8 +235,7 @@ bool Gruppen_nach_Schluessel(platform::Connection& verbindung, std::vector<std::
     std::vector<Roh> zeilen_roh;
     std::vector<std::uint32_t> groesse(1, 0);
     store::ByteGroups pfade(1 << 16);
-    store::ByteGroups schluessel(doppelte ? 1 << 16 : 0);
-    bool null_schluessel = false;
+    store::KeyGroups schluessel(doppelte ? 1 << 16 : 0);
     {
         platform::Cursor zeilen(verbindung, doppelte
                                                 ? QStringLiteral("SELECT PLId, APfad, AF1, AF5 FROM PL_Tab ORDER BY PLId")
@@ -248,19 +247,10 @@ bool Gruppen_nach_Schluessel(platform::Connection& verbindung, std::vector<std::
                 || (af1 != Kind::Null && af1 != Kind::Text))
                 return false;
             if (doppelte) {
-                bool neuer_schluessel = false;
-                switch (zeilen.kind(3)) {
-                case Kind::Null:
-                    neuer_schluessel = !null_schluessel;
-                    null_schluessel = true;
-                    break;
-                case Kind::Text:
-                    neuer_schluessel = schluessel.add(zeilen.bytes(3)).second;
-                    break;
-                default:
+                const std::optional<bool> neuer_schluessel = schluessel.firstTime(zeilen, 3);
+                if (!neuer_schluessel)
                     return false;
-                }
-                if (!neuer_schluessel) {
+                if (!*neuer_schluessel) {
                     doppelte->push_back(zeilen.number(0));
                     continue;
                 }
