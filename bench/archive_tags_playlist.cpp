@@ -4,8 +4,8 @@
 // answered). Each against the same end state reached with the sqlite3 C API in one
 // transaction on a copy of the same file: the baseline starts, as the program does,
 // from the keys of the shown rows that the grid holds, and ends with what the grid
-// shows (the ordered keys and the first screen of rows); before the hand-over it counts
-// all archive rows, as the guard in front of it does. Program and baseline take turns;
+// shows (the ordered keys and the first screen of rows); before either it counts all
+// archive rows, as the guard in front of both does. Program and baseline take turns;
 // the end states are compared.
 #include "archive/unit_Playlist_Fundus.h"
 #include "bench/support/bench_support.h"
@@ -65,9 +65,12 @@ QString idListe(const std::vector<qint64>& ids)
     return liste + QLatin1Char(']');
 }
 
-// The statements of adding a tag to the shown rows, then what the grid shows of them.
+// The guard's count of all archive rows (as before the hand-over), the statements of adding
+// a tag to the shown rows, then what the grid shows of them.
 void grundlinieKuerzel(CDatabase& db, const std::vector<qint64>& gezeigt)
 {
+    static volatile qint64 alle;
+    alle = benchsupport::scalar(db, "SELECT COUNT(*) FROM PL_Tab");
     db.exec("BEGIN");
     const QString ids = idListe(gezeigt);
     CStatement anhaengen(db, "UPDATE PL_Tab  SET AF1 = AF1 || ?1 Where PLId in (SELECT value FROM json_each(?2))");
