@@ -99,7 +99,7 @@ void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen(
 
     // The bar's top lies fifteen rows short of the end.
     platform::setProgressRange(haupt->ProgressBar1, ZQuery1->recordCount() - 15);
-    haupt->ProgressBar1->setValue(0);
+    platform::setProgressValue(haupt->ProgressBar1, 0);
 
     // The keys, the new order and the duplicate removal each refresh the playlist grid:
     // it reads PL1 once, when they are done.
@@ -116,7 +116,7 @@ void TForm_Playlist_Fundus::Alle_sichtbaren_Zeilen_von_Fundus_an_PL_uebernehmen(
     }
     haupt->ZQuery2->refresh();
     haupt->Aenderung_markieren();
-    haupt->ProgressBar1->setValue(0);
+    platform::setProgressValue(haupt->ProgressBar1, 0);
     haupt->PL1_sortieren_b(1);
     ende.dismiss();
     ZQuery1->enableControls();

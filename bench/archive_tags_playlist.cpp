@@ -2,11 +2,11 @@
 // 50,000 shown rows (the button with the guard's two questions answered), and
 // 2,500 shown rows handed to the playlist (the button with the count question
 // answered). Each against the same end state reached with the sqlite3 C API in one
-// transaction on a copy of the same file: the baseline starts, as the program does,
-// from the keys of the shown rows that the grid holds, and ends with what the grid
-// shows (the ordered keys and the first screen of rows); before the hand-over it counts
-// all archive rows, as the guard in front of it does. Program and baseline take turns;
-// the end states are compared.
+// transaction on a copy of the file as the program has it open: the baseline starts,
+// as the program does, from the keys of the shown rows that the grid holds, and ends
+// with what the grid shows (the ordered keys and the first screen of rows); before
+// either it counts all archive rows, as the guard in front of both does. Program and
+// baseline take turns; the end states are compared.
 #include "archive/unit_Playlist_Fundus.h"
 #include "bench/support/bench_support.h"
 #include "editor/Key2.h"
@@ -65,9 +65,12 @@ QString idListe(const std::vector<qint64>& ids)
     return liste + QLatin1Char(']');
 }
 
-// The statements of adding a tag to the shown rows, then what the grid shows of them.
+// The guard's count of all archive rows (as before the hand-over), the statements of adding
+// a tag to the shown rows, then what the grid shows of them.
 void grundlinieKuerzel(CDatabase& db, const std::vector<qint64>& gezeigt)
 {
+    static volatile qint64 alle;
+    alle = benchsupport::scalar(db, "SELECT COUNT(*) FROM PL_Tab");
     db.exec("BEGIN");
     const QString ids = idListe(gezeigt);
     CStatement anhaengen(db, "UPDATE PL_Tab  SET AF1 = AF1 || ?1 Where PLId in (SELECT value FROM json_each(?2))");
@@ -144,9 +147,6 @@ int main(int argc, char* argv[])
 
     testsupport::ProgramFixture program;
     archivAnlegen(program.databasePath());
-    const QString kopie = program.path(QStringLiteral("grundlinie.sqlite"));
-    if (!QFile::copy(program.databasePath(), kopie))
-        return 1;
     // The windows as a user has them: the welcome panel agreed to (it no longer covers the
     // playlist grid), then "Keine Playliste laden".
     bool offen = program.start();
@@ -161,6 +161,11 @@ int main(int argc, char* argv[])
     }
     TForm_Playlist_Fundus* f = Form_Playlist_Fundus;
     platform::Connection& c = *f->ZConnection1;
+    // The baseline works on the file as the program has it once open (its start adds the
+    // late columns and compacts the file), so that both update rows of the same make-up.
+    const QString kopie = program.path(QStringLiteral("grundlinie.sqlite"));
+    if (!QFile::copy(program.databasePath(), kopie))
+        return 1;
     CDatabase grund(kopie);
 
     const char* const alleNachTitel = "SELECT PLId FROM PL_Tab ORDER BY UPPER(ATitel) ASC";

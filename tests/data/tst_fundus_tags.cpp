@@ -8,6 +8,7 @@
 #include "formats/globl.h"
 #include "formats/globl_tags.h"
 #include "store/fundus_tags.h"
+#include "store/id_list.h"
 #include "tests/data/support/fundus_zeilen.h"
 #include "tests/data/support/scratch_database.h"
 #include "tests/data/support/testdb.h"
@@ -110,6 +111,8 @@ private slots:
     void sortieren_data();
     void sortieren();
     void zeilenNachIds();
+    void idListen_data();
+    void idListen();
     void alleKuerzel();
     void alleKuerzelFaelle_data();
     void alleKuerzelFaelle();
@@ -459,6 +462,45 @@ void TstFundusTags::zeilenNachIds()
 
     // An id list the program never makes is refused before any statement runs.
     QVERIFY_THROWS_EXCEPTION(platform::Error, fundus::Zeilen_nach_Ids_waehlen(ansicht, QStringLiteral("1,2) OR (1")));
+}
+
+// Id lists as they reach a statement: written as numbers, or refused with the piece named.
+void TstFundusTags::idListen_data()
+{
+    QTest::addColumn<QString>("ids");
+    QTest::addColumn<QString>("json"); // empty: refused
+    QTest::addColumn<QString>("falsch");
+    QTest::newRow("leer") << QString() << QStringLiteral("[]") << QString();
+    QTest::newRow("nur Blanks") << QStringLiteral("  ") << QStringLiteral("[]") << QString();
+    QTest::newRow("eine") << QStringLiteral("7") << QStringLiteral("[7]") << QString();
+    QTest::newRow("Liste des Rasters") << QStringLiteral("99999998999,1,20,576") << QStringLiteral("[99999998999,1,20,576]")
+                                       << QString();
+    QTest::newRow("Blanks und Nullen") << QStringLiteral(" 5 ,007,0, +3") << QStringLiteral("[5,7,0,3]") << QString();
+    QTest::newRow("groesste") << QStringLiteral("1,9223372036854775807") << QStringLiteral("[1,9223372036854775807]")
+                              << QString();
+    QTest::newRow("zu gross") << QStringLiteral("1,99999999999999999999") << QString()
+                              << QStringLiteral("99999999999999999999");
+    QTest::newRow("leeres Stueck") << QStringLiteral("1,,2") << QString() << QString();
+    QTest::newRow("Komma am Ende") << QStringLiteral("1,2,") << QString() << QString();
+    QTest::newRow("Text") << QStringLiteral("1, x") << QString() << QStringLiteral(" x");
+    QTest::newRow("Anweisung") << QStringLiteral("1) OR (1") << QString() << QStringLiteral("1) OR (1");
+}
+
+void TstFundusTags::idListen()
+{
+    QFETCH(QString, ids);
+    QFETCH(QString, json);
+    QFETCH(QString, falsch);
+    if (!json.isEmpty()) {
+        QCOMPARE(store::idArray(ids), json);
+        return;
+    }
+    try {
+        store::idArray(ids);
+        QFAIL("no failure");
+    } catch (const platform::Error& e) {
+        QCOMPARE(e.text(), QStringLiteral("\"") + falsch + QStringLiteral("\" ist keine Datensatznummer des Fundus."));
+    }
 }
 
 // The all-tags list of the large archive: each tag that some row holds once, sorted, and nothing else;
