@@ -185,26 +185,7 @@ Ziel ziel(int richtung, const QString& af1, const QString& datei)
 // (never here). Empty when the file cannot be opened.
 QByteArray feldLesen(const QString& pfad)
 {
-    QByteArray bytes;
-    const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return bytes;
-    }
-    bytes.resize(4096);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    bytes.resize(got);
-    ::close(fd);
-    return bytes;
+    return readPlain(pfad, 4096);
 }
 
 // The tag list in the field of these bytes as the keyboard keeps it: 0x0E at offset 6, the field

@@ -170,16 +170,17 @@ inline bool writeDurably(const QString& path, const QByteArray& bytes)
     return ::fdatasync(fd) == 0 && ::close(fd) == 0 && ::rename(temp.constData(), target.constData()) == 0;
 }
 
-// A whole file read with plain POSIX calls.
-inline QByteArray readPlain(const QString& path)
+// A whole file read with plain POSIX calls, or its first `limit` bytes where a limit is given
+// (the file's size is looked at all the same, as a reader that sizes its buffer does).
+inline QByteArray readPlain(const QString& path, qint64 limit = -1)
 {
     QByteArray bytes;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-        bytes.resize(qsizetype(st.st_size));
+    if (::fstat(fd, &st) == 0 && (limit >= 0 || st.st_size > 0)) {
+        bytes.resize(qsizetype(limit >= 0 ? limit : st.st_size));
         qsizetype got = 0;
         while (got < bytes.size()) {
             const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
