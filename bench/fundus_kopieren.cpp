@@ -330,8 +330,11 @@ int main(int argc, char* argv[])
     teile("ours:", unsere);
     teile("baseline:", grundlinien);
     const double wachstum = (unsere[1] / groessen[1]) / (unsere[0] / groessen[0]);
-    std::printf("%-58s %.2f (aim: within 1.3 of the same time per row)%s\n", "time per row at 10,000 / at 2,500 rows, ours:",
-                wachstum, wachstum >= 1 / 1.3 && wachstum <= 1.3 ? "" : " NOT reached");
+    // The copy grows linearly when the time per row does not grow with the size. The whole-archive
+    // passes (keys, duplicates, merge, the grid's read) are a fixed part that the baseline has as
+    // well: it makes the time per row fall as the copy grows.
+    std::printf("%-58s %.2f (aim: <= 1.3, the time per row does not grow)%s\n", "time per row at 10,000 / at 2,500 rows, ours:",
+                wachstum, wachstum <= 1.3 ? "" : " NOT reached");
     std::fflush(stdout);
     return 0;
 }
