@@ -289,36 +289,42 @@ TagRunResult compareTags(platform::Connection& c, TagDirection direction, TagLis
     }
 
     // The rows grouped by the file they name, in the order of their first rows, each file read
-    // once, when its first row comes. A file that is no link is read as its key is found.
+    // once, when its first row comes. A file that is no link is read as its key is found; a path
+    // named again is neither looked up nor read again.
     std::vector<File> files;
     files.reserve(rows.size());
     {
         QHash<QString, int> index;
+        QHash<QString, int> byPath; // a path as the rows name it, and its file: read only once
         FileKeys keys;
         report(progress, 0, int(rows.size()));
         for (int i = 0; i < int(rows.size()); ++i) {
             Row& row = rows[i];
-            globl::RGT_Feldinhalt read;
-            const bool wasRead = !row.path.isEmpty() && globl::RGT_Feld_lesen_ohne_Verknuepfung(row.path, read);
-            QString key = wasRead ? keys.keyOfNoLink(row.path) : QString();
-            if (key.isEmpty())
-                key = keys.key(row.path);
-            auto it = index.constFind(key);
-            if (it == index.cend()) {
-                it = index.insert(key, int(files.size()));
-                File& f = files.emplace_back();
-                f.path = row.path;
-                try {
-                    readFile(f, r, wasRead ? &read : nullptr);
-                } catch (const platform::Error& error) {
-                    r.stop = TagRunResult::Stop::FileUnreadable;
-                    r.stopFile = f.path;
-                    r.reason = error.text();
-                    return r;
+            auto file = byPath.constFind(row.path);
+            if (file == byPath.cend()) {
+                globl::RGT_Feldinhalt read;
+                const bool wasRead = !row.path.isEmpty() && globl::RGT_Feld_lesen_ohne_Verknuepfung(row.path, read);
+                QString key = wasRead ? keys.keyOfNoLink(row.path) : QString();
+                if (key.isEmpty())
+                    key = keys.key(row.path);
+                auto it = index.constFind(key);
+                if (it == index.cend()) {
+                    it = index.insert(key, int(files.size()));
+                    File& f = files.emplace_back();
+                    f.path = row.path;
+                    try {
+                        readFile(f, r, wasRead ? &read : nullptr);
+                    } catch (const platform::Error& error) {
+                        r.stop = TagRunResult::Stop::FileUnreadable;
+                        r.stopFile = f.path;
+                        r.reason = error.text();
+                        return r;
+                    }
                 }
+                file = byPath.insert(row.path, *it);
             }
-            row.file = *it;
-            files[*it].rows.push_back(i);
+            row.file = *file;
+            files[*file].rows.push_back(i);
             if ((i + 1) % kStep == 0)
                 report(progress, i + 1, int(rows.size()));
         }
