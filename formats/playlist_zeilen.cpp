@@ -213,11 +213,6 @@ QStringList Playlistzeilen::liste() const
     return zeilen;
 }
 
-QStringList Playlist_Zeilen(const QByteArray& bytes)
-{
-    return Playlistzeilen(bytes).liste();
-}
-
 Playlistzeilen Playlistdatei_zeilen(const QString& datei)
 {
     QFile f(datei);

@@ -79,14 +79,12 @@ QString Rueckwaerts_lesen(const QString& text);
 // The five-digit sort number: the last five characters of "000000000" + the text.
 QString String_5_Zeichen(const QString& zahl);
 
-// The lines of a playlist file's bytes: UTF-8 (a byte that is no UTF-8 reads as its
-// stand-in, see platform::bytesToText); a line ends at CR, LF or CR LF; a last line
-// without line end counts.
-QStringList Playlist_Zeilen(const QByteArray& bytes);
 // Reads a playlist file into its lines. Throws platform::Error when it cannot be read.
 QStringList Playlistdatei_lesen(const QString& datei);
 
-// The same lines as parts of the file's text, for a load of many lines: no line is copied.
+// The lines of a playlist file's bytes as parts of the file's text (no line is copied): UTF-8 (a
+// byte that is no UTF-8 reads as its stand-in, see platform::bytesToText); a line ends at CR, LF
+// or CR LF; a last line without line end counts.
 class Playlistzeilen {
 public:
     Playlistzeilen() = default;

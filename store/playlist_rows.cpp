@@ -306,15 +306,6 @@ void prefixFolders(platform::Connection& c, const QString& marker)
 
 // ---------------------------------------------------------------- by key
 
-QVector<KeyedTitle> titlesInOrder(platform::Connection& c, const QString& view)
-{
-    QVector<KeyedTitle> titel;
-    platform::Cursor zeilen(c, QStringLiteral("SELECT PL1_Id, BTITEL FROM (\n%1\n)").arg(view));
-    while (zeilen.next())
-        titel.append({zeilen.number(0), zeilen.text(1)});
-    return titel;
-}
-
 void writeTitles(platform::Connection& c, const QVector<KeyedTitle>& titles)
 {
     platform::CommitWhatRan gruppe(c);
@@ -328,16 +319,14 @@ void writeTitles(platform::Connection& c, const QVector<KeyedTitle>& titles)
     gruppe.commit();
 }
 
-namespace {
-
-// The keys and titles the statement gives, read forward only; the titles that change are written after the read.
-int Titel_umschreiben(platform::Connection& c, const QString& sql, const std::function<QString(const QString&)>& neu,
-                      const std::function<void(int done, int total)>& progress)
+int rewriteAllTitles(platform::Connection& c, const std::function<QString(const QString&)>& neu,
+                     const std::function<void(int done, int total)>& progress)
 {
+    // The rows read forward only, in the table's order; the titles that change are written after the read.
     int zaehler = 0;
     QVector<KeyedTitle> geaendert;
     {
-        platform::Cursor zeilen(c, sql);
+        platform::Cursor zeilen(c, QStringLiteral("SELECT PL1_Id, BTITEL FROM PL1"));
         while (zeilen.next()) {
             ++zaehler;
             const QString alt = zeilen.text(1);
@@ -350,20 +339,6 @@ int Titel_umschreiben(platform::Connection& c, const QString& sql, const std::fu
     }
     writeTitles(c, geaendert);
     return zaehler;
-}
-
-} // namespace
-
-int rewriteTitles(platform::Connection& c, const QString& view, const std::function<QString(const QString&)>& neu,
-                  const std::function<void(int done, int total)>& progress)
-{
-    return Titel_umschreiben(c, QStringLiteral("SELECT PL1_Id, BTITEL FROM (\n%1\n)").arg(view), neu, progress);
-}
-
-int rewriteAllTitles(platform::Connection& c, const std::function<QString(const QString&)>& neu,
-                     const std::function<void(int done, int total)>& progress)
-{
-    return Titel_umschreiben(c, QStringLiteral("SELECT PL1_Id, BTITEL FROM PL1"), neu, progress);
 }
 
 int renumberInOrder(platform::Connection& c, const QString& view,

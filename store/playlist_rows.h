@@ -80,21 +80,17 @@ void prefixFolders(platform::Connection& c, const QString& marker);
 
 // ---- by key
 
-// Every row the statement view (the grid's statement over PL1) gives, in its order: key and title.
+// A row's key and title.
 struct KeyedTitle {
     qint64 id = 0;
     QString titel;
 };
-QVector<KeyedTitle> titlesInOrder(platform::Connection& c, const QString& view);
 // Writes each title into the row of its key, as one group of statements that keeps what ran.
 void writeTitles(platform::Connection& c, const QVector<KeyedTitle>& titles);
-// Reads the titles of view, and writes the titles neu changes. progress(n, 0) after every tenth
-// row read. Returns the number of rows read.
-int rewriteTitles(platform::Connection& c, const QString& view, const std::function<QString(const QString&)>& neu,
-                  const std::function<void(int done, int total)>& progress = {});
-// The same over every row of the table, read in the table's own order: the rows of every view of
-// the grid, without sorting them first (the titles are written by key, so the order of the walk
-// changes nothing).
+// Reads the titles of every row of the table, in the table's own order: the rows of every view
+// of the grid, without sorting them first (the titles are written by key, so the order of the walk
+// changes nothing). Writes the titles neu changes. progress(n, 0) after every tenth row read.
+// Returns the number of rows read.
 int rewriteAllTitles(platform::Connection& c, const std::function<QString(const QString&)>& neu,
                      const std::function<void(int done, int total)>& progress = {});
 

@@ -134,7 +134,7 @@ private slots:
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
         const QList<QStringList> geladen = p.pl1(spalten);
         QCOMPARE(geladen.size(), zeilen.size());
-        QCOMPARE(geladen, einzeln(playlist::Playlist_Zeilen(tsv(zeilen)).mid(1)));
+        QCOMPARE(geladen, einzeln(playlist::Playlistzeilen(tsv(zeilen)).liste().mid(1)));
 
         // Lines handed over whole may hold a CR or LF inside a field.
         QStringList uebergeben{QStringLiteral("Kopf")};

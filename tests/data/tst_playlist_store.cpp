@@ -227,43 +227,18 @@ private slots:
         QCOMPARE(alle(), erwartet);
     }
 
-    // The titles through a view's statement, in its order; the changed ones written by key. The
-    // walk over every row in the table's order changes the same rows.
-    void titlesThroughTheView_data()
+    // The titles of every row, read in the table's order; the changed ones written by key.
+    void titlesOfEveryRow()
     {
-        QTest::addColumn<int>("ansicht");
-        QTest::newRow("by number") << 0;
-        QTest::newRow("by title, descending") << 1;
-        QTest::newRow("by bank") << 2;
-        QTest::newRow("every row, the table's order") << 3;
-    }
-    void titlesThroughTheView()
-    {
-        QFETCH(int, ansicht);
         fuellen();
         // The sort numbers mixed, so that the number order is not the key order.
         testsupport::exec(m_file, "UPDATE PL1 SET BSORT = substr('00000' || ((PL1_Id * 7919) % 3001), -5)");
-        const QString sql = (ansicht == 0 || ansicht == 3 ? store::playlist::byNumber(1)
-                             : ansicht == 1               ? store::playlist::byTitle(2)
-                                                          : store::playlist::byRegBank(1))
-                                .join('\n');
-        const QStringList reihenfolge = testsupport::column(m_file, "SELECT PL1_Id FROM (\n" + sql + "\n)");
         QList<QStringList> erwartet = alle();
-
-        const QVector<store::playlist::KeyedTitle> gelesen = store::playlist::titlesInOrder(*m_db, sql);
-        QCOMPARE(gelesen.size(), kZeilen);
-        for (int i = 0; i < kZeilen; ++i) {
-            QCOMPARE(QString::number(gelesen.at(i).id), reihenfolge.at(i));
-            QCOMPARE(gelesen.at(i).titel, erwartet.at(int(gelesen.at(i).id) - 1).at(2));
-        }
-
         for (QStringList& z : erwartet)
             z[2] = titel::Nummerierung_entfernen_Stage2(z[2]);
         QList<int> schritte;
         const auto schritt = [&](int i, int) { schritte << i; };
-        const int n = ansicht == 3
-            ? store::playlist::rewriteAllTitles(*m_db, &titel::Nummerierung_entfernen_Stage2, schritt)
-            : store::playlist::rewriteTitles(*m_db, sql, &titel::Nummerierung_entfernen_Stage2, schritt);
+        const int n = store::playlist::rewriteAllTitles(*m_db, &titel::Nummerierung_entfernen_Stage2, schritt);
         QCOMPARE(n, kZeilen);
         QCOMPARE(schritte.size(), kZeilen / 10);
         QCOMPARE(alle(), erwartet);

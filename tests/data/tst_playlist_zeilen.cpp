@@ -127,12 +127,12 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, zeilen);
-        QCOMPARE(playlist::Playlist_Zeilen(bytes), zeilen);
+        QCOMPARE(playlist::Playlistzeilen(bytes).liste(), zeilen);
     }
 
     void byteOrderMarkStaysInFirstLine()
     {
-        const QStringList z = playlist::Playlist_Zeilen("\xEF\xBB\xBFTITLE\tFILEPATH\r\nSong\tI:/P/S.RGT\t0\tOFF\r\n");
+        const QStringList z = playlist::Playlistzeilen("\xEF\xBB\xBFTITLE\tFILEPATH\r\nSong\tI:/P/S.RGT\t0\tOFF\r\n").liste();
         QCOMPARE(z.size(), 2);
         QVERIFY(z.at(0).endsWith("TITLE\tFILEPATH"));
         QCOMPARE(z.at(1), QString("Song\tI:/P/S.RGT\t0\tOFF"));
@@ -141,7 +141,7 @@ private slots:
     void longLine()
     {
         const QByteArray lang(2 * 1024 * 1024, 'x');
-        const QStringList z = playlist::Playlist_Zeilen("H\r\n" + lang + "\tI:/P/S.RGT\r\nnext");
+        const QStringList z = playlist::Playlistzeilen("H\r\n" + lang + "\tI:/P/S.RGT\r\nnext").liste();
         QCOMPARE(z.size(), 3);
         QCOMPARE(z.at(1).size(), lang.size() + 11);
         QCOMPARE(z.at(2), QString("next"));
