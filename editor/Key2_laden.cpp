@@ -292,8 +292,7 @@ void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
         throw platform::Error(fehler.join(QStringLiteral("\r\n")));
     // The grid shows the rows by sort number, first row current: the icon clean-up read that view
     // after the load's last write. It is opened again only when that is not what it holds.
-    if (gelesenBei != c.writeCount() || ZQuery2->sql() != store::playlist::byNumber(1).join(QLatin1Char('\n'))
-        || ZQuery2->recNo() > 0)
+    if (gelesenBei != c.writeCount() || store::playlist::numberOrderOf(ZQuery2->sql()) != 1 || ZQuery2->recNo() > 0)
         PL1_sortieren_b(1);
     Gesichert_markieren();
     Hauptfenster_nach_vorne();

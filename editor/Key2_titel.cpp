@@ -100,10 +100,7 @@ void TFKey2::Ikonangabe__entfernen()
     Lb_Zaehler_Fortschritt->setText(QString::number(zaehler));
     // The walk changed titles only. In sort-number order that leaves the grid's rows and their
     // order as they are: their values are read again, without reading and sorting the keys anew.
-    const QString ansicht = ZQuery2->sql();
-    if (zeilenAktuell
-        && (ansicht == store::playlist::byNumber(1).join(QLatin1Char('\n'))
-            || ansicht == store::playlist::byNumber(2).join(QLatin1Char('\n'))))
+    if (zeilenAktuell && store::playlist::numberOrderOf(ZQuery2->sql()) != 0)
         ZQuery2->rereadValues();
     else
         ZQuery2->refresh();

@@ -23,6 +23,14 @@ QStringList byNumber(int direction)
     return {QStringLiteral("SELECT * FROM PL1"), QStringLiteral("ORDER BY UPPER(BSORT) "), Richtung(direction)};
 }
 
+int numberOrderOf(const QString& sql)
+{
+    for (const int richtung : {1, 2})
+        if (sql == byNumber(richtung).join(QLatin1Char('\n')))
+            return richtung;
+    return 0;
+}
+
 QStringList byTitle(int direction)
 {
     return {QStringLiteral("SELECT * FROM PL1"), QStringLiteral("ORDER BY UPPER(BTITEL) "), Richtung(direction)};

@@ -20,6 +20,8 @@ void orderByRegBank(platform::Dataset& view, int direction); // registration-ban
 
 // The statements themselves (lines of one statement).
 QStringList byNumber(int direction);
+// The direction (1, 2) of a view's statement that is byNumber's, joined by line ends; 0 for any other.
+int numberOrderOf(const QString& sql);
 QStringList byTitle(int direction);
 QStringList byRegBank(int direction);
 
