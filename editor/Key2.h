@@ -269,7 +269,7 @@ private:
     void Einlesefortschritt(int erledigt, int gesamt);
     // Playlist files into PL1, then keys, duplicates and counter colour, then nachher, all in the
     // load's group of statements; the grid is read once. Returns why files could not be read.
-    // gesucht: the files of a folder search (their "\" read as "/"), else the one file chosen.
+    // gesucht: the files of a folder search (the platform's separators read as "/"), else the one file chosen.
     QStringList Playlisten_einlesen(const QStringList& dateien, bool gesucht, const std::function<void()>& nachher);
     void Einlesen_abschliessen();
     int Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&));

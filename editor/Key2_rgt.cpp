@@ -30,11 +30,12 @@ const char kAbgebrochen[] = "Dateiwahl abgebrochen!";
 // The folder chosen by the last folder search; the playlist built from it is named after it.
 QString g_gewaehlter_Ordner;
 
-// Full names of the registration files, "/" as separator, sorted without regard to case.
+// Full names of the registration files, "/" as separator (a "\" stays a character of a name
+// where it is no separator), sorted without regard to case.
 QStringList Sortiert(QStringList namen)
 {
     for (QString& n : namen)
-        n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        n = QDir::fromNativeSeparators(n);
     std::stable_sort(namen.begin(), namen.end(),
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return namen;

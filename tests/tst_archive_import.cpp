@@ -2,12 +2,14 @@
 // titles from file names are tested in tests/data/tst_import_run.cpp): with and without
 // subfolders, a repeated import, nothing to take, the progress, a failing insert, and
 // a large tree with names and folders that cannot be listed.
+#include "archive/u_TagManip.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
 #include "db/database.h"
 #include "tests/support/archive.h"
 #include "tests/support/files.h"
 #include "tests/support/program_fixture.h"
+#include "tests/data/support/tagfeld_dateien.h"
 #include "tests/data/support/testdb.h"
 
 #include <QDateTime>
@@ -313,6 +315,56 @@ private slots:
         QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab WHERE APfad LIKE '%zurueck%' OR APfad LIKE '%selbst%'"),
                  QStringList{"0"});
         fensterWiederFrei();
+    }
+
+    // Names that look like paths where "\\" is no separator: an imported file named "..\\..\\Fremd.RGT"
+    // or "a\\b.RGT" stays the file it was found as. The tag window's "archive tags into files" then
+    // writes exactly the imported files and counts them; the files of the same names two folders up,
+    // one folder up and in a subfolder keep every byte.
+    void namesThatLookLikePathsStayNames()
+    {
+        if (QDir::separator() == QLatin1Char('\\'))
+            QSKIP("a \\ is a separator here and cannot be part of a name");
+        QTemporaryDir baum;
+        const QString w = QDir(baum.path()).absolutePath();
+        const QString ordner = w + "/A/B";
+        const QStringList namen{"..\\..\\Fremd.RGT", "..\\Nachbar.RGT", "a\\b.RGT", ".. \\Lied.RGT"};
+        for (const QString& name : namen)
+            testsupport::writeFile(ordner + "/" + name, tagtest::rgt("alt"));
+        const QMap<QString, QByteArray> draussen{{w + "/Fremd.RGT", tagtest::rgt("fremd")},
+                                                 {w + "/A/Nachbar.RGT", tagtest::rgt("nachbar")},
+                                                 {ordner + "/a/b.RGT", tagtest::rgt("innen")},
+                                                 {ordner + "/.. /Lied.RGT", tagtest::rgt("lied")}};
+        for (auto d = draussen.cbegin(); d != draussen.cend(); ++d)
+            testsupport::writeFile(d.key(), d.value());
+
+        ProgramFixture program;
+        const QString db = program.databasePath();
+        QVERIFY(program.openArchive());
+        importieren(program, false, ordner);
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        QCOMPARE(program.dialogs.messages(), QStringList{zaehlmeldung(4, 0, 4, 4)});
+        QStringList gespeichert;
+        for (const QString& name : namen)
+            gespeichert << keyboardPath(ordner) + "/" + name;
+        gespeichert.sort();
+        QCOMPARE(column(db, "SELECT APfad FROM PL_Tab ORDER BY APfad"), gespeichert);
+
+        program.dialogs.clear();
+        program.dialogs.answerYes();
+        auto* knopf = F_TagManip->findChild<QPushButton*>("Bt__AF1_AF1_in_File1_nicht_erhalten");
+        QVERIFY(knopf);
+        knopf->click();
+
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        const QStringList meldungen = program.dialogs.messages();
+        QCOMPARE(meldungen.size(), 1);
+        QVERIFY2(meldungen[0].contains("Geänderte \".RGT-Files\": 4\r\n"), qPrintable(meldungen[0]));
+        QVERIFY2(meldungen[0].contains("Übergangene \".RGT-Files\": 0"), qPrintable(meldungen[0]));
+        for (const QString& name : namen)
+            QCOMPARE(tagtest::dateiTags(ordner + "/" + name), QString("|OrigRGT|"));
+        for (auto d = draussen.cbegin(); d != draussen.cend(); ++d)
+            QVERIFY2(testsupport::readFile(d.key()) == d.value(), qPrintable(d.key()));
     }
 
     // A subfolder that cannot be read is passed over and counted.
