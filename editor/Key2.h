@@ -17,6 +17,7 @@ namespace platform {
 class Connection;
 class Dataset;
 class DatasetModel;
+struct FileSearchResult;
 }
 
 // Values of the main window's module.
@@ -261,6 +262,9 @@ private:
     void Popup_FunktTasten_erzeugen();
     // Modes 1 and 2 of rgt_Dateieinlesen_nur_in_rgt_Liste after its common frame: folder dialog, search, listing.
     void rgt_Ordner_durchsuchen(int modus, int anzeigen);
+    // After a listing of files below a folder: a message that counts and names what the search passed
+    // over (names that are no text, links to nothing, folders that cannot be read); none when nothing.
+    void Nicht_Aufgelistetes_melden(const platform::FileSearchResult& suche);
     // rgt_Dateieinlesen_nur_in_rgt_Liste; ansichtLesen false: the grid's query holds the table as it
     // stands (read after the last write), so its frame does not read it again.
     void rgt_Dateieinlesen_Rahmen(int modus, int anzeigen, bool ansichtLesen);

@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 using playlisttest::Programm;
@@ -228,6 +230,41 @@ private slots:
         for (const QString& datei : gelistet)
             erwartet << QStringList{keyboardPath(datei), " Bank/", datei.mid(bank.size())};
         QCOMPARE(p.pl1("BLaufw || BPFAD || BRegBk || BFileName, BRegBk, BFileName"), erwartet);
+    }
+
+    // What the search cannot list is counted and named once the list shows: a name that is no
+    // text, a link to nothing, a folder whose name is no text (with everything in it).
+    void listingNamesWhatItLeftOut()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("names that are no text are made here only where names are bytes");
+#else
+        Programm p;
+        QVERIFY(p.starten());
+        const QString w = p.program.path("Viele");
+        for (int i = 0; i < 20; ++i)
+            writeRegistrationStub(w + QString("/Titel %1.RGT").arg(i));
+        QVERIFY(QFile::link(w + "/fehlt.RGT", w + "/Kaputt.RGT"));
+        const std::string basis = QFile::encodeName(w).toStdString();
+        std::ofstream(basis + "/Lied \xFF\xFE.RGT") << "x";
+        std::filesystem::create_directories(basis + "/Unter/Ordner\xC3(");
+        std::ofstream(basis + "/Unter/Ordner\xC3(/Drin.RGT") << "x";
+        const auto aufraeumen = qScopeGuard([&] {
+            std::error_code ec;
+            std::filesystem::remove_all(basis, ec);
+        });
+
+        suchen(p, 2, w);
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(Key2::Dateiliste.size(), 20);
+        QCOMPARE(FKey2->Lb_eintraege->text(), QString("20"));
+        QCOMPARE(p.program.dialogs.messages(),
+                 QStringList{"Aufgelistet : 20\r\n\r\nNicht aufgelistet (Name oder Ordner nicht lesbar) : 3\r\n   " + w
+                             + "/Kaputt.RGT  (Verknüpfung ohne Ziel)\r\n   " + w
+                             + QString::fromUtf8("/Lied \xFF\xFE.RGT") + "  (Name nicht lesbar)\r\n   " + w
+                             + QString::fromUtf8("/Unter/Ordner\xC3(")
+                             + "  (Ordnername nicht lesbar, Ordner nicht durchsucht)\r\n"});
+#endif
     }
 
     void buildsFromFolderTree()
