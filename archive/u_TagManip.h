@@ -42,6 +42,11 @@ public:
     bool Lauf_aktiv() const { return m_lauf_aktiv; }
 
     // ---- The one row the window shows (u_TagManip_zeile.cpp).
+    // The file of the shown row, as its row names it (after globl::Pfad_umsetzen): shown in the
+    // memo Mm_SelPfad_Tag, and the one file the row's writes go to. The memo's text is never read
+    // back as a path: a text field gives some characters of a name back as others (a no-break
+    // space as a blank, a CR as a line feed), which would name another file.
+    void Pfad_zeigen(const QString& pfad);
     // Compares both memos with the row and the file and colours the two frames.
     void Check_Kuerzel_oder_Tag_geaendert();
     void N1k_Kuerzeleingabe_in_Kuerzelfeld(const QString& text);
@@ -103,6 +108,7 @@ private:
     void Oben_aus_aktueller_Zeile();
 
     bool m_lauf_aktiv = false;
+    QString m_pfad;
 };
 
 extern TF_TagManip* F_TagManip;

@@ -331,12 +331,18 @@ void TF_TagManip::Bt_Kuerzel_uebertragen_AF1Click()
 
 // ---------------------------------------------------------------- tags in the file
 
+void TF_TagManip::Pfad_zeigen(const QString& pfad)
+{
+    m_pfad = pfad;
+    Mm_SelPfad_Tag->setPlainText(pfad);
+}
+
 void TF_TagManip::Bt_Tag_uebertragenClick()
 {
     TForm_Playlist_Fundus& F = Fundus();
     const QString neu = globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText());
     Mm_Manip_unten->setPlainText(neu);
-    const QString fehler = runs::writeTagsIntoFile(Mm_SelPfad_Tag->toPlainText(), neu);
+    const QString fehler = runs::writeTagsIntoFile(m_pfad, neu);
     if (!fehler.isEmpty()) {
         platform::ShowMessage(fehler);
         return;
@@ -369,11 +375,10 @@ void TF_TagManip::Bt_Tagl_uebertragen_in_FileClick()
     TForm_Playlist_Fundus& F = Fundus();
     if (Warnung_RGT_veraendern() == 1)
         return;
-    const QString pfad = globl::Pfad_umsetzen(Mm_SelPfad_Tag->toPlainText());
     const QString id = aktuelle_ID();
     const QString neu = globl::Kuerzel_bereinigen(Mm_Manip_unten->toPlainText());
     using Ausgang = runs::RowAndFileResult::Outcome;
-    const runs::RowAndFileResult ergebnis = runs::writeTagsIntoRowAndFile(*F.ZConnection1, id.toLongLong(), pfad, neu);
+    const runs::RowAndFileResult ergebnis = runs::writeTagsIntoRowAndFile(*F.ZConnection1, id.toLongLong(), m_pfad, neu);
     switch (ergebnis.outcome) {
     case Ausgang::RowGone:
         platform::ShowMessage(QStringLiteral("Die angezeigte Zeile ist nicht mehr im Fundus. Es wurde nichts eingetragen."));
@@ -408,7 +413,7 @@ void TF_TagManip::Bt_Tagl_uebertragen_in_FileClick()
 void TF_TagManip::Bt_Nur_diesen_Tag_loeschenClick()
 {
     TForm_Playlist_Fundus& F = Fundus();
-    const QString fehler = runs::writeTagsIntoFile(globl::Pfad_umsetzen(Mm_SelPfad_Tag->toPlainText()), QString());
+    const QString fehler = runs::writeTagsIntoFile(m_pfad, QString());
     if (!fehler.isEmpty()) {
         platform::ShowMessage(fehler);
         return;

@@ -12,6 +12,7 @@
 #include "files/filesearch.h"
 #include "widgets/guard.h"
 #include "widgets/progress.h"
+#include "widgets/search_report.h"
 
 #include <QGuiApplication>
 
@@ -28,7 +29,7 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
     // The grids are read once, when the rows are in and the duplicates gone.
     platform::DatasetUpdate einmal{ZQuery1, FKey2->ZQuery2};
     DB_Alle_zeigen_Sort_Titel(1);
-    int uebergangen = 0;
+    platform::FileSearchResult gefunden;
 
     const bool unterordner = platform::Sicherheitsabfrage(
         QStringLiteral("Sollen auch ALLE \".RGT-Files\" ALLER Unterordner eingelesen werden?"));
@@ -42,11 +43,9 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
         FKey2->ProgressBar1->setValue(1);
         platform::processMessages();
 
-        const platform::FileSearchResult gefunden =
-            platform::findFiles(ordner, {QStringLiteral("*.rgt"), QStringLiteral("*.RGT")}, unterordner);
+        gefunden = platform::findFiles(ordner, {QStringLiteral("*.rgt"), QStringLiteral("*.RGT")}, unterordner);
         Key2::Dateiliste = gefunden.files;
         dateien = gefunden.files;
-        uebergangen = gefunden.skipped;
         ZQuery1->disableControls();
         setEnabled(false);
         platform::setProgressRange(FKey2->ProgressBar1, dateien.size() - 1);
@@ -99,8 +98,6 @@ void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
         + QString::number(ergebnis.alreadyThere()) + QStringLiteral("\r\n") + QStringLiteral("neu eingetragen : ")
         + QString::number(neu) + QStringLiteral("\r\n") + QStringLiteral("Fundus-Einträge gesamt: ")
         + QString::number(ergebnis.after) + QStringLiteral("\r\n");
-    if (uebergangen > 0)
-        meldung += QStringLiteral("\r\nNicht eingelesen (Name oder Ordner nicht lesbar) : ") + QString::number(uebergangen)
-            + QStringLiteral("\r\n");
+    meldung += platform::passedOverText(QStringLiteral("Nicht eingelesen"), gefunden);
     platform::ShowMessage(meldung);
 }

@@ -43,7 +43,7 @@ void TForm_Playlist_Fundus::Kuerzel_und_Tag_Manip_zeigen()
         T->Ed_SelTitel_Tag->clear();
         T->Lb_Datensatz_Id->setText(QString());
         T->Mm_Manip_oben->clear();
-        T->Mm_SelPfad_Tag->clear();
+        T->Pfad_zeigen(QString());
         T->Mm_Manip_unten->clear();
         T->Pn___Tags_Feld->setEnabled(false);
         T->Bt_Felder_abgleichen->setEnabled(false);
@@ -62,7 +62,7 @@ void TForm_Playlist_Fundus::Kuerzel_und_Tag_Manip_zeigen()
     Lb_Select_Kuerzel->setText(T->Mm_Manip_oben->toPlainText());
 
     const QString pfad = globl::Pfad_umsetzen(ZQuery1->field(store::fundus::APfad));
-    T->Mm_SelPfad_Tag->setPlainText(pfad);
+    T->Pfad_zeigen(pfad);
     // A file that is there but cannot be read is as unreachable as a missing one.
     bool erreichbar = QFileInfo(pfad).isFile();
     QString tags;

@@ -17,6 +17,7 @@ namespace platform {
 class Connection;
 class Dataset;
 class DatasetModel;
+struct FileSearchResult;
 }
 
 // Values of the main window's module.
@@ -261,6 +262,9 @@ private:
     void Popup_FunktTasten_erzeugen();
     // Modes 1 and 2 of rgt_Dateieinlesen_nur_in_rgt_Liste after its common frame: folder dialog, search, listing.
     void rgt_Ordner_durchsuchen(int modus, int anzeigen);
+    // After a listing of files below a folder: a message that counts and names what the search passed
+    // over (names that are no text, links to nothing, folders that cannot be read); none when nothing.
+    void Nicht_Aufgelistetes_melden(const platform::FileSearchResult& suche);
     // rgt_Dateieinlesen_nur_in_rgt_Liste; ansichtLesen false: the grid's query holds the table as it
     // stands (read after the last write), so its frame does not read it again.
     void rgt_Dateieinlesen_Rahmen(int modus, int anzeigen, bool ansichtLesen);
@@ -269,7 +273,7 @@ private:
     void Einlesefortschritt(int erledigt, int gesamt);
     // Playlist files into PL1, then keys, duplicates and counter colour, then nachher, all in the
     // load's group of statements; the grid is read once. Returns why files could not be read.
-    // gesucht: the files of a folder search (their "\" read as "/"), else the one file chosen.
+    // gesucht: the files of a folder search (the platform's separators read as "/"), else the one file chosen.
     QStringList Playlisten_einlesen(const QStringList& dateien, bool gesucht, const std::function<void()>& nachher);
     void Einlesen_abschliessen();
     int Titel_aller_Zeilen_ersetzen(QString (*neu)(const QString&));

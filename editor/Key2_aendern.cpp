@@ -278,20 +278,21 @@ void TFKey2::Datensatz_Hauptfenster_aendern()
     const QString L = Trimmen(Combo_Laufw_n->currentText());
     if (L.isEmpty())
         return;
-    QString P = Trimmen(Ed_Pfad_n->text());
-    if (!Ed_Pfad_n->text().isEmpty() && Letztes_Zeichen_suchen(Ed_Pfad_n->text()) != schraeg) {
+    // Folder path, bank folder and file name are written as they stand: a blank at the start of a
+    // folder's or file's name belongs to it. Only the end of the whole path is trimmed, as a playlist
+    // line's path field is. A field of blanks only counts as empty.
+    if (!Ed_Pfad_n->text().isEmpty() && Letztes_Zeichen_suchen(Ed_Pfad_n->text()) != schraeg)
         Ed_Pfad_n->setText(Ed_Pfad_n->text() + schraeg);
-        P = Ed_Pfad_n->text();
-    }
-    QString R = Trimmen(Ed_Reg_Bank->text());
-    if (R.isEmpty())
+    const QString P = Ed_Pfad_n->text();
+    if (Trimmen(Ed_Reg_Bank->text()).isEmpty())
         return;
-    if (Letztes_Zeichen_suchen(Ed_Reg_Bank->text()) != schraeg) {
+    if (Letztes_Zeichen_suchen(Ed_Reg_Bank->text()) != schraeg)
         Ed_Reg_Bank->setText(Ed_Reg_Bank->text() + schraeg);
-        R = Ed_Reg_Bank->text();
-    }
-    const QString F = Trimmen(Ed_Titel_in_File->text());
-    if (F.isEmpty())
+    const QString R = Ed_Reg_Bank->text();
+    QString F = Ed_Titel_in_File->text();
+    while (!F.isEmpty() && F.back().unicode() <= 32)
+        F.chop(1);
+    if (Trimmen(F).isEmpty())
         return;
     const QString G = Trimmen(Combo_Regist_n->currentText());
     if (G.isEmpty())

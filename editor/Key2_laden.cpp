@@ -318,7 +318,8 @@ void TFKey2::Bt_PlayList_alle_ladenClick()
         return;
     }
 
-    Key2::Dateiliste = platform::findFiles(ordner, {QStringLiteral("*.tsv")}, true).files;
+    const platform::FileSearchResult suche = platform::findFiles(ordner, {QStringLiteral("*.tsv")}, true);
+    Key2::Dateiliste = suche.files;
 
     Mm_rgt->setPlainText(Key2::Dateiliste.join(QLatin1Char('\n')));
     resize(950, globl::Basishoehe);
@@ -326,6 +327,7 @@ void TFKey2::Bt_PlayList_alle_ladenClick()
     Pn_rgt->raise();
     Lb_eintraege->setText(QString::number(Key2::Dateiliste.size()));
     Hauptfenster_nach_vorne();
+    Nicht_Aufgelistetes_melden(suche);
 }
 
 void TFKey2::Bt_rgt_einladenClick()

@@ -13,6 +13,7 @@
 #include "files/filesearch.h"
 #include "widgets/guard.h"
 #include "widgets/progress.h"
+#include "widgets/search_report.h"
 #include "runs/rgt_into_playlist.h"
 
 #include <QCoreApplication>
@@ -30,11 +31,12 @@ const char kAbgebrochen[] = "Dateiwahl abgebrochen!";
 // The folder chosen by the last folder search; the playlist built from it is named after it.
 QString g_gewaehlter_Ordner;
 
-// Full names of the registration files, "/" as separator, sorted without regard to case.
+// Full names of the registration files, "/" as separator (a "\" stays a character of a name
+// where it is no separator), sorted without regard to case.
 QStringList Sortiert(QStringList namen)
 {
     for (QString& n : namen)
-        n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        n = QDir::fromNativeSeparators(n);
     std::stable_sort(namen.begin(), namen.end(),
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return namen;
@@ -81,7 +83,8 @@ void TFKey2::rgt_Ordner_durchsuchen(int modus, int anzeigen)
     }
     g_gewaehlter_Ordner = ordner;
 
-    // Files whose names cannot be given back, and folders that cannot be read, are passed over.
+    // Files whose names cannot be given back, and folders that cannot be read, are passed over
+    // and named once the list shows.
     const platform::FileSearchResult suche =
         platform::findFiles(ordner, {QStringLiteral("*.rgt"), QStringLiteral("*.RGT")}, modus == 2);
     Key2::Dateiliste = Sortiert(suche.files);
@@ -103,6 +106,15 @@ void TFKey2::rgt_Ordner_durchsuchen(int modus, int anzeigen)
     Bt_rgt_einladen->setEnabled(true);
     Gesichert_markieren();
     Hauptfenster_nach_vorne();
+    Nicht_Aufgelistetes_melden(suche);
+}
+
+void TFKey2::Nicht_Aufgelistetes_melden(const platform::FileSearchResult& suche)
+{
+    const QString uebergangen = platform::passedOverText(QStringLiteral("Nicht aufgelistet"), suche);
+    if (!uebergangen.isEmpty())
+        platform::ShowMessage(QStringLiteral("Aufgelistet : ") + QString::number(suche.files.size())
+                              + QStringLiteral("\r\n") + uebergangen);
 }
 
 // ---------------------------------------------------------------- the listed files into PL1

@@ -32,6 +32,7 @@ struct Search {
                 return true;
         return false;
     }
+    void passOver(const QString& path, PassedOver::Why why) { out.skipped.append({path, why}); }
 };
 
 // Qt leaves out the entries whose names are not valid in the file system's encoding
@@ -53,8 +54,11 @@ void countUnlisted(const QString& folder, Search& s)
             std::error_code ignored;
             const bool folderEntry = std::filesystem::is_directory(it->status(ignored));
             const bool realFolder = folderEntry && !std::filesystem::is_symlink(it->symlink_status(ignored));
-            if ((!folderEntry && s.matches(QString::fromUtf8(name))) || (s.subfolders && realFolder))
-                ++s.out.skipped;
+            const QString shown = QDir(folder).filePath(QString::fromUtf8(name));
+            if (!folderEntry && s.matches(QString::fromUtf8(name)))
+                s.passOver(shown, PassedOver::Why::NameNotText);
+            else if (s.subfolders && realFolder)
+                s.passOver(shown, PassedOver::Why::FolderNameNotText);
         }
     } else {
         Q_UNUSED(folder);
@@ -68,7 +72,7 @@ void searchFolder(const QString& folder, Search& s)
 {
     QDir dir(folder);
     if (!QFileInfo(folder).isReadable()) {
-        ++s.out.skipped;
+        s.passOver(folder, PassedOver::Why::FolderUnreadable);
         return;
     }
     const QFileInfoList entries =
@@ -81,16 +85,20 @@ void searchFolder(const QString& folder, Search& s)
                 if (nameUsable(name))
                     folders << e;
                 else
-                    ++s.out.skipped;
+                    s.passOver(e.filePath(), PassedOver::Why::FolderNameNotText);
             }
             continue;
         }
         if (!s.matches(name))
             continue;
-        if (e.isFile() && nameUsable(name))
+        if (!nameUsable(name))
+            s.passOver(e.filePath(), PassedOver::Why::NameNotText);
+        else if (e.isFile())
             s.out.files << e.filePath();
+        else if (e.isSymLink() && !e.exists())
+            s.passOver(e.filePath(), PassedOver::Why::LinkToNothing);
         else
-            ++s.out.skipped; // a link to nothing, a device, a name that cannot be stored
+            s.passOver(e.filePath(), PassedOver::Why::NoFile);
     }
     countUnlisted(folder, s);
     for (const QFileInfo& d : std::as_const(folders))

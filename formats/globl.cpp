@@ -1,5 +1,6 @@
 #include "formats/globl.h"
 
+#include <QDir>
 #include <QSet>
 
 #include <algorithm>
@@ -189,6 +190,14 @@ QString Pfad_umsetzen(const QString& pfad)
         return pfad.mid(2);
     return pfad;
 #endif
+}
+
+QString Pfad_aus_Dateisystem(const QString& pfad)
+{
+    QString p = QDir::fromNativeSeparators(pfad);
+    if (p.startsWith(QLatin1Char('/')))
+        p.prepend(QStringLiteral("I:"));
+    return p;
 }
 
 } // namespace globl

@@ -51,4 +51,10 @@ QString Trimmen(const QString& text);
 // there are no drive letters, a path in keyboard form "I:/..." is turned back into the "/..." it came from.
 QString Pfad_umsetzen(const QString& pfad);
 
+// A path the file system gave (a file search, a file dialog) as the archive and the playlist keep
+// it: the platform's own separators as "/" (only where that separator is "\": elsewhere a "\" is a
+// character of a name and stays), and "I:" in front of a path that starts with "/". Nothing else
+// changes, so Pfad_umsetzen of the result names exactly the file found.
+QString Pfad_aus_Dateisystem(const QString& pfad);
+
 } // namespace globl

@@ -147,10 +147,7 @@ QString Rueckwaerts_lesen(const QString& text)
 void RGT_Pfad_fuer_TSV_aufspalten(Funktions_Rueck_keyb& rueck, const QString& pfad)
 {
     // Lengths and positions count characters (code points), so no character is ever cut in two.
-    QString p = Trimmen(pfad);
-    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (p.startsWith(QLatin1Char('/')))
-        p.prepend(QStringLiteral("I:"));
+    const QString p = globl::Pfad_aus_Dateisystem(Trimmen(pfad));
     rueck.text(1) = p;
     rueck.text(2) = letzteZeichen(p, 4);
     const qsizetype letzter = p.lastIndexOf(QLatin1Char('/'));
@@ -164,16 +161,10 @@ void RGT_Pfad_fuer_TSV_aufspalten(Funktions_Rueck_keyb& rueck, const QString& pf
         rueck.text(6) = p.left(letzter + 1);
         return;
     }
-    // The folder that holds the file: its characters read from the end up to the "/" before it.
-    QString rueckwaerts;
-    for (qsizetype i = letzter; i > 0;) {
-        const qsizetype n = einheitenDavor(p, i);
-        i -= n;
-        if (p.at(i) == QLatin1Char('/'))
-            break;
-        rueckwaerts += p.mid(i, n);
-    }
-    rueck.text(4) = Rueckwaerts_lesen(rueckwaerts) + QLatin1Char('/');
+    // The folder that holds the file: everything between the "/" before it and its own "/", a "\\"
+    // in its name included.
+    const qsizetype vorletzter = p.lastIndexOf(QLatin1Char('/'), letzter - 1);
+    rueck.text(4) = p.mid(vorletzter + 1, letzter - vorletzter);
     const qsizetype anzahl = zeichenzahl(p) - zeichenzahl(rueck.text(4)) - zeichenzahl(rueck.text(3)) - 7;
     rueck.text(5) = anzahl > 0 ? zeichenAb(p, 3, anzahl) : QString();
     rueck.text(6) = ersteZeichen(p, 3);

@@ -66,8 +66,9 @@ inline QString Pfad_zusammenfassen(const Pfadteile& t)
     return Pfad_zusammenfassen(t.Laufw, t.Pfad, t.RegBk, t.FileName);
 }
 
-// A registration-file path split into a record: text 1 the path (trimmed, "\" as "/",
-// "I:" in front of a leading "/"), 2 its last four characters (the extension), 3 the file
+// A registration-file path split into a record: text 1 the path (trimmed, then as
+// globl::Pfad_aus_Dateisystem gives it: a "\" is a separator only where the platform's own
+// separator is "\"), 2 its last four characters (the extension), 3 the file
 // name without them (the title), 4 the registration-bank folder with "/", 5 the folders
 // between the drive and that folder (ending with "/", or empty), 6 the drive (the first
 // three characters). Texts 6 + 5 + 4 + 3 + 2 give text 1 back. A file right below the

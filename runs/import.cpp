@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/errors.h"
+#include "formats/globl.h"
 #include "runs/globl_import.h"
 #include "store/fundus_rows.h"
 #include "store/fundus_upkeep.h"
@@ -21,10 +22,7 @@ ImportResult importRegistrations(platform::Connection& connection, const QString
         store::fundus::RowInserter zeilen(connection);
         for (int i = 0; i < anzahl; ++i) {
             ++ergebnis.taken;
-            QString pfad = files.at(i);
-            pfad.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            if (pfad.startsWith(QLatin1Char('/')))
-                pfad.prepend(QStringLiteral("I:"));
+            const QString pfad = globl::Pfad_aus_Dateisystem(files.at(i));
             try {
                 zeilen.insert(globl::RGT_Fundus_Zeile(pfad));
             } catch (const platform::Error& fehler) {

@@ -27,7 +27,8 @@ struct ImportResult {
     int alreadyThere() const { return taken - (after - before); } // taken files the archive held already
 };
 
-// files: full paths (a "\" becomes "/", a path that starts with "/" gets "I:" in front).
+// files: full paths as the file system gave them; each is kept as globl::Pfad_aus_Dateisystem gives
+// it (a "\" is a separator only where the platform's own separator is "\").
 // progress(done, total) is called after each row inserted (total: the number of files).
 // fillKeys fills the key column of the new rows (the caller's refresh of the keys); it runs after
 // the inserts and before the duplicates are removed, inside the same group of statements.

@@ -5,11 +5,14 @@
 #include "formats/playlist_zeilen.h"
 #include "store/playlist_rows.h"
 
+#include <QDir>
+
 namespace runs {
 
 namespace {
 
-// backslashes: the list's "\" read as "/" (the file names a folder search gave).
+// backslashes: the list's names are a folder search's, the platform's separators read as "/"
+// (a "\" only where it is the separator; elsewhere it is a character of the name).
 PlaylistLoadResult laden(platform::Connection& c, const QStringList& files, int& sortCounter,
                          const PlaylistLoadSteps& steps, bool backslashes)
 {
@@ -20,9 +23,7 @@ PlaylistLoadResult laden(platform::Connection& c, const QStringList& files, int&
         ++n;
         if (steps.file)
             steps.file(n, int(files.size()));
-        QString pfad = datei;
-        if (backslashes)
-            pfad.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString pfad = backslashes ? QDir::fromNativeSeparators(datei) : datei;
         playlist::Playlistzeilen zeilen;
         try {
             zeilen = playlist::Playlistdatei_zeilen(pfad);

@@ -33,8 +33,16 @@ QString Wert(const QString& wert)
     return globl::Trimmen(globl::Eine_Zeile(wert));
 }
 
-// The values of one row in the order of the statement's markers, each trimmed;
-// the sort number given.
+// A part of a path (drive, folder path, bank folder, file name) as its column keeps it: every TAB,
+// CR and LF a blank, as in Wert, but not trimmed. A blank at the start or end of a part is part of
+// a folder's or file's name, and the four parts joined give the path back.
+QString Pfadwert(const QString& wert)
+{
+    return globl::Eine_Zeile(wert);
+}
+
+// The values of one row in the order of the statement's markers: the path's parts as Pfadwert
+// gives them, the others trimmed; the sort number given.
 struct Werte {
     static constexpr const char* Marken[9] = {"ASort", "ATi", "ALw", "APf", "ARegBk", "AFileN", "ARgi", "AOp", "xx3"};
     QString werte[9];
@@ -43,10 +51,10 @@ struct Werte {
           const QString& filename, const QString& reg, const QString& open)
         : werte{::playlist::String_5_Zeichen(QString::number(nummer)),
                 Wert(titel),
-                Wert(laufw),
-                Wert(pfad),
-                Wert(regbk),
-                Wert(filename),
+                Pfadwert(laufw),
+                Pfadwert(pfad),
+                Pfadwert(regbk),
+                Pfadwert(filename),
                 Wert(reg),
                 Wert(open),
                 QStringLiteral("")}
@@ -93,6 +101,19 @@ QStringView Wert_Ansicht(QStringView wert, QString& halter)
         }
     }
     return trimmen(wert);
+}
+
+// A part of a line's path as the value of its column: as it stands; a part with a TAB, CR or LF
+// inside goes through Pfadwert (held in halter). Gives the same text as Pfadwert.
+QStringView Pfadwert_Ansicht(QStringView wert, QString& halter)
+{
+    for (const QChar c : wert) {
+        if (c == u'\t' || c == u'\r' || c == u'\n') {
+            halter = Pfadwert(wert.toString());
+            return halter;
+        }
+    }
+    return wert;
 }
 
 // The values of one playlist line for the insert, in the order of Werte::Marken: the same
@@ -154,10 +175,10 @@ private:
         }
         m_titel = Wert(globl::Zeichen_filtern_Kuerzel(felder[0].toString()));
         m_werte[1] = m_titel;
-        m_werte[2] = Wert_Ansicht(teile.Laufw, m_halter[0]);
-        m_werte[3] = Wert_Ansicht(teile.Pfad, m_halter[1]);
-        m_werte[4] = Wert_Ansicht(teile.RegBk, m_halter[2]);
-        m_werte[5] = Wert_Ansicht(teile.FileName, m_halter[3]);
+        m_werte[2] = Pfadwert_Ansicht(teile.Laufw, m_halter[0]);
+        m_werte[3] = Pfadwert_Ansicht(teile.Pfad, m_halter[1]);
+        m_werte[4] = Pfadwert_Ansicht(teile.RegBk, m_halter[2]);
+        m_werte[5] = Pfadwert_Ansicht(teile.FileName, m_halter[3]);
         m_werte[6] = Wert_Ansicht(felder[2], m_halter[4]);
         m_werte[7] = Wert_Ansicht(felder[3], m_halter[5]);
         m_werte[8] = QStringView(u"");

@@ -20,8 +20,11 @@ class Playlistzeilen;
 
 namespace store::playlist {
 
-// ---- inserting rows. Each row gets the sort number it is given (five digits), its values
-// trimmed, every TAB, CR and LF inside a value a blank; XX3 (the duplicate key) stays empty.
+// ---- inserting rows. Each row gets the sort number it is given (five digits), every TAB, CR and
+// LF inside a value a blank; XX3 (the duplicate key) stays empty. Title, registration and viewer
+// are trimmed; so is a line's path field as a whole, but the four parts of a path are kept as they
+// stand (a blank at the start of a folder's or file's name belongs to it), so that they join to
+// the path again.
 
 // One row from its seven values.
 void insertRow(platform::Connection& c, int number, const QString& titel, const QString& laufw,

@@ -2,12 +2,14 @@
 // titles from file names are tested in tests/data/tst_import_run.cpp): with and without
 // subfolders, a repeated import, nothing to take, the progress, a failing insert, and
 // a large tree with names and folders that cannot be listed.
+#include "archive/u_TagManip.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "editor/Key2.h"
 #include "db/database.h"
 #include "tests/support/archive.h"
 #include "tests/support/files.h"
 #include "tests/support/program_fixture.h"
+#include "tests/data/support/tagfeld_dateien.h"
 #include "tests/data/support/testdb.h"
 
 #include <QDateTime>
@@ -263,7 +265,7 @@ private slots:
     }
 
     // A tree of 10,000 files with names that are not UTF-8, links that loop, a broken link and
-    // folders named like registration files: everything listable is taken, the rest is counted.
+    // folders named like registration files: everything listable is taken, the rest is counted and named.
     void largeTreeWithBadEntries()
     {
         QTemporaryDir baum;
@@ -276,21 +278,22 @@ private slots:
         writeRegistrationStub(w + "/d000/Ordner.RGT/innen.RGT");
         ++gut;
         QDir().mkpath(w + "/d001/Leer.RGT");
-        int schlecht = 0;
+        QStringList schlecht; // what the message names
         QVERIFY(QFile::link(w, w + "/d002/zurueck"));          // loops to the top
         QVERIFY(QFile::link(w + "/d003", w + "/d003/selbst")); // loops to itself
         QVERIFY(QFile::link(w + "/fehlt.RGT", w + "/d004/Kaputt.RGT"));
-        ++schlecht; // a link to nothing is no file
+        schlecht << w + "/d004/Kaputt.RGT  (Verknüpfung ohne Ziel)"; // a link to nothing is no file
 #ifdef Q_OS_LINUX
         namespace fs = std::filesystem; // names of bytes that are not UTF-8 cannot be made through Qt
         const std::string basis = QFile::encodeName(w).toStdString();
         for (int i = 0; i < 3; ++i) {
             std::ofstream(basis + "/d005/Falsch\xff\xfe" + std::to_string(i) + ".RGT") << "RGT";
-            ++schlecht;
+            schlecht << w + QString::fromUtf8("/d005/Falsch\xff\xfe%1.RGT  (Name nicht lesbar)").arg(i);
         }
         fs::create_directories(basis + "/d006/Ordner\xc3(");
         std::ofstream(basis + "/d006/Ordner\xc3(/Drin.RGT") << "RGT";
-        ++schlecht; // the folder, with everything in it
+        // the folder, with everything in it
+        schlecht << w + QString::fromUtf8("/d006/Ordner\xc3(  (Ordnername nicht lesbar, Ordner nicht durchsucht)");
 #endif
         // Qt cannot list the names that are not UTF-8, so it cannot remove them either.
         const auto aufraeumen = qScopeGuard([&] {
@@ -306,16 +309,78 @@ private slots:
         QCOMPARE(program.dialogs.errors(), QStringList());
         QCOMPARE(Key2::Dateiliste.size(), gut);
         QCOMPARE(Key2::Dateiliste.removeDuplicates(), 0);
-        QCOMPARE(program.dialogs.messages(),
-                 QStringList{zaehlmeldung(gut, 0, gut, gut)
-                             + QString("\r\nNicht eingelesen (Name oder Ordner nicht lesbar) : %1\r\n").arg(schlecht)});
+        // The count, then each entry passed over on a line of its own (a folder's names that are no
+        // text come in the file system's order).
+        const QStringList meldungen = program.dialogs.messages();
+        QCOMPARE(meldungen.size(), 1);
+        const QString kopf = zaehlmeldung(gut, 0, gut, gut)
+            + QString("\r\nNicht eingelesen (Name oder Ordner nicht lesbar) : %1\r\n").arg(schlecht.size());
+        QVERIFY2(meldungen[0].startsWith(kopf) && meldungen[0].endsWith("\r\n"), qPrintable(meldungen[0]));
+        QStringList genannt = meldungen[0].mid(kopf.size()).chopped(2).split("\r\n");
+        for (QString& zeile : genannt) {
+            QVERIFY2(zeile.startsWith("   "), qPrintable(zeile));
+            zeile = zeile.mid(3);
+        }
+        genannt.sort();
+        schlecht.sort();
+        QCOMPARE(genannt, schlecht);
         QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab"), QStringList{QString::number(gut)});
         QCOMPARE(column(db, "SELECT COUNT(*) FROM PL_Tab WHERE APfad LIKE '%zurueck%' OR APfad LIKE '%selbst%'"),
                  QStringList{"0"});
         fensterWiederFrei();
     }
 
-    // A subfolder that cannot be read is passed over and counted.
+    // Names that look like paths where "\\" is no separator: an imported file named "..\\..\\Fremd.RGT"
+    // or "a\\b.RGT" stays the file it was found as. The tag window's "archive tags into files" then
+    // writes exactly the imported files and counts them; the files of the same names two folders up,
+    // one folder up and in a subfolder keep every byte.
+    void namesThatLookLikePathsStayNames()
+    {
+        if (QDir::separator() == QLatin1Char('\\'))
+            QSKIP("a \\ is a separator here and cannot be part of a name");
+        QTemporaryDir baum;
+        const QString w = QDir(baum.path()).absolutePath();
+        const QString ordner = w + "/A/B";
+        const QStringList namen{"..\\..\\Fremd.RGT", "..\\Nachbar.RGT", "a\\b.RGT", ".. \\Lied.RGT"};
+        for (const QString& name : namen)
+            testsupport::writeFile(ordner + "/" + name, tagtest::rgt("alt"));
+        const QMap<QString, QByteArray> draussen{{w + "/Fremd.RGT", tagtest::rgt("fremd")},
+                                                 {w + "/A/Nachbar.RGT", tagtest::rgt("nachbar")},
+                                                 {ordner + "/a/b.RGT", tagtest::rgt("innen")},
+                                                 {ordner + "/.. /Lied.RGT", tagtest::rgt("lied")}};
+        for (auto d = draussen.cbegin(); d != draussen.cend(); ++d)
+            testsupport::writeFile(d.key(), d.value());
+
+        ProgramFixture program;
+        const QString db = program.databasePath();
+        QVERIFY(program.openArchive());
+        importieren(program, false, ordner);
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        QCOMPARE(program.dialogs.messages(), QStringList{zaehlmeldung(4, 0, 4, 4)});
+        QStringList gespeichert;
+        for (const QString& name : namen)
+            gespeichert << keyboardPath(ordner) + "/" + name;
+        gespeichert.sort();
+        QCOMPARE(column(db, "SELECT APfad FROM PL_Tab ORDER BY APfad"), gespeichert);
+
+        program.dialogs.clear();
+        program.dialogs.answerYes();
+        auto* knopf = F_TagManip->findChild<QPushButton*>("Bt__AF1_AF1_in_File1_nicht_erhalten");
+        QVERIFY(knopf);
+        knopf->click();
+
+        QCOMPARE(program.dialogs.errors(), QStringList());
+        const QStringList meldungen = program.dialogs.messages();
+        QCOMPARE(meldungen.size(), 1);
+        QVERIFY2(meldungen[0].contains("Geänderte \".RGT-Files\": 4\r\n"), qPrintable(meldungen[0]));
+        QVERIFY2(meldungen[0].contains("Übergangene \".RGT-Files\": 0"), qPrintable(meldungen[0]));
+        for (const QString& name : namen)
+            QCOMPARE(tagtest::dateiTags(ordner + "/" + name), QString("|OrigRGT|"));
+        for (auto d = draussen.cbegin(); d != draussen.cend(); ++d)
+            QVERIFY2(testsupport::readFile(d.key()) == d.value(), qPrintable(d.key()));
+    }
+
+    // A subfolder that cannot be read is passed over, counted and named.
     void unreadableSubfolder()
     {
         QTemporaryDir baum;
@@ -335,7 +400,8 @@ private slots:
 
         QCOMPARE(program.dialogs.errors(), QStringList());
         QCOMPARE(program.dialogs.messages(),
-                 QStringList{zaehlmeldung(1, 0, 1, 1) + "\r\nNicht eingelesen (Name oder Ordner nicht lesbar) : 1\r\n"});
+                 QStringList{zaehlmeldung(1, 0, 1, 1) + "\r\nNicht eingelesen (Name oder Ordner nicht lesbar) : 1\r\n   "
+                             + w + "/Zu  (Ordner nicht lesbar)\r\n"});
     }
 };
 

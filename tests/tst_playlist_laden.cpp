@@ -6,6 +6,10 @@
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
+
+#include <cstdio>
+#include <fstream>
 
 using playlisttest::Programm;
 using playlisttest::tsv;
@@ -360,6 +364,40 @@ private slots:
         QVERIFY(!FKey2->Pn_rgt->isVisible());
         QVERIFY(Key2::Dateiliste.isEmpty());
         QCOMPARE(Key2::Playlist_Dateiname, QString("Meine_neue_Playlist.tsv"));
+    }
+
+    // The playlists below a folder are read from the files found: a playlist named "x\\y.tsv" where
+    // "\\" is no separator is that file, not "x/y.tsv" below it. Playlists that cannot be listed (a
+    // name that is no text, a link to nothing) are counted and named once the list shows.
+    void allPlaylistsNamesAsFound()
+    {
+        if (QDir::separator() == QLatin1Char('\\'))
+            QSKIP("a \\ is a separator here and cannot be part of a name");
+        Programm p;
+        QVERIFY(p.starten());
+        const QString baum = p.program.path("Baum/");
+        p.schreiben(baum + "x\\y.tsv", tsv({"Eigen\tI:/P/E.RGT\t0\tOFF"}));
+        p.schreiben(baum + "x/y.tsv", tsv({"Unter\tI:/P/U.RGT\t0\tOFF"}));
+        const QByteArray kaputt = QFile::encodeName(baum) + "Zwei \xFF.tsv";
+        std::ofstream(kaputt.constData()) << "TITLE\r\nZwei\tI:/P/Z.RGT\t0\tOFF\r\n";
+        QVERIFY(QFile::link(baum + "fehlt.tsv", baum + "Drei.tsv"));
+        const auto aufraeumen = qScopeGuard([&] { std::remove(kaputt.constData()); });
+
+        p.program.dialogs.answerFolder(baum);
+        FKey2->Bt_PlayList_alle_laden->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(FKey2->Lb_eintraege->text(), QString("2"));
+        const QStringList meldungen = p.program.dialogs.messages();
+        QCOMPARE(meldungen.size(), 2);
+        QCOMPARE(meldungen.last(), "Aufgelistet : 2\r\n\r\nNicht aufgelistet (Name oder Ordner nicht lesbar) : 2\r\n   "
+                                       + baum + "Drei.tsv  (Verknüpfung ohne Ziel)\r\n   " + baum
+                                       + QString::fromUtf8("Zwei \xFF.tsv") + "  (Name nicht lesbar)\r\n");
+
+        p.program.dialogs.answerYes();
+        FKey2->Bt_rgt_einladen->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(p.program.dialogs.messages().size(), 2); // nothing failed to read
+        QCOMPARE(Programm::raster(), (QStringList{"Eigen", "Unter"}));
     }
 
     void allPlaylistsDeclinedOrCancelled()

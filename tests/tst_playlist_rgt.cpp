@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 using playlisttest::Programm;
@@ -53,24 +56,41 @@ private slots:
     {
         QTest::addColumn<QString>("pfad");
         QTest::addColumn<QStringList>("texte"); // texts 1 to 6
-        QTest::newRow("Windows path") << "C:\\Regs\\Pop\\Song.RGT"
-                                      << QStringList{"C:/Regs/Pop/Song.RGT", ".RGT", "Song", "Pop/", "Regs/", "C:/"};
+        // Where "\\" is the platform's separator it becomes "/"; elsewhere it is a character of a name.
+        const bool trenner = QDir::separator() == QLatin1Char('\\');
+        if (trenner) {
+            QTest::newRow("Windows path") << "C:\\Regs\\Pop\\Song.RGT"
+                                          << QStringList{"C:/Regs/Pop/Song.RGT", ".RGT", "Song", "Pop/", "Regs/", "C:/"};
+            QTest::newRow("deep path") << "D:\\A\\B\\C\\Bank\\x.RGT"
+                                       << QStringList{"D:/A/B/C/Bank/x.RGT", ".RGT", "x", "Bank/", "A/B/C/", "D:/"};
+            QTest::newRow("trimmed") << " \t C:\\Regs\\Pop\\Song.S910.RGT \r\n"
+                                     << QStringList{"C:/Regs/Pop/Song.S910.RGT", ".RGT", "Song.S910", "Pop/", "Regs/", "C:/"};
+            QTest::newRow("network share") << "\\\\srv\\share\\Pop\\x.rgt"
+                                           << QStringList{"I://srv/share/Pop/x.rgt", ".rgt", "x", "Pop/", "/srv/share/", "I:/"};
+            QTest::newRow("drive root") << "C:\\Song.RGT" << QStringList{"C:/Song.RGT", ".RGT", "Song", "", "", "C:/"};
+        } else {
+            QTest::newRow("trimmed") << " \t /home/u/Regs/Pop/Song.S910.RGT \r\n"
+                                     << QStringList{"I:/home/u/Regs/Pop/Song.S910.RGT", ".RGT", "Song.S910", "Pop/",
+                                                    "home/u/Regs/", "I:/"};
+            QTest::newRow("a backslash in a name") << "/home/u/Regs/a\\b.RGT"
+                                                   << QStringList{"I:/home/u/Regs/a\\b.RGT", ".RGT", "a\\b", "Regs/",
+                                                                  "home/u/", "I:/"};
+            QTest::newRow("a name of dot-dot pieces") << "/home/u/Re\\gs/..\\..\\Fremd.RGT"
+                                                      << QStringList{"I:/home/u/Re\\gs/..\\..\\Fremd.RGT", ".RGT",
+                                                                     "..\\..\\Fremd", "Re\\gs/", "home/u/", "I:/"};
+        }
         QTest::newRow("one folder") << "C:/Pop/Song.rgt" << QStringList{"C:/Pop/Song.rgt", ".rgt", "Song", "Pop/", "", "C:/"};
-        QTest::newRow("deep path") << "D:\\A\\B\\C\\Bank\\x.RGT"
-                                   << QStringList{"D:/A/B/C/Bank/x.RGT", ".RGT", "x", "Bank/", "A/B/C/", "D:/"};
         QTest::newRow("leading slash gets I:") << "/home/u/Regs/Pop/Song.RGT"
                                                << QStringList{"I:/home/u/Regs/Pop/Song.RGT", ".RGT", "Song", "Pop/",
                                                               "home/u/Regs/", "I:/"};
-        QTest::newRow("trimmed") << " \t C:\\Regs\\Pop\\Song.S910.RGT \r\n"
-                                 << QStringList{"C:/Regs/Pop/Song.S910.RGT", ".RGT", "Song.S910", "Pop/", "Regs/", "C:/"};
+        QTest::newRow("blanks leading names") << "/home/u/ Regs/ Bank/ Lied.RGT"
+                                              << QStringList{"I:/home/u/ Regs/ Bank/ Lied.RGT", ".RGT", " Lied", " Bank/",
+                                                             "home/u/ Regs/", "I:/"};
         QTest::newRow("umlauts and blanks") << QString::fromUtf8("C:/Müsik/Bänke Ö/Lied ä ß.RGT")
                                             << QStringList{QString::fromUtf8("C:/Müsik/Bänke Ö/Lied ä ß.RGT"), ".RGT",
                                                            QString::fromUtf8("Lied ä ß"), QString::fromUtf8("Bänke Ö/"),
                                                            QString::fromUtf8("Müsik/"), "C:/"};
-        QTest::newRow("network share") << "\\\\srv\\share\\Pop\\x.rgt"
-                                       << QStringList{"I://srv/share/Pop/x.rgt", ".rgt", "x", "Pop/", "/srv/share/", "I:/"};
         // Right below a drive: drive and file name stay, no folders.
-        QTest::newRow("drive root") << "C:\\Song.RGT" << QStringList{"C:/Song.RGT", ".RGT", "Song", "", "", "C:/"};
         QTest::newRow("root of /") << "/Song.RGT" << QStringList{"I:/Song.RGT", ".RGT", "Song", "", "", "I:/"};
         QTest::newRow("file named .rgt") << "C:/Pop/.rgt" << QStringList{"C:/Pop/.rgt", ".rgt", "", "Pop/", "", "C:/"};
         // Lengths count characters: a character of two UTF-16 units is never cut in two.
@@ -177,6 +197,73 @@ private slots:
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
         QCOMPARE(p.pl1("BTITEL, BRegBk, BFileName"), (QList<QStringList>{{"Tab Name", "Odd/", "Tab Name.RGT"},
                                                                          {"Zeilen umbruch", "Odd/", "Zeilen umbruch.RGT"}}));
+#endif
+    }
+
+    // The listed files are the files found and their rows give their paths back byte for byte: a
+    // bank folder and a file whose names begin with a blank, and (where "\\" is no separator) a file
+    // named "a\\b.RGT" or "..\\..\\Fremd.RGT", which are neither "a/b.RGT" nor a file two folders up.
+    void namesStayTheFilesFound()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        const QString bank = p.program.path("Regs/ Bank/");
+        QStringList namen{" Lied.RGT", "Zwei.RGT"};
+        if (QDir::separator() != QLatin1Char('\\')) {
+            namen << "..\\..\\Fremd.RGT" << "a\\b.RGT";
+            writeRegistrationStub(bank + "a/b.RGT"); // in a subfolder: not listed from this folder
+        }
+        QStringList gelistet;
+        for (const QString& name : namen)
+            gelistet << writeRegistrationStub(bank + name);
+        std::sort(gelistet.begin(), gelistet.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+
+        suchen(p, 1, bank.chopped(1));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(p.program.dialogs.messages(), QStringList());
+        QCOMPARE(Key2::Dateiliste, gelistet);
+        FKey2->Bt_rgt_einladen->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+
+        QList<QStringList> erwartet;
+        for (const QString& datei : gelistet)
+            erwartet << QStringList{keyboardPath(datei), " Bank/", datei.mid(bank.size())};
+        QCOMPARE(p.pl1("BLaufw || BPFAD || BRegBk || BFileName, BRegBk, BFileName"), erwartet);
+    }
+
+    // What the search cannot list is counted and named once the list shows: a name that is no
+    // text, a link to nothing, a folder whose name is no text (with everything in it).
+    void listingNamesWhatItLeftOut()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("names that are no text are made here only where names are bytes");
+#else
+        Programm p;
+        QVERIFY(p.starten());
+        const QString w = p.program.path("Viele");
+        for (int i = 0; i < 20; ++i)
+            writeRegistrationStub(w + QString("/Titel %1.RGT").arg(i));
+        QVERIFY(QFile::link(w + "/fehlt.RGT", w + "/Kaputt.RGT"));
+        const std::string basis = QFile::encodeName(w).toStdString();
+        std::ofstream(basis + "/Lied \xFF\xFE.RGT") << "x";
+        std::filesystem::create_directories(basis + "/Unter/Ordner\xC3(");
+        std::ofstream(basis + "/Unter/Ordner\xC3(/Drin.RGT") << "x";
+        const auto aufraeumen = qScopeGuard([&] {
+            std::error_code ec;
+            std::filesystem::remove_all(basis, ec);
+        });
+
+        suchen(p, 2, w);
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(Key2::Dateiliste.size(), 20);
+        QCOMPARE(FKey2->Lb_eintraege->text(), QString("20"));
+        QCOMPARE(p.program.dialogs.messages(),
+                 QStringList{"Aufgelistet : 20\r\n\r\nNicht aufgelistet (Name oder Ordner nicht lesbar) : 3\r\n   " + w
+                             + "/Kaputt.RGT  (Verknüpfung ohne Ziel)\r\n   " + w
+                             + QString::fromUtf8("/Lied \xFF\xFE.RGT") + "  (Name nicht lesbar)\r\n   " + w
+                             + QString::fromUtf8("/Unter/Ordner\xC3(")
+                             + "  (Ordnername nicht lesbar, Ordner nicht durchsucht)\r\n"});
 #endif
     }
 
@@ -313,11 +400,22 @@ private slots:
     {
         QTest::addColumn<QString>("datei");
         QTest::addColumn<QStringList>("zeile"); // BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN
-        QTest::newRow("icon suffix and apostrophe go from the title")
-            << "C:\\Regs\\Pop\\Don't.S910.RGT"
-            << QStringList{"Dont", "C:/", "Regs/", "Pop/", "Don't.S910.RGT", "0", "OFF"};
+        if (QDir::separator() == QLatin1Char('\\')) {
+            QTest::newRow("icon suffix and apostrophe go from the title")
+                << "C:\\Regs\\Pop\\Don't.S910.RGT"
+                << QStringList{"Dont", "C:/", "Regs/", "Pop/", "Don't.S910.RGT", "0", "OFF"};
+            QTest::newRow("right below a drive") << "C:\\Song.RGT" << QStringList{"Song", "C:/", "", "", "Song.RGT", "0", "OFF"};
+        } else {
+            QTest::newRow("icon suffix and apostrophe go from the title")
+                << "/home/u/Regs/Pop/Don't.S910.RGT"
+                << QStringList{"Dont", "I:/", "home/u/Regs/", "Pop/", "Don't.S910.RGT", "0", "OFF"};
+            QTest::newRow("right below the root") << "/Song.RGT" << QStringList{"Song", "I:/", "", "", "Song.RGT", "0", "OFF"};
+            QTest::newRow("a backslash in a name") << "/home/u/Pop/a\\b.RGT"
+                                                   << QStringList{"a\\b", "I:/", "home/u/", "Pop/", "a\\b.RGT", "0", "OFF"};
+        }
         QTest::newRow("small letters") << "/home/u/Pop/x.rgt" << QStringList{"x", "I:/", "home/u/", "Pop/", "x.rgt", "0", "OFF"};
-        QTest::newRow("right below a drive") << "C:\\Song.RGT" << QStringList{"Song", "C:/", "", "", "Song.RGT", "0", "OFF"};
+        QTest::newRow("blanks leading names") << "/home/u/ Regs/ Pop/ x.RGT"
+                                              << QStringList{"x", "I:/", "home/u/ Regs/", " Pop/", " x.RGT", "0", "OFF"};
     }
     void buildsFromOneFile()
     {

@@ -97,6 +97,26 @@ private slots:
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
     }
 
+    // Paths come back as they stood: blanks at the start or end of a folder's, bank folder's or file's
+    // name, backslashes and "..", umlauts.
+    void pathsComeBackAsTheyStood()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        const QByteArray original = tsv({"Vorn\tI:/ Vorn/Bank/Lied.RGT\t0\tOFF",
+                                         "Bank\tI:/Regs/ Bank/Lied.RGT\t1\tOFF",
+                                         "Datei\tI:/Regs/Bank/ Lied.RGT\t2\tOFF",
+                                         "Unten\tI:/ Lied.RGT\t3\tOFF",
+                                         "Enden\tI:/ Vorn / Mitte /  Bank  / Lied .RGT\t4\tOFF",
+                                         "Fremd\tI:/Regs\\Pop/../..\\..\\ a\\b.RGT\t5\tOFF",
+                                         QString::fromUtf8("Umlaut\tÜ:/ Röck/ Bänk ß/ Lied ä.RGT\t6\tOFF")});
+        p.laden(p.schreiben(p.program.path("Listen/Leer.tsv"), original));
+        QCOMPARE(p.anzahl(), 7);
+        speichernUnter(p, "Leer_Kopie");
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(testsupport::readFile(p.standard("Leer_Kopie.tsv")), original);
+    }
+
     // A path whose bytes are not UTF-8 (an older file, a Latin-1 name) is written back byte for byte.
     void bytesThatAreNoUtf8SurviveTheRoundTrip()
     {

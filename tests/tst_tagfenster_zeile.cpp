@@ -341,6 +341,48 @@ private slots:
         }
     }
 
+    // The window's writes go to the file its row names and to no other: a name the path memo shows
+    // differently (a no-break space shows as a blank, a CR as a line feed) still names its own file,
+    // and the file whose name the memo's text would give keeps every byte.
+    void writesGoToTheRowsFileOnly_data()
+    {
+        QTest::addColumn<QString>("knopf");
+        QTest::addColumn<QString>("name");   // the row's file
+        QTest::addColumn<QString>("anderer"); // a file beside it named as the memo shows that name
+        QTest::addColumn<QString>("datei");  // the row's file's tags afterwards
+        const QString nbsp = QString::fromUtf8("Lied\u00A0A.RGT");
+        QTest::newRow("lower memo into the file") << "Bt_Tag_uebertragen" << nbsp << "Lied A.RGT" << "|y|z|";
+        QTest::newRow("lower memo into file and row") << "Bt_Tagl_uebertragen_in_File" << nbsp << "Lied A.RGT" << "|y|z|";
+        QTest::newRow("empty the file's field") << "Bt_Nur_diesen_Tag_loeschen" << nbsp << "Lied A.RGT" << "";
+#ifdef Q_OS_UNIX
+        QTest::newRow("a CR in the name") << "Bt_Tag_uebertragen" << "Lied\rA.RGT" << "Lied\nA.RGT" << "|y|z|";
+#endif
+    }
+    void writesGoToTheRowsFileOnly()
+    {
+        QFETCH(QString, knopf);
+        QFETCH(QString, name);
+        QFETCH(QString, anderer);
+        QFETCH(QString, datei);
+        Archiv a;
+        const QString pfad = a.datei(name, tagtest::rgt(" b "));
+        const QByteArray fremd = tagtest::rgt(" fremd ");
+        const QString daneben = a.datei(anderer, fremd);
+        const qint64 id = a.zeile("Lied", pfad, "|a|");
+        QVERIFY(a.program.openArchive());
+        Archiv::zeigen(id);
+        unten()->setPlainText("z|y");
+        if (knopf == "Bt_Tagl_uebertragen_in_File")
+            a.program.dialogs.answerYes();
+
+        teil<QPushButton>(qPrintable(knopf))->click();
+
+        QCOMPARE(a.probleme(), QString());
+        QCOMPARE(testsupport::readFile(daneben), fremd);
+        QCOMPARE(Archiv::tags(pfad), datei);
+        QCOMPARE(a.af1(id), QString(knopf == "Bt_Tagl_uebertragen_in_File" ? "|y|z|" : "|a|"));
+    }
+
     // Another program holds a read lock on the archive: after waiting, the write into file and row
     // gives up before either is changed and says so.
     void fileAndRowUnderLock()

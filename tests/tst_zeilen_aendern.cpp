@@ -163,8 +163,11 @@ private slots:
         };
 
         QTest::newRow("all fields") << gut << QStringList{} << gut << QStringList{} << true;
-        QTest::newRow("values trimmed") << QStringList{"  Neu ", " D:/", "MyKeyb/", "MyRegists/", " Neu.RGT ", " 5", "TEXT "}
+        QTest::newRow("values trimmed") << QStringList{"  Neu ", " D:/", "MyKeyb/", "MyRegists/", "Neu.RGT ", " 5", "TEXT "}
                                         << QStringList{} << gut << QStringList{} << true;
+        // A blank that begins a folder's, bank folder's or file's name is part of the name.
+        const QStringList vorn{"Neu", "D:/", " MyKeyb/", " MyRegists/", " Neu.RGT", "5", "TEXT"};
+        QTest::newRow("blanks leading names stay") << vorn << QStringList{} << vorn << QStringList{} << true;
         QTest::newRow("folder path gets its slash")
             << mit(2, "MyKeyb") << QStringList{} << gut << QStringList{} << true;
         QTest::newRow("empty folder path stays empty")

@@ -164,14 +164,24 @@ private slots:
     }
 
     // Paths as the archive keeps them: forward slashes, and a path from the root gets the drive "I:".
+    // A "\\" is a separator only where it is the platform's own; elsewhere it is a character of a
+    // name, and the stored path names the file found, not one in another folder.
     void pathsAsKept_data()
     {
         QTest::addColumn<QString>("datei");
         QTest::addColumn<QString>("gespeichert");
+        const bool trenner = QDir::separator() == QLatin1Char('\\');
         QTest::newRow("from the root") << "/home/u/Regs/A.RGT" << "I:/home/u/Regs/A.RGT";
         QTest::newRow("with a drive") << "E:/Regs/B.RGT" << "E:/Regs/B.RGT";
-        QTest::newRow("backslashes") << "E:\\Regs\\Pop\\C.RGT" << "E:/Regs/Pop/C.RGT";
-        QTest::newRow("backslash at the root") << "\\Regs\\D.RGT" << "I:/Regs/D.RGT";
+        QTest::newRow("blanks leading names") << "/home/u/ Regs/ A.RGT" << "I:/home/u/ Regs/ A.RGT";
+        QTest::newRow("backslashes") << "E:\\Regs\\Pop\\C.RGT"
+                                     << (trenner ? "E:/Regs/Pop/C.RGT" : "E:\\Regs\\Pop\\C.RGT");
+        QTest::newRow("backslash at the root") << "\\Regs\\D.RGT" << (trenner ? "I:/Regs/D.RGT" : "\\Regs\\D.RGT");
+        if (!trenner) {
+            QTest::newRow("a name of dot-dot pieces") << "/home/u/Regs/..\\..\\Fremd.RGT"
+                                                      << "I:/home/u/Regs/..\\..\\Fremd.RGT";
+            QTest::newRow("a name with a backslash") << "/home/u/Regs/a\\b.RGT" << "I:/home/u/Regs/a\\b.RGT";
+        }
     }
     void pathsAsKept()
     {

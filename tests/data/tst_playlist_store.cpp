@@ -129,6 +129,50 @@ private slots:
             QCOMPARE(felder.at(i).mid(1), zusammen.at(i).mid(1));
     }
 
+    // Every way a row comes in keeps the parts of its path as they stand, and the four columns join
+    // to the path byte for byte: blanks at the start or end of a folder's, bank folder's or file's
+    // name, backslashes and ".." (characters of names, never separators here), umlauts. Only the
+    // line's path field as a whole is trimmed.
+    void pathPartsAsTheyStand_data()
+    {
+        QTest::addColumn<QString>("feld"); // the path field of a line
+        QTest::addColumn<QString>("pfad"); // the path it stands for
+        const auto zeile = [](const char* name, const QString& pfad) { QTest::newRow(name) << pfad << pfad; };
+        zeile("blank leading the folder path", "I:/ Vorn/Bank/Lied.RGT");
+        zeile("blank leading the bank folder", "I:/Regs/ Bank/Lied.RGT");
+        zeile("blank leading the file name", "I:/Regs/Bank/ Lied.RGT");
+        zeile("blank leading a file below the drive", "I:/ Lied.RGT");
+        zeile("blanks at both ends of every part", "I:/  Vorn / Mitte /  Bank  /  Lied .RGT");
+        zeile("backslashes are characters", "I:/Regs\\Pop/ a\\b.RGT");
+        zeile("dot-dot pieces stay", "I:/Regs/../ ../..\\..\\Fremd.RGT");
+        zeile("umlauts", QString::fromUtf8("Ü:/ Röck/ Bänk ß/ Lied ä.RGT"));
+        QTest::newRow("the field trimmed as a whole") << QString("  I:/Regs/ Bank/ Lied.RGT \x01") << "I:/Regs/ Bank/ Lied.RGT";
+    }
+    void pathPartsAsTheyStand()
+    {
+        QFETCH(QString, feld);
+        QFETCH(QString, pfad);
+        const QString zeile = "Titel\t" + feld + "\t0\tOFF";
+        const playlist::Pfadteile t = playlist::Playlistpfad_aufspalten(pfad);
+        int nummer = 0;
+        store::playlist::insertLine(*m_db, ++nummer, zeile);
+        store::playlist::insertLines(*m_db, QStringList{playlist::Kopfzeile, zeile}, 1, nummer);
+        {
+            store::playlist::RowInserter einfuegen(*m_db);
+            einfuegen.insertFields(++nummer, "Titel", feld, "0", "OFF");
+            einfuegen.insertLine(++nummer, zeile);
+        }
+        store::playlist::insertRow(*m_db, ++nummer, "Titel", t.Laufw, t.Pfad, t.RegBk, t.FileName, "0", "OFF");
+
+        const QList<QStringList> zeilen =
+            testsupport::rows(m_file, "SELECT BLaufw, BPFAD, BRegBk, BFileName FROM PL1 ORDER BY PL1_Id");
+        QCOMPARE(zeilen.size(), 5);
+        for (const QStringList& z : zeilen) {
+            QCOMPARE(z, (QStringList{t.Laufw, t.Pfad, t.RegBk, t.FileName}));
+            QCOMPARE(z.join(QString()), pfad);
+        }
+    }
+
     void oneRowFromItsValues()
     {
         store::playlist::insertRow(*m_db, 7, " Ti\ttel ", "I:/", "Re\r\ngs/", "Bank/", "a.RGT", "3", " OFF\n");
