@@ -82,7 +82,9 @@ public:
     void ToolTips_an_aus();
     void Bt_Hints_abschaltenClick();
     void Pn_WarnungClick();
-    // The change indicator: red changed, green saved or unchanged.
+    // The change indicator: red changed, green saved or unchanged. It turns green only when nothing
+    // unsaved is left: after a save that wrote its files, after a load into an empty playlist table,
+    // on the user's click; whatever leaves rows of the table unsaved leaves it red.
     void Aenderung_markieren();
     void Gesichert_markieren();
     bool Aenderung_angezeigt() const;
@@ -143,7 +145,8 @@ public:
     QString Erstes_Zeichen_suchen(const QString& text) const;
     QString Erstes_Zeichen_entfernen(const QString& text) const;
 
-    // Saving playlists and text listings.
+    // Saving playlists and text listings. Each target turns the change indicator green once every
+    // file it writes is written; opening or cancelling the panel leaves the indicator as it is.
     void Bt_Datei2_speichernClick();
     void Play_List_Datei_speichern_vorbereiten();
     void Bt_StandardspeicherortClick();

@@ -254,11 +254,10 @@ void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
         platform::ShowMessage(QStringLiteral("Dateiwahl abgebrochen!"));
         return;
     }
+    // The playlist takes the file's name and folder once the file is read; a file refused or not
+    // read leaves the name and folder it had.
     const QFileInfo info(datei);
-    Key2::Playlist_Ordner = Ordner_mit_Trenner(info.absolutePath());
-    Key2::Playlist_Dateiname = info.fileName();
-
-    const QString endung = Key2::Playlist_Dateiname.right(4);
+    const QString endung = info.fileName().right(4);
     const QString keinePlayliste =
         QStringLiteral("Das angewählte File enthält keine Playliste.\r\nDie Dateiendung muss auf \".tsv\" enden!");
     if (endung == QLatin1String(".txt") || endung == QLatin1String(".TXT")) {
@@ -277,24 +276,31 @@ void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
     }
 
     // The whole load is one group of statements: the rows, their keys, the duplicates and the titles.
-    platform::Connection& c = PL1_Verbindung();
-    qint64 gelesenBei = -1;
-    const QStringList fehler = Playlisten_einlesen({datei}, false, [this, vorher, &c, &gelesenBei] {
+    // Rows appended to rows that were there make a playlist no file holds: the indicator turns red,
+    // and green only for a load into an empty table.
+    const auto anzeigen = [this, vorher] {
         if (vorher > 0)
             Aenderung_markieren();
         else
             Gesichert_markieren();
+    };
+    platform::Connection& c = PL1_Verbindung();
+    qint64 gelesenBei = -1;
+    const QStringList fehler = Playlisten_einlesen({datei}, false, [this, &anzeigen, &c, &gelesenBei] {
+        anzeigen();
         // Reads the sort-number view again after its writes and makes the row current that was first.
         Ikonangabe__entfernen();
         gelesenBei = c.writeCount();
     });
     if (!fehler.isEmpty())
         throw platform::Error(fehler.join(QStringLiteral("\r\n")));
+    Key2::Playlist_Ordner = Ordner_mit_Trenner(info.absolutePath());
+    Key2::Playlist_Dateiname = info.fileName();
     // The grid shows the rows by sort number, first row current: the icon clean-up read that view
     // after the load's last write. It is opened again only when that is not what it holds.
     if (gelesenBei != c.writeCount() || store::playlist::numberOrderOf(ZQuery2->sql()) != 1 || ZQuery2->recNo() > 0)
         PL1_sortieren_b(1);
-    Gesichert_markieren();
+    anzeigen();
     Hauptfenster_nach_vorne();
 }
 
@@ -371,9 +377,15 @@ void TFKey2::Lange_TSV_Listen_einlesen()
     // Keys and duplicates are done once over all rows, which leaves the same rows as doing them
     // after every file; the grid is read once, after all files. The icon clean-up changes titles
     // only, not the keys: after it no two rows share a key, so no duplicate is left to remove.
+    // Read into an empty table the playlists leave nothing unsaved; appended to rows, they do.
     platform::Connection& c = PL1_Verbindung();
+    const int vorher = store::playlist::count(c);
     qint64 gelesenBei = -1;
-    const QStringList fehler = Playlisten_einlesen(dateien, true, [this, &c, &gelesenBei] {
+    const QStringList fehler = Playlisten_einlesen(dateien, true, [this, vorher, &c, &gelesenBei] {
+        if (vorher > 0)
+            Aenderung_markieren();
+        else
+            Gesichert_markieren();
         Ikonangabe__entfernen();
         PL1_sortieren_a(1);
         gelesenBei = c.writeCount();
@@ -409,7 +421,9 @@ void TFKey2::rgt_Dateieinlesen_Rahmen(int modus, int anzeigen, bool ansichtLesen
     if (modus == 9) {
         Key2::Playlist_Dateiname = QString::fromLatin1(kNeuePlayliste);
         Pn_Dateiwahl_n->hide();
-        Gesichert_markieren();
+        // Rows that are there keep what the indicator says of them.
+        if (ZQuery2->recordCount() == 0)
+            Gesichert_markieren();
         Hauptfenster_nach_vorne();
         return;
     }

@@ -75,7 +75,6 @@ void TFKey2::rgt_Ordner_durchsuchen(int modus, int anzeigen)
 
     const QString ordner = platform::dialogs().chooseFolder(QString(), Key2::rgt_Ordner);
     if (ordner.isEmpty()) {
-        Gesichert_markieren();
         platform::ShowMessage(QString::fromLatin1(kAbgebrochen));
         return;
     }
@@ -101,7 +100,6 @@ void TFKey2::rgt_Ordner_durchsuchen(int modus, int anzeigen)
 
     Lb_eintraege->setText(QString::number(Key2::Dateiliste.size()));
     Bt_rgt_einladen->setEnabled(true);
-    Gesichert_markieren();
     Hauptfenster_nach_vorne();
 }
 
@@ -189,9 +187,13 @@ void TFKey2::Bt_PlayList_aus_RGT_nur_1_RGT_FileClick()
 
     Fenster_zeigen();
     ZQuery2->refresh();
+    const int vorher = ZQuery2->recordCount();
     Key2::Playlist_Dateiname = QStringLiteral("Meine_neue_Playlist.tsv");
     Pn_Dateiwahl_n->hide();
     String_in_DB_PlayList_schreiben_Step2(zeile);
+    // A row added to rows that were there is a change no file holds.
+    if (vorher > 0)
+        Aenderung_markieren();
     Hauptfenster_nach_vorne();
 }
 

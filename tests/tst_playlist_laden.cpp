@@ -186,9 +186,9 @@ private slots:
                     "Betriebssystemebene anwählen und auch ausdrucken.";
         QCOMPARE(p.program.dialogs.messages(), QStringList{text});
         QCOMPARE(p.anzahl(), 0);
-        // The refused file's name and folder have become current.
-        QCOMPARE(Key2::Playlist_Dateiname, name);
-        QCOMPARE(QDir::fromNativeSeparators(Key2::Playlist_Ordner), p.program.path("Andere/"));
+        // The playlist keeps the name and folder it had: nothing was read.
+        QVERIFY(Key2::Playlist_Dateiname.isEmpty());
+        QCOMPARE(Key2::Playlist_Ordner, Key2::Standard_Playlistordner);
         QVERIFY(Form_Playlist_Fundus->isVisible());
     }
 
@@ -234,7 +234,8 @@ private slots:
                                                                    {"00005", "A", "1"}}));
         QCOMPARE(Programm::raster(), (QStringList{"A", "B", "C", "A"}));
         QCOMPARE(Key2::Playlist_Dateiname, QString("b.tsv"));
-        QCOMPARE(Programm::anzeige(), platform::clGreen);
+        // The rows of two files are a playlist no file holds.
+        QCOMPARE(Programm::anzeige(), platform::clRed);
     }
 
     void sortCounterWrapsAfter99999()
