@@ -96,11 +96,17 @@ public:
     void DB_Doppelte_vom_Hauptfenster_entfernen();
 
     // Playlist files: reading into the playlist table.
+    // Raises the sort counter to the highest sort number in PL1, so that the next row comes after
+    // every row there, also after rows the program did not number since it started (left by a run
+    // that ended without its closing routine, brought back with a backup). Every group of inserts
+    // calls it before its first row.
+    void Sortierzaehler_fortsetzen();
     // One row with the next sort number, every value trimmed and bound; the caller shows PL1 again.
     void In_PL1_Datenbank_einfuegen(const QString& titel, const QString& laufw, const QString& pfad,
                                     const QString& regbk, const QString& filename, const QString& reg,
                                     const QString& open);
-    // One playlist line (title TAB path TAB registration TAB viewer) as a row; shows PL1 by sort number.
+    // One playlist line (title TAB path TAB registration TAB viewer) as a row after every row in PL1;
+    // shows PL1 by sort number.
     void String_in_DB_PlayList_schreiben_Step2(const QString& zeile);
     // The same row without showing PL1 again: loops that append many lines show it once at their end.
     void String_in_PL1_einfuegen(const QString& zeile);
@@ -283,9 +289,9 @@ private:
 extern TFKey2* FKey2;
 
 // Many rows into PL1 from their four fields (title, path, registration, viewer) through one prepared
-// insert: each gets the next sort number and the values String_in_PL1_einfuegen gives the line the
-// fields make, without that line being made. Use it inside the caller's transaction; the caller
-// shows PL1 again.
+// insert: each gets the next sort number (after every row already in PL1) and the values
+// String_in_PL1_einfuegen gives the line the fields make, without that line being made. Use it
+// inside the caller's transaction; the caller shows PL1 again.
 class PL1_Felder_einfuegen {
 public:
     explicit PL1_Felder_einfuegen(TFKey2& haupt);

@@ -93,6 +93,11 @@ void TFKey2::Fenster_zeigen()
 
 // ---------------------------------------------------------------- rows into PL1
 
+void TFKey2::Sortierzaehler_fortsetzen()
+{
+    Key2::Sortierzaehler = qMax(Key2::Sortierzaehler, store::playlist::highestSortNumber(PL1_Verbindung()));
+}
+
 void TFKey2::In_PL1_Datenbank_einfuegen(const QString& titel, const QString& laufw, const QString& pfad,
                                         const QString& regbk, const QString& filename, const QString& reg,
                                         const QString& open)
@@ -105,6 +110,7 @@ void TFKey2::In_PL1_Datenbank_einfuegen(const QString& titel, const QString& lau
 
 void TFKey2::String_in_DB_PlayList_schreiben_Step2(const QString& zeile)
 {
+    Sortierzaehler_fortsetzen();
     String_in_PL1_einfuegen(zeile);
     PL1_sortieren_b(1);
 }
@@ -121,6 +127,7 @@ struct PL1_Felder_einfuegen::Teile {
 
 PL1_Felder_einfuegen::PL1_Felder_einfuegen(TFKey2& haupt) : m(std::make_unique<Teile>(haupt.PL1_Verbindung()))
 {
+    haupt.Sortierzaehler_fortsetzen();
 }
 
 PL1_Felder_einfuegen::~PL1_Felder_einfuegen() = default;
@@ -203,6 +210,7 @@ void TFKey2::Liste_in_DB_Playlist_schreiben_Step1(const QStringList& liste, int 
             ZQuery2->open();
     });
     Einlesefortschritt(0, int(liste.size()));
+    Sortierzaehler_fortsetzen();
     store::playlist::insertLines(PL1_Verbindung(), liste, ab, Key2::Sortierzaehler,
                                  [this](int erledigt, int) { Fortschritt_zeigen(erledigt); });
     Einlesefortschritt(int(liste.size()), int(liste.size()));

@@ -130,6 +130,7 @@ int TFKey2::PlayList_Liste_aus_rgt_erstellen(const QStringList& liste)
     platform::processMessagesDuringLoop();
 
     platform::Connection& c = PL1_Verbindung();
+    Sortierzaehler_fortsetzen();
     int n = 0;
     {
         // The grid does not follow the inserts and the archive window waits until the last file is in.

@@ -5,6 +5,8 @@
 #include "formats/playlist_zeilen.h"
 #include "store/playlist_rows.h"
 
+#include <algorithm>
+
 namespace runs {
 
 namespace {
@@ -15,6 +17,7 @@ PlaylistLoadResult laden(platform::Connection& c, const QStringList& files, int&
 {
     PlaylistLoadResult result;
     platform::CommitWhatRan gruppe(c);
+    sortCounter = std::max(sortCounter, store::playlist::highestSortNumber(c));
     int n = 0;
     for (const QString& datei : files) {
         ++n;

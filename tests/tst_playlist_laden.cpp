@@ -238,6 +238,53 @@ private slots:
         QCOMPARE(Programm::anzeige(), platform::clRed);
     }
 
+    // Rows in PL1 at start (left by a run that ended without its closing routine, or brought back
+    // with a backup): an appended playlist comes after all of them in file order, in the grid and
+    // in the saved file, and its rows can be moved.
+    void appendsAfterRowsLeftInTheTable()
+    {
+        Programm p;
+        QStringList alt;
+        for (int i = 1; i <= 300; ++i)
+            alt << QString("Alt %1\tI:/Regs/Alt/%1.RGT\t0\tOFF").arg(i, 3, 10, QChar('0'));
+        for (int i = 0; i < alt.size(); ++i) {
+            const QStringList f = alt.at(i).split('\t');
+            testsupport::insertRow(p.program.databasePath(), "PL1",
+                                   {{"BSORT", playlist::String_5_Zeichen(QString::number(i + 1))}, {"BTITEL", f.at(0)},
+                                    {"BLaufw", "I:/"}, {"BPFAD", "Regs/"}, {"BRegBk", "Alt/"},
+                                    {"BFileName", f.at(1).mid(12)}, {"BREG", "0"}, {"BOPEN", "OFF"}, {"XX3", ""}});
+        }
+        QVERIFY(p.starten());
+        const QStringList neu{"Neu C\tI:/Regs/Neu/C.RGT\t0\tOFF", "Neu A\tI:/Regs/Neu/A.RGT\t0\tOFF",
+                              "Neu B\tI:/Regs/Neu/B.RGT\t0\tOFF"};
+        p.laden(p.schreiben(p.standard("Neu.tsv"), tsv(neu)));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+
+        QStringList titel;
+        for (const QString& z : alt + neu)
+            titel << z.section('\t', 0, 0);
+        QCOMPARE(Programm::raster(), titel);
+        QCOMPARE(Programm::raster("BSORT").mid(300), (QStringList{"00301", "00302", "00303"}));
+        QCOMPARE(Programm::anzeige(), platform::clRed);
+
+        FKey2->Bt_Datei2_speichern->click();
+        FKey2->Ed_Neuer_Name_n->setText("Alle");
+        p.program.dialogs.answerNo();
+        FKey2->Bt_Standardspeicherort->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(testsupport::readFile(p.standard("Alle.tsv")), tsv(alt + neu));
+
+        // The first new row up past the last old one, the last old one down past the new ones.
+        Programm::zeileWaehlen(300);
+        QCOMPARE(Programm::aktuell(), QString("Neu C"));
+        FKey2->Bt_Sortierung_nach_oben->click();
+        QVERIFY(FKey2->ZQuery2->locate("BTITEL", "Alt 300"));
+        FKey2->Bt_Sortierung_nach_unten->click();
+        FKey2->Bt_Sortierung_nach_unten->click();
+        QCOMPARE(Programm::raster().mid(298), (QStringList{"Alt 299", "Neu C", "Neu A", "Neu B", "Alt 300"}));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+    }
+
     void sortCounterWrapsAfter99999()
     {
         Programm p;
