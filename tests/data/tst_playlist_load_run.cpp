@@ -87,6 +87,7 @@ private slots:
         QTest::addColumn<QString>("art");
         QTest::newRow("missing") << "missing";
         QTest::newRow("a folder") << "folder";
+        QTest::newRow("NUL bytes") << "nul";
     }
     void unreadableFileIsNamedAndLosesNothing()
     {
@@ -98,6 +99,8 @@ private slots:
         QString kaputt = m_scratch->dir.filePath("kaputt.tsv");
         if (art == "folder")
             QVERIFY(QDir().mkpath(kaputt));
+        else if (art == "nul")
+            schreiben("kaputt.tsv", playliste("N", 3).replace("N 1", QByteArray("N\0\0 1", 5)));
         const QStringList dateien{schreiben("a.tsv", playliste("A", 100)), kaputt, schreiben("b.tsv", playliste("B", 100))};
         int danach = 0;
         runs::PlaylistLoadSteps schritte;
