@@ -83,7 +83,9 @@ public:
     void ToolTips_an_aus();
     void Bt_Hints_abschaltenClick();
     void Pn_WarnungClick();
-    // The change indicator: red changed, green saved or unchanged.
+    // The change indicator: red changed, green saved or unchanged. It turns green only when nothing
+    // unsaved is left: after a save that wrote its files, after a load into an empty playlist table,
+    // on the user's click; whatever leaves rows of the table unsaved leaves it red.
     void Aenderung_markieren();
     void Gesichert_markieren();
     bool Aenderung_angezeigt() const;
@@ -95,11 +97,17 @@ public:
     void DB_Doppelte_vom_Hauptfenster_entfernen();
 
     // Playlist files: reading into the playlist table.
+    // Raises the sort counter to the highest sort number in PL1, so that the next row comes after
+    // every row there, also after rows the program did not number since it started (left by a run
+    // that ended without its closing routine, brought back with a backup). Every group of inserts
+    // calls it before its first row.
+    void Sortierzaehler_fortsetzen();
     // One row with the next sort number, every value trimmed and bound; the caller shows PL1 again.
     void In_PL1_Datenbank_einfuegen(const QString& titel, const QString& laufw, const QString& pfad,
                                     const QString& regbk, const QString& filename, const QString& reg,
                                     const QString& open);
-    // One playlist line (title TAB path TAB registration TAB viewer) as a row; shows PL1 by sort number.
+    // One playlist line (title TAB path TAB registration TAB viewer) as a row after every row in PL1;
+    // shows PL1 by sort number.
     void String_in_DB_PlayList_schreiben_Step2(const QString& zeile);
     // The same row without showing PL1 again: loops that append many lines show it once at their end.
     void String_in_PL1_einfuegen(const QString& zeile);
@@ -144,7 +152,8 @@ public:
     QString Erstes_Zeichen_suchen(const QString& text) const;
     QString Erstes_Zeichen_entfernen(const QString& text) const;
 
-    // Saving playlists and text listings.
+    // Saving playlists and text listings. Each target turns the change indicator green once every
+    // file it writes is written; opening or cancelling the panel leaves the indicator as it is.
     void Bt_Datei2_speichernClick();
     void Play_List_Datei_speichern_vorbereiten();
     void Bt_StandardspeicherortClick();
@@ -284,9 +293,9 @@ private:
 extern TFKey2* FKey2;
 
 // Many rows into PL1 from their four fields (title, path, registration, viewer) through one prepared
-// insert: each gets the next sort number and the values String_in_PL1_einfuegen gives the line the
-// fields make, without that line being made. Use it inside the caller's transaction; the caller
-// shows PL1 again.
+// insert: each gets the next sort number (after every row already in PL1) and the values
+// String_in_PL1_einfuegen gives the line the fields make, without that line being made. Use it
+// inside the caller's transaction; the caller shows PL1 again.
 class PL1_Felder_einfuegen {
 public:
     explicit PL1_Felder_einfuegen(TFKey2& haupt);

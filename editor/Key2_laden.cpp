@@ -93,6 +93,11 @@ void TFKey2::Fenster_zeigen()
 
 // ---------------------------------------------------------------- rows into PL1
 
+void TFKey2::Sortierzaehler_fortsetzen()
+{
+    Key2::Sortierzaehler = qMax(Key2::Sortierzaehler, store::playlist::highestSortNumber(PL1_Verbindung()));
+}
+
 void TFKey2::In_PL1_Datenbank_einfuegen(const QString& titel, const QString& laufw, const QString& pfad,
                                         const QString& regbk, const QString& filename, const QString& reg,
                                         const QString& open)
@@ -105,6 +110,7 @@ void TFKey2::In_PL1_Datenbank_einfuegen(const QString& titel, const QString& lau
 
 void TFKey2::String_in_DB_PlayList_schreiben_Step2(const QString& zeile)
 {
+    Sortierzaehler_fortsetzen();
     String_in_PL1_einfuegen(zeile);
     PL1_sortieren_b(1);
 }
@@ -121,6 +127,7 @@ struct PL1_Felder_einfuegen::Teile {
 
 PL1_Felder_einfuegen::PL1_Felder_einfuegen(TFKey2& haupt) : m(std::make_unique<Teile>(haupt.PL1_Verbindung()))
 {
+    haupt.Sortierzaehler_fortsetzen();
 }
 
 PL1_Felder_einfuegen::~PL1_Felder_einfuegen() = default;
@@ -203,6 +210,7 @@ void TFKey2::Liste_in_DB_Playlist_schreiben_Step1(const QStringList& liste, int 
             ZQuery2->open();
     });
     Einlesefortschritt(0, int(liste.size()));
+    Sortierzaehler_fortsetzen();
     store::playlist::insertLines(PL1_Verbindung(), liste, ab, Key2::Sortierzaehler,
                                  [this](int erledigt, int) { Fortschritt_zeigen(erledigt); });
     Einlesefortschritt(int(liste.size()), int(liste.size()));
@@ -254,11 +262,10 @@ void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
         platform::ShowMessage(QStringLiteral("Dateiwahl abgebrochen!"));
         return;
     }
+    // The playlist takes the file's name and folder once the file is read; a file refused or not
+    // read leaves the name and folder it had.
     const QFileInfo info(datei);
-    Key2::Playlist_Ordner = Ordner_mit_Trenner(info.absolutePath());
-    Key2::Playlist_Dateiname = info.fileName();
-
-    const QString endung = Key2::Playlist_Dateiname.right(4);
+    const QString endung = info.fileName().right(4);
     const QString keinePlayliste =
         QStringLiteral("Das angewählte File enthält keine Playliste.\r\nDie Dateiendung muss auf \".tsv\" enden!");
     if (endung == QLatin1String(".txt") || endung == QLatin1String(".TXT")) {
@@ -277,24 +284,31 @@ void TFKey2::Dateieinlesen_und_Eingabe_in_Stringlist_n()
     }
 
     // The whole load is one group of statements: the rows, their keys, the duplicates and the titles.
-    platform::Connection& c = PL1_Verbindung();
-    qint64 gelesenBei = -1;
-    const QStringList fehler = Playlisten_einlesen({datei}, false, [this, vorher, &c, &gelesenBei] {
+    // Rows appended to rows that were there make a playlist no file holds: the indicator turns red,
+    // and green only for a load into an empty table.
+    const auto anzeigen = [this, vorher] {
         if (vorher > 0)
             Aenderung_markieren();
         else
             Gesichert_markieren();
+    };
+    platform::Connection& c = PL1_Verbindung();
+    qint64 gelesenBei = -1;
+    const QStringList fehler = Playlisten_einlesen({datei}, false, [this, &anzeigen, &c, &gelesenBei] {
+        anzeigen();
         // Reads the sort-number view again after its writes and makes the row current that was first.
         Ikonangabe__entfernen();
         gelesenBei = c.writeCount();
     });
     if (!fehler.isEmpty())
         throw platform::Error(fehler.join(QStringLiteral("\r\n")));
+    Key2::Playlist_Ordner = Ordner_mit_Trenner(info.absolutePath());
+    Key2::Playlist_Dateiname = info.fileName();
     // The grid shows the rows by sort number, first row current: the icon clean-up read that view
     // after the load's last write. It is opened again only when that is not what it holds.
     if (gelesenBei != c.writeCount() || store::playlist::numberOrderOf(ZQuery2->sql()) != 1 || ZQuery2->recNo() > 0)
         PL1_sortieren_b(1);
-    Gesichert_markieren();
+    anzeigen();
     Hauptfenster_nach_vorne();
 }
 
@@ -373,9 +387,15 @@ void TFKey2::Lange_TSV_Listen_einlesen()
     // Keys and duplicates are done once over all rows, which leaves the same rows as doing them
     // after every file; the grid is read once, after all files. The icon clean-up changes titles
     // only, not the keys: after it no two rows share a key, so no duplicate is left to remove.
+    // Read into an empty table the playlists leave nothing unsaved; appended to rows, they do.
     platform::Connection& c = PL1_Verbindung();
+    const int vorher = store::playlist::count(c);
     qint64 gelesenBei = -1;
-    const QStringList fehler = Playlisten_einlesen(dateien, true, [this, &c, &gelesenBei] {
+    const QStringList fehler = Playlisten_einlesen(dateien, true, [this, vorher, &c, &gelesenBei] {
+        if (vorher > 0)
+            Aenderung_markieren();
+        else
+            Gesichert_markieren();
         Ikonangabe__entfernen();
         PL1_sortieren_a(1);
         gelesenBei = c.writeCount();
@@ -411,7 +431,9 @@ void TFKey2::rgt_Dateieinlesen_Rahmen(int modus, int anzeigen, bool ansichtLesen
     if (modus == 9) {
         Key2::Playlist_Dateiname = QString::fromLatin1(kNeuePlayliste);
         Pn_Dateiwahl_n->hide();
-        Gesichert_markieren();
+        // Rows that are there keep what the indicator says of them.
+        if (ZQuery2->recordCount() == 0)
+            Gesichert_markieren();
         Hauptfenster_nach_vorne();
         return;
     }

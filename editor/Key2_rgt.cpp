@@ -77,7 +77,6 @@ void TFKey2::rgt_Ordner_durchsuchen(int modus, int anzeigen)
 
     const QString ordner = platform::dialogs().chooseFolder(QString(), Key2::rgt_Ordner);
     if (ordner.isEmpty()) {
-        Gesichert_markieren();
         platform::ShowMessage(QString::fromLatin1(kAbgebrochen));
         return;
     }
@@ -104,7 +103,6 @@ void TFKey2::rgt_Ordner_durchsuchen(int modus, int anzeigen)
 
     Lb_eintraege->setText(QString::number(Key2::Dateiliste.size()));
     Bt_rgt_einladen->setEnabled(true);
-    Gesichert_markieren();
     Hauptfenster_nach_vorne();
     Nicht_Aufgelistetes_melden(suche);
 }
@@ -144,6 +142,7 @@ int TFKey2::PlayList_Liste_aus_rgt_erstellen(const QStringList& liste)
     platform::processMessagesDuringLoop();
 
     platform::Connection& c = PL1_Verbindung();
+    Sortierzaehler_fortsetzen();
     int n = 0;
     {
         // The grid does not follow the inserts and the archive window waits until the last file is in.
@@ -201,9 +200,13 @@ void TFKey2::Bt_PlayList_aus_RGT_nur_1_RGT_FileClick()
 
     Fenster_zeigen();
     ZQuery2->refresh();
+    const int vorher = ZQuery2->recordCount();
     Key2::Playlist_Dateiname = QStringLiteral("Meine_neue_Playlist.tsv");
     Pn_Dateiwahl_n->hide();
     String_in_DB_PlayList_schreiben_Step2(zeile);
+    // A row added to rows that were there is a change no file holds.
+    if (vorher > 0)
+        Aenderung_markieren();
     Hauptfenster_nach_vorne();
 }
 

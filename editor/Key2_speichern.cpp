@@ -14,31 +14,6 @@
 #include <QDir>
 #include <QScopeGuard>
 
-namespace {
-
-// Keeps the change indicator as it was before the save panel opened when a save fails:
-// nothing was saved, so the indicator must not say otherwise.
-class Anzeige_bei_Fehler {
-public:
-    explicit Anzeige_bei_Fehler(TFKey2* f, int farbe) : m_f(f), m_farbe(farbe) {}
-    ~Anzeige_bei_Fehler()
-    {
-        if (!m_erfolg && m_farbe == platform::clRed)
-            m_f->Aenderung_markieren();
-    }
-    void erfolg() { m_erfolg = true; }
-
-private:
-    TFKey2* m_f;
-    int m_farbe;
-    bool m_erfolg = false;
-};
-
-// Colour of the indicator before the save panel turned it green.
-int g_Farbe_vor_Speichern = platform::clGreen;
-
-} // namespace
-
 void TFKey2::Bt_Datei2_speichernClick()
 {
     resize(950, globl::Basishoehe);
@@ -60,8 +35,6 @@ void TFKey2::Play_List_Datei_speichern_vorbereiten()
     Pn_Playlist_speichern_n->show();
     Pn_Playlist_speichern_n->raise();
     platform::setFontColor(Ed_Neuer_Name_n, 480775);
-    g_Farbe_vor_Speichern = platform::color(Pn_Warnung);
-    Gesichert_markieren();
 
     Ed_Neuer_Name_n->setText(Key2::Playlist_Dateiname.chopped(qMin<qsizetype>(4, Key2::Playlist_Dateiname.size()))
                              + QLatin1Char('_') + playlist::Zeitstempel_Playlist(QDateTime::currentDateTime()));
@@ -81,9 +54,8 @@ void TFKey2::Bt_StandardspeicherortClick()
     Ed_Neuer_Name_n->setText(Ed_Neuer_Name_n->text() + QStringLiteral(".tsv"));
     const QString name = Ed_Neuer_Name_n->text();
 
-    Anzeige_bei_Fehler anzeige(this, g_Farbe_vor_Speichern);
     Playlist_Speichern(name, Key2::Standard_Playlistordner + name, 1, 1);
-    anzeige.erfolg();
+    Gesichert_markieren();
 }
 
 void TFKey2::BT_WahlspeicherortClick()
@@ -94,13 +66,12 @@ void TFKey2::BT_WahlspeicherortClick()
     Ed_Neuer_Name_n->setText(Ed_Neuer_Name_n->text() + QStringLiteral(".tsv"));
     const QString name = Ed_Neuer_Name_n->text();
 
-    Anzeige_bei_Fehler anzeige(this, g_Farbe_vor_Speichern);
     // Without a folder of its own (an empty start, a playlist built from registration
     // files) the playlist's folder is the standard folder: no file lands in the working folder.
     const QString ordner = Key2::Playlist_Ordner.isEmpty() ? Key2::Standard_Playlistordner : Key2::Playlist_Ordner;
     Playlist_Speichern(name, ordner + name, 0, 1);
     Playlist_Speichern(name, Key2::Standard_Playlistordner + name, 1, 0);
-    anzeige.erfolg();
+    Gesichert_markieren();
 }
 
 void TFKey2::BT_Speicher_Ort_nach_WahlClick()
@@ -133,10 +104,9 @@ void TFKey2::BT_Speicher_Ort_nach_WahlClick()
     platform::ShowMessage(QStringLiteral("Gespeichert wird Ihre Playliste nun hier:\r\n\r\n") + Key2::Wahlspeicherort
                           + name);
 
-    Anzeige_bei_Fehler anzeige(this, g_Farbe_vor_Speichern);
     Playlist_Speichern(name, Key2::Wahlspeicherort + name, 1, 0);
     Playlist_Speichern(name, Key2::Standard_Playlistordner + name, 1, 0);
-    anzeige.erfolg();
+    Gesichert_markieren();
 }
 
 void TFKey2::Bt_Speicherung_abbrechenClick()

@@ -5,6 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringConverter>
+#include <QStringDecoder>
+
+#include <optional>
 
 namespace playlist {
 
@@ -175,8 +179,52 @@ QString String_5_Zeichen(const QString& zahl)
     return (QStringLiteral("000000000") + zahl).right(5);
 }
 
-Playlistzeilen::Playlistzeilen(const QByteArray& bytes) : m_text(platform::bytesToText(bytes))
+namespace {
+
+// Whether every surrogate of the text is half of a pair (the decoder lets a lone one through).
+bool Paare_ganz(const QString& text)
 {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+// The text of a playlist file's bytes; grund says why they are none (and the text is empty).
+QString Playlisttext(const QByteArray& bytes, QString& grund)
+{
+    const std::optional<QStringConverter::Encoding> form = QStringConverter::encodingForData(bytes);
+    const bool unicode = form && *form != QStringConverter::Utf8;
+    QString text;
+    bool lesbar = true;
+    if (unicode) {
+        // A last character cut short is no error to the decoder, which waits for its other bytes,
+        // and neither is half a surrogate pair.
+        const bool utf32 = *form == QStringConverter::Utf32LE || *form == QStringConverter::Utf32BE;
+        QStringDecoder decoder(*form);
+        text = decoder.decode(bytes);
+        lesbar = !decoder.hasError() && bytes.size() % (utf32 ? 4 : 2) == 0 && Paare_ganz(text);
+    } else {
+        text = platform::bytesToText(bytes);
+    }
+    if (lesbar && !text.contains(QChar(0)))
+        return text;
+    grund = unicode ? QStringLiteral("Sie ist als Unicode-Text gekennzeichnet, enthält aber Null-Zeichen oder Bytes, "
+                                     "die darin kein gültiges Zeichen ergeben.")
+                    : QStringLiteral("Sie enthält Null-Zeichen, ist also weder als UTF-8 noch als Unicode-Text "
+                                     "(UTF-16 mit Byte-Order-Mark) lesbar. Speichern Sie die Playliste bitte als "
+                                     "UTF-8 oder als Unicode und lesen Sie sie dann erneut ein.");
+    return QString();
+}
+
+} // namespace
+
+Playlistzeilen::Playlistzeilen(const QByteArray& bytes)
+{
+    m_text = Playlisttext(bytes, m_fehler);
     qsizetype anfang = 0;
     const qsizetype n = m_text.size();
     const QChar* zeichen = m_text.constData();
@@ -214,7 +262,11 @@ Playlistzeilen Playlistdatei_zeilen(const QString& datei)
     if (f.error() != QFileDevice::NoError)
         throw platform::Error(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
                                   .arg(QDir::toNativeSeparators(datei), f.errorString()));
-    return Playlistzeilen(bytes);
+    Playlistzeilen zeilen(bytes);
+    if (!zeilen.fehler().isEmpty())
+        throw platform::Error(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
+                                  .arg(QDir::toNativeSeparators(datei), zeilen.fehler()));
+    return zeilen;
 }
 
 QStringList Playlistdatei_lesen(const QString& datei)

@@ -80,16 +80,22 @@ QString Rueckwaerts_lesen(const QString& text);
 // The five-digit sort number: the last five characters of "000000000" + the text.
 QString String_5_Zeichen(const QString& zahl);
 
-// Reads a playlist file into its lines. Throws platform::Error when it cannot be read.
+// Reads a playlist file into its lines. Throws platform::Error when it cannot be read, or when
+// its bytes are no playlist text (Playlistzeilen::fehler).
 QStringList Playlistdatei_lesen(const QString& datei);
 
-// The lines of a playlist file's bytes as parts of the file's text (no line is copied): UTF-8 (a
-// byte that is no UTF-8 reads as its stand-in, see platform::bytesToText); a line ends at CR, LF
-// or CR LF; a last line without line end counts.
+// The lines of a playlist file's bytes as parts of the file's text (no line is copied); a line
+// ends at CR, LF or CR LF; a last line without line end counts. Bytes that begin with the
+// byte-order mark of UTF-16 or UTF-32 (as an editor saves "Unicode") are read in that form; all
+// others are UTF-8 (a byte that is no UTF-8 reads as its stand-in, see platform::bytesToText).
+// Bytes that would give a NUL character, or that do not decode in the form their mark names,
+// are no playlist text: then there is no line, and fehler() says why.
 class Playlistzeilen {
 public:
     Playlistzeilen() = default;
     explicit Playlistzeilen(const QByteArray& bytes);
+    // Why the bytes are no playlist text (a sentence for the user); empty when they are one.
+    const QString& fehler() const { return m_fehler; }
     qsizetype size() const { return qsizetype(m_zeilen.size()); }
     // Line i (from 0), valid while this object lives.
     QStringView at(qsizetype i) const { return QStringView(m_text).mid(m_zeilen[std::size_t(i)].anfang, m_zeilen[std::size_t(i)].laenge); }
@@ -102,6 +108,7 @@ private:
     };
     QString m_text;
     std::vector<Bereich> m_zeilen;
+    QString m_fehler;
 };
 // Reads a playlist file as Playlistdatei_lesen does, its lines left in the file's text.
 Playlistzeilen Playlistdatei_zeilen(const QString& datei);

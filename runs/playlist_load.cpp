@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace runs {
 
 namespace {
@@ -18,6 +20,7 @@ PlaylistLoadResult laden(platform::Connection& c, const QStringList& files, int&
 {
     PlaylistLoadResult result;
     platform::CommitWhatRan gruppe(c);
+    sortCounter = std::max(sortCounter, store::playlist::highestSortNumber(c));
     int n = 0;
     for (const QString& datei : files) {
         ++n;

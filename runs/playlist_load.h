@@ -1,7 +1,8 @@
 #pragma once
 // The load of playlist files (".tsv") into the playlist table PL1: one file, or every file
 // of a list (all playlists below a folder). The rows get the sort numbers that follow
-// the counter; the whole load is one group of statements that keeps what ran.
+// the counter, or the highest sort number in the table when that is higher: appended rows
+// come after every row there. The whole load is one group of statements that keeps what ran.
 //
 // A file that cannot be read is named in the result with the reason and adds no row;
 // the files before and after it are read all the same, and the rows already in the
@@ -37,7 +38,7 @@ struct PlaylistLoadSteps {
 };
 
 // The lines of each file from the second on (the first line is the file's head) into PL1;
-// sortCounter: the last sort number used, left at the last one given.
+// sortCounter: the last sort number used (raised to the table's highest), left at the last one given.
 PlaylistLoadResult loadPlaylists(platform::Connection& c, const QStringList& files, int& sortCounter,
                                  const PlaylistLoadSteps& steps = {});
 // The same for one file.

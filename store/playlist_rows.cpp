@@ -404,4 +404,9 @@ int count(platform::Connection& c)
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM PL1")).toInt();
 }
 
+int highestSortNumber(platform::Connection& c)
+{
+    return c.scalar(QStringLiteral("SELECT IFNULL(MAX(CAST(BSORT AS INTEGER)), 0) FROM PL1")).toInt();
+}
+
 } // namespace store::playlist

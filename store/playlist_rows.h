@@ -111,5 +111,7 @@ void setSortNumbers(platform::Connection& c, const QString& id1, const QString& 
 void clear(platform::Connection& c);
 // The number of rows in the table.
 int count(platform::Connection& c);
+// The highest sort number of the table's rows (0 when it has none, or none is a number).
+int highestSortNumber(platform::Connection& c);
 
 } // namespace store::playlist

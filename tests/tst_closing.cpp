@@ -1,11 +1,13 @@
 // The closing routine once the archive database is open: the save question,
-// the farewell panel and what it leaves in the database file.
+// the farewell panel and what it leaves in the database file; an edit not saved
+// is asked for whatever the user did after it.
 #include "archive/u_TagManip.h"
 #include "archive/unit_Playlist_Fundus.h"
 #include "archive/unit_form2.h"
 #include "editor/Key2.h"
 #include "widgets/colors.h"
 #include "db/database.h"
+#include "tests/support/playlist_testhilfe.h"
 #include "tests/support/program_fixture.h"
 #include "tests/data/support/testdb.h"
 
@@ -85,6 +87,72 @@ private slots:
         // A further close request ends the program; so does the farewell button.
         FKey2->close();
         QVERIFY(platform::applicationTerminated());
+    }
+
+    // A playlist loaded and one row edited: whatever comes between the edit and "Programm schließen"
+    // (the save panel opened and cancelled, a second playlist appended, "Keine Playliste laden"),
+    // closing asks, and Yes keeps every row with the edit. Only a save that wrote the file lets
+    // closing go on without the question.
+    void unsavedEditIsAskedForOnClosing_data()
+    {
+        QTest::addColumn<QString>("danach");
+        QTest::addColumn<bool>("gefragt");
+        QTest::newRow("closing right after the edit") << "" << true;
+        QTest::newRow("save panel opened and cancelled") << "abbrechen" << true;
+        QTest::newRow("second playlist appended") << "anhaengen" << true;
+        QTest::newRow("no playlist loaded, rows present") << "keine" << true;
+        QTest::newRow("saved: no question") << "speichern" << false;
+    }
+    void unsavedEditIsAskedForOnClosing()
+    {
+        QFETCH(QString, danach);
+        QFETCH(bool, gefragt);
+        playlisttest::Programm p;
+        QVERIFY(p.starten());
+        p.laden(p.schreiben(p.program.path("Listen/A.tsv"),
+                            playlisttest::tsv({"Eins\tI:/R/P/1.RGT\t0\tOFF", "Zwei\tI:/R/P/2.RGT\t0\tOFF",
+                                               "Drei\tI:/R/P/3.RGT\t0\tOFF"})));
+        QCOMPARE(playlisttest::Programm::anzeige(), platform::clGreen);
+        playlisttest::Programm::zeileWaehlen(1);
+        FKey2->Ed_Titel_n->setText(QStringLiteral("Geändert"));
+        FKey2->Bt_DS_aendern_Zeile->click();
+        QCOMPARE(playlisttest::Programm::anzeige(), platform::clRed);
+
+        if (danach == "abbrechen") {
+            FKey2->Bt_Datei2_speichern->click();
+            QVERIFY(FKey2->Pn_Playlist_speichern_n->isVisible());
+            FKey2->Bt_Speicherung_abbrechen->click();
+        } else if (danach == "anhaengen") {
+            p.laden(p.schreiben(p.program.path("Listen/B.tsv"), playlisttest::tsv({"Vier\tI:/R/P/4.RGT\t0\tOFF"})));
+        } else if (danach == "keine") {
+            FKey2->Bt_PL_einlesen->click();
+            FKey2->Bt_PlayList_keine_laden->click();
+        } else if (danach == "speichern") {
+            FKey2->Bt_Datei2_speichern->click();
+            FKey2->Ed_Neuer_Name_n->setText(QStringLiteral("A_neu"));
+            p.program.dialogs.answerNo(); // the folder is not opened
+            FKey2->Bt_Standardspeicherort->click();
+            QVERIFY(QFileInfo::exists(p.standard("A_neu.tsv")));
+        }
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        const QList<QStringList> zeilen = p.pl1("BSORT, BTITEL");
+        QVERIFY(zeilen.contains(QStringList{"00002", QStringLiteral("Geändert")}));
+        QCOMPARE(zeilen.size(), danach == "anhaengen" ? 4 : 3);
+        p.program.dialogs.clear();
+
+        if (gefragt)
+            p.program.dialogs.answerYes();
+        FKey2->Bt_Ende1->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        if (!gefragt) {
+            QVERIFY(p.program.dialogs.questions().isEmpty());
+            QVERIFY(FKey2->Pn_Abschied->isVisible());
+            return;
+        }
+        QCOMPARE(p.program.dialogs.questions(), QStringList{kFrage});
+        QCOMPARE(p.program.dialogs.messages(), QStringList{kBleibt});
+        QVERIFY(!FKey2->Pn_Abschied->isVisible());
+        QCOMPARE(p.pl1("BSORT, BTITEL"), zeilen);
     }
 
     void archiveCloseBoxRunsTheSameRoutine()

@@ -108,7 +108,7 @@ private slots:
 
     // A long load binds the parts of each line as they stand in it; across the row cache's pages
     // its rows are those the one-row insert makes of the same lines: odd blanks and control
-    // characters around fields, characters beyond ASCII and beyond 16 bits, a NUL, short paths,
+    // characters around fields, characters beyond ASCII and beyond 16 bits, short paths,
     // missing and extra fields, and (in lines handed over, not read from a file) a CR or LF inside.
     void manyOddLinesAsTheRowInsertMakesThem()
     {
@@ -121,7 +121,9 @@ private slots:
             switch (i % 10) {
             case 0: zeilen << "Song " + n + "\tI:/Regs/Ordner " + n + "/Bank 3/Song " + n + ".RGT\t" + n + "\tOFF"; break;
             case 2: zeilen << "Lied " + note + n + QString::fromUtf8(" é\tI:/Regs/") + note + QString::fromUtf8(" Ordner/Bänk/Ä ") + n + ".RGT\t0\tLYRICS"; break;
-            default: zeilen << testsupport::seltsameZeile(i % 10, n); break;
+            // A file holding a NUL is refused as a whole (failedLoadKeepsTheRowsAndTheName); here the NUL
+            // of kind 8 is another control character.
+            default: zeilen << testsupport::seltsameZeile(i % 10, n).replace(QChar(0), QChar(0x1F)); break;
             }
         }
         const QString spalten = QStringLiteral("BSORT, BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN");
@@ -190,9 +192,9 @@ private slots:
                     "Betriebssystemebene anwählen und auch ausdrucken.";
         QCOMPARE(p.program.dialogs.messages(), QStringList{text});
         QCOMPARE(p.anzahl(), 0);
-        // The refused file's name and folder have become current.
-        QCOMPARE(Key2::Playlist_Dateiname, name);
-        QCOMPARE(QDir::fromNativeSeparators(Key2::Playlist_Ordner), p.program.path("Andere/"));
+        // The playlist keeps the name and folder it had: nothing was read.
+        QVERIFY(Key2::Playlist_Dateiname.isEmpty());
+        QCOMPARE(Key2::Playlist_Ordner, Key2::Standard_Playlistordner);
         QVERIFY(Form_Playlist_Fundus->isVisible());
     }
 
@@ -238,7 +240,129 @@ private slots:
                                                                    {"00005", "A", "1"}}));
         QCOMPARE(Programm::raster(), (QStringList{"A", "B", "C", "A"}));
         QCOMPARE(Key2::Playlist_Dateiname, QString("b.tsv"));
-        QCOMPARE(Programm::anzeige(), platform::clGreen);
+        // The rows of two files are a playlist no file holds.
+        QCOMPARE(Programm::anzeige(), platform::clRed);
+    }
+
+    // Rows in PL1 at start (left by a run that ended without its closing routine, or brought back
+    // with a backup): an appended playlist comes after all of them in file order, in the grid and
+    // in the saved file, and its rows can be moved.
+    void appendsAfterRowsLeftInTheTable()
+    {
+        Programm p;
+        QStringList alt;
+        for (int i = 1; i <= 300; ++i)
+            alt << QString("Alt %1\tI:/Regs/Alt/%1.RGT\t0\tOFF").arg(i, 3, 10, QChar('0'));
+        for (int i = 0; i < alt.size(); ++i) {
+            const QStringList f = alt.at(i).split('\t');
+            testsupport::insertRow(p.program.databasePath(), "PL1",
+                                   {{"BSORT", playlist::String_5_Zeichen(QString::number(i + 1))}, {"BTITEL", f.at(0)},
+                                    {"BLaufw", "I:/"}, {"BPFAD", "Regs/"}, {"BRegBk", "Alt/"},
+                                    {"BFileName", f.at(1).mid(12)}, {"BREG", "0"}, {"BOPEN", "OFF"}, {"XX3", ""}});
+        }
+        QVERIFY(p.starten());
+        const QStringList neu{"Neu C\tI:/Regs/Neu/C.RGT\t0\tOFF", "Neu A\tI:/Regs/Neu/A.RGT\t0\tOFF",
+                              "Neu B\tI:/Regs/Neu/B.RGT\t0\tOFF"};
+        p.laden(p.schreiben(p.standard("Neu.tsv"), tsv(neu)));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+
+        QStringList titel;
+        for (const QString& z : alt + neu)
+            titel << z.section('\t', 0, 0);
+        QCOMPARE(Programm::raster(), titel);
+        QCOMPARE(Programm::raster("BSORT").mid(300), (QStringList{"00301", "00302", "00303"}));
+        QCOMPARE(Programm::anzeige(), platform::clRed);
+
+        FKey2->Bt_Datei2_speichern->click();
+        FKey2->Ed_Neuer_Name_n->setText("Alle");
+        p.program.dialogs.answerNo();
+        FKey2->Bt_Standardspeicherort->click();
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(testsupport::readFile(p.standard("Alle.tsv")), tsv(alt + neu));
+
+        // The first new row up past the last old one, the last old one down past the new ones.
+        Programm::zeileWaehlen(300);
+        QCOMPARE(Programm::aktuell(), QString("Neu C"));
+        FKey2->Bt_Sortierung_nach_oben->click();
+        QVERIFY(FKey2->ZQuery2->locate("BTITEL", "Alt 300"));
+        FKey2->Bt_Sortierung_nach_unten->click();
+        FKey2->Bt_Sortierung_nach_unten->click();
+        QCOMPARE(Programm::raster().mid(298), (QStringList{"Alt 299", "Neu C", "Neu A", "Neu B", "Alt 300"}));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+    }
+
+    // A playlist saved as "Unicode" (UTF-16 with its byte-order mark, either byte order) reads as its
+    // UTF-8 form does.
+    void readsUnicodeFiles_data()
+    {
+        QTest::addColumn<bool>("kleinesEnde");
+        QTest::newRow("little endian") << true;
+        QTest::newRow("big endian") << false;
+    }
+    void readsUnicodeFiles()
+    {
+        QFETCH(bool, kleinesEnde);
+        Programm p;
+        QVERIFY(p.starten());
+        const QString text = QString::fromUtf8(tsv({"König\tI:/Regs/Bänke/König.RGT\t3\tSCORE", "Zwei\tI:/Z/Zwei.RGT\t0\tOFF"}));
+        QByteArray bytes = kleinesEnde ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (QChar c : text) {
+            const char hoch = char(c.unicode() >> 8), tief = char(c.unicode() & 0xFF);
+            bytes += kleinesEnde ? QByteArray{&tief, 1} + QByteArray{&hoch, 1} : QByteArray{&hoch, 1} + QByteArray{&tief, 1};
+        }
+        p.laden(p.schreiben(p.standard("Unicode.tsv"), bytes));
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(p.pl1("BTITEL, BLaufw, BPFAD, BRegBk, BFileName, BREG, BOPEN"),
+                 (QList<QStringList>{{QString::fromUtf8("König"), "I:/", "Regs/", QString::fromUtf8("Bänke/"),
+                                      QString::fromUtf8("König.RGT"), "3", "SCORE"},
+                                     {"Zwei", "I:/", "", "Z/", "Zwei.RGT", "0", "OFF"}}));
+        QCOMPARE(Key2::Playlist_Dateiname, QString("Unicode.tsv"));
+    }
+
+    // A load that fails adds no row, says why, and leaves the playlist its name, folder and indicator:
+    // a file with NUL bytes that is no marked Unicode text, or no file at all.
+    void failedLoadKeepsTheRowsAndTheName_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: a folder in the file's place
+        QTest::addColumn<QString>("grund");
+        const QString nul = QString::fromUtf8(
+            "Sie enthält Null-Zeichen, ist also weder als UTF-8 noch als Unicode-Text (UTF-16 mit Byte-Order-Mark) "
+            "lesbar. Speichern Sie die Playliste bitte als UTF-8 oder als Unicode und lesen Sie sie dann erneut ein.");
+        QByteArray ohneMarke;
+        for (char c : tsv({"Drei\tI:/P/D.RGT\t0\tOFF"}))
+            ohneMarke += QByteArray(1, c) + QByteArray(1, '\0');
+        QTest::newRow("UTF-16 without byte-order mark") << ohneMarke << nul;
+        QTest::newRow("a NUL byte in a title")
+            << tsv({"Drei\tI:/P/D.RGT\t0\tOFF"}) + "Vi" + QByteArray(1, '\0') + "er\tI:/P/V.RGT\t0\tOFF\r\n" << nul;
+        QTest::newRow("a folder") << QByteArray() << QString();
+    }
+    void failedLoadKeepsTheRowsAndTheName()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, grund);
+        Programm p;
+        QVERIFY(p.starten());
+        p.laden(p.schreiben(p.program.path("Listen/Gut.tsv"), tsv({"Eins\tI:/P/E.RGT\t0\tOFF"})));
+        FKey2->Aenderung_markieren();
+        const QList<QStringList> vorher = p.pl1();
+
+        const QString datei = p.program.path("Anders/Kaputt.tsv");
+        if (bytes.isEmpty())
+            QVERIFY(QDir().mkpath(datei));
+        else
+            p.schreiben(datei, bytes);
+        p.laden(datei);
+        QCOMPARE(p.program.dialogs.errors().size(), 1);
+        const QString fehler = p.program.dialogs.errors().first();
+        const QString anfang = "Die Datei \"" + QDir::toNativeSeparators(datei) + "\" kann nicht gelesen werden: ";
+        if (grund.isEmpty())
+            QVERIFY2(fehler.startsWith(anfang), qPrintable(fehler));
+        else
+            QCOMPARE(fehler, anfang + grund);
+        QCOMPARE(p.pl1(), vorher);
+        QCOMPARE(Key2::Playlist_Dateiname, QString("Gut.tsv"));
+        QCOMPARE(QDir::fromNativeSeparators(Key2::Playlist_Ordner), p.program.path("Listen/"));
+        QCOMPARE(Programm::anzeige(), platform::clRed);
     }
 
     void sortCounterWrapsAfter99999()

@@ -355,6 +355,40 @@ private slots:
         Q_UNUSED(pop);
     }
 
+    // Rows with an unsaved change stay red through the registration-file choices: a folder search
+    // cancelled, a folder listed and its panel cancelled, one file added; closing then asks.
+    void unsavedRowsStayRed()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        const QString pop = baum(p);
+        p.laden(p.schreiben(p.standard("eins.tsv"), tsv({"Extra\tI:/X/Extra.RGT\t0\tOFF", "Weg\tI:/X/Weg.RGT\t0\tOFF"})));
+        FKey2->Bt_Zeile_loeschen->click(); // an unsaved change
+        QCOMPARE(p.anzahl(), 1);
+
+        FKey2->Bt_PL_einlesen->click();
+        suchen(p, 1, QString());
+        QCOMPARE(Programm::anzeige(), platform::clRed);
+        suchen(p, 2, pop.chopped(1));
+        QVERIFY(FKey2->Pn_rgt->isVisible());
+        QCOMPARE(Programm::anzeige(), platform::clRed);
+        FKey2->Bt_rgt_abbrechen->click();
+        QCOMPARE(Programm::anzeige(), platform::clRed);
+
+        // One file added to rows saved a moment ago is a change.
+        FKey2->Pn_WarnungClick();
+        p.program.dialogs.answerOpenFile(pop + "A.RGT");
+        FKey2->Bt_PlayList_aus_RGT_nur_1_RGT_File->click();
+        QCOMPARE(p.anzahl(), 2);
+        QCOMPARE(Programm::anzeige(), platform::clRed);
+        QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+
+        p.program.dialogs.answerYes();
+        FKey2->Bt_Ende1->click();
+        QCOMPARE(p.program.dialogs.questions().size(), 1);
+        QCOMPARE(p.anzahl(), 2);
+    }
+
     // Thousands of files in nested folders and a name that is no UTF-8: the count shown is the count listed and inserted.
     void largeAndOddTree()
     {

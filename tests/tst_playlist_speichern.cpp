@@ -155,7 +155,7 @@ private slots:
         const QString name = FKey2->Ed_Neuer_Name_n->text();
         QVERIFY2(name == "Rock_" + vorher || name == "Rock_" + nachher, qPrintable(name));
         QVERIFY(FKey2->Pn_Playlist_speichern_n->isVisible());
-        QCOMPARE(Programm::anzeige(), platform::clGreen);
+        QCOMPARE(Programm::anzeige(), platform::clRed); // nothing is saved yet
         QCOMPARE(FKey2->Ed_Neuer_Name_n->palette().color(QPalette::Text), platform::toQColor(480775));
         QCOMPARE(QDir::fromNativeSeparators(FKey2->Lb_Pfadanzeige_Standardspeicherort->text()),
                  p.standard(name + ".tsv"));
@@ -169,6 +169,7 @@ private slots:
         FKey2->Bt_Speicherung_abbrechen->click();
         QVERIFY(!FKey2->Pn_Playlist_speichern_n->isVisible());
         QVERIFY(!QFileInfo::exists(p.standard(name + ".tsv")));
+        QCOMPARE(Programm::anzeige(), platform::clRed);
         QVERIFY(p.probleme().isEmpty());
     }
 
@@ -273,10 +274,12 @@ private slots:
         QVERIFY(p.starten());
         const QString eigen = p.program.path("Listen/");
         p.laden(p.schreiben(eigen + "Rock.tsv", tsv({"A\tI:/P/A.RGT\t0\tOFF"})));
+        FKey2->Aenderung_markieren();
         panel("Neu");
         p.program.dialogs.answerNo();
         FKey2->BT_Wahlspeicherort->click();
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(Programm::anzeige(), platform::clGreen); // both files written
         QCOMPARE(p.program.dialogs.messages(),
                  QStringList{"Ihre neue Playliste wird - zusammen mit den passenden Text-Files -  zusätzlich auch in "
                              "Ihren Standard-Playlist-Ordner geschrieben:\r\n\r\n-> "
@@ -310,10 +313,12 @@ private slots:
         p.laden(p.schreiben(p.program.path("Listen/Rock.tsv"), tsv({"A\tI:/P/A.RGT\t0\tOFF"})));
         const QString wahl = p.program.path("Wahl/Rock");
         QDir().mkpath(wahl);
+        FKey2->Aenderung_markieren();
         panel("Neu");
         p.program.dialogs.answerFolder(wahl);
         FKey2->BT_Speicher_Ort_nach_Wahl->click();
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
+        QCOMPARE(Programm::anzeige(), platform::clGreen);
         QCOMPARE(p.program.dialogs.messages().size(), 2);
         QCOMPARE(QDir::fromNativeSeparators(p.program.dialogs.messages().at(1)),
                  "Gespeichert wird Ihre Playliste nun hier:\r\n\r\n" + wahl + "/Neu.tsv");
@@ -323,7 +328,9 @@ private slots:
         // The next dialog starts in the parent of the chosen folder.
         QCOMPARE(QDir::fromNativeSeparators(Key2::Wahlspeicherort), p.program.path("Wahl/"));
 
-        // A cancelled choice writes nothing, keeps the panel and its name, and moves the start up once more.
+        // A cancelled choice writes nothing, keeps the panel and its name and the indicator red, and moves
+        // the start up once more.
+        FKey2->Aenderung_markieren();
         panel("Zwei");
         p.program.dialogs.clear();
         p.program.dialogs.answerFolder(QString());
@@ -332,6 +339,7 @@ private slots:
         QCOMPARE(p.program.dialogs.messages().last(), QString("Dateiwahl abgebrochen!"));
         QVERIFY(FKey2->Pn_Playlist_speichern_n->isVisible());
         QCOMPARE(FKey2->Ed_Neuer_Name_n->text(), QString("Zwei"));
+        QCOMPARE(Programm::anzeige(), platform::clRed);
         QCOMPARE(QDir::fromNativeSeparators(Key2::Wahlspeicherort), p.program.folder());
         QVERIFY(!QFileInfo::exists(p.standard("Zwei.tsv")));
         QVERIFY(p.probleme().isEmpty());
@@ -346,7 +354,7 @@ private slots:
         FKey2->Aenderung_markieren();
         QVERIFY(QDir(p.standard()).removeRecursively());
         panel("Weg");
-        QCOMPARE(Programm::anzeige(), platform::clGreen); // opening the panel
+        QCOMPARE(Programm::anzeige(), platform::clRed); // opening the panel saves nothing
         FKey2->Bt_Standardspeicherort->click();
         QCOMPARE(p.program.dialogs.errors().size(), 1);
         QVERIFY2(p.program.dialogs.errors().first().contains("Weg.tsv"), qPrintable(p.program.dialogs.errors().first()));

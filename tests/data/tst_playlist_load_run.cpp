@@ -87,6 +87,7 @@ private slots:
         QTest::addColumn<QString>("art");
         QTest::newRow("missing") << "missing";
         QTest::newRow("a folder") << "folder";
+        QTest::newRow("NUL bytes") << "nul";
     }
     void unreadableFileIsNamedAndLosesNothing()
     {
@@ -98,6 +99,8 @@ private slots:
         QString kaputt = m_scratch->dir.filePath("kaputt.tsv");
         if (art == "folder")
             QVERIFY(QDir().mkpath(kaputt));
+        else if (art == "nul")
+            schreiben("kaputt.tsv", playliste("N", 3).replace("N 1", QByteArray("N\0\0 1", 5)));
         const QStringList dateien{schreiben("a.tsv", playliste("A", 100)), kaputt, schreiben("b.tsv", playliste("B", 100))};
         int danach = 0;
         runs::PlaylistLoadSteps schritte;
@@ -113,6 +116,30 @@ private slots:
         QCOMPARE(r.rows, 200);
         QCOMPARE(danach, 1);
         QCOMPARE(zeilen(), vorher + erwartet("A", 100, 601) + erwartet("B", 100, 701));
+    }
+
+    // Rows already in the table that the counter did not number (left by a run that did not close,
+    // brought back with a backup): the new rows come after the highest number there, in file order.
+    void continuesAfterTheHighestSortNumber()
+    {
+        int zaehler = 0;
+        store::playlist::insertLines(*m_db, playlist::Playlistzeilen(playliste("V", 3000)).liste(), 1, zaehler);
+        // The highest number counts, not the last row's; a number that is none counts as 0.
+        testsupport::exec(m_file, "UPDATE PL1 SET BSORT = '03001' WHERE BTITEL = 'V 5'");
+        testsupport::exec(m_file, "UPDATE PL1 SET BSORT = 'x' WHERE BTITEL = 'V 6'");
+        const QList<QStringList> vorher = zeilen();
+
+        zaehler = 0; // as at the start of the program
+        const runs::PlaylistLoadResult r = runs::loadPlaylists(
+            *m_db, {schreiben("a.tsv", playliste("A", 3)), schreiben("b.tsv", playliste("B", 2))}, zaehler);
+        QVERIFY(r.complete());
+        QCOMPARE(zaehler, 3006);
+        QCOMPARE(zeilen(), vorher + erwartet("A", 3, 3002) + erwartet("B", 2, 3005));
+
+        // A counter above every number in the table goes on from itself.
+        zaehler = 4000;
+        QVERIFY(runs::loadPlaylist(*m_db, schreiben("c.tsv", playliste("C", 2)), zaehler).complete());
+        QCOMPARE(zeilen().mid(vorher.size() + 5), erwartet("C", 2, 4001));
     }
 
     // The one file chosen is read under its own name, a "\\" in it included.

@@ -1,8 +1,18 @@
 // Playlist lines without a window: the tab split, the path split and join,
 // sort numbers, reading the lines of a file, the listing lines and the stamp.
+#include "db/errors.h"
 #include "formats/playlist_zeilen.h"
 
 #include <QtTest>
+
+namespace {
+// The bytes of a literal, NUL bytes included.
+template <std::size_t N>
+QByteArray roh(const char (&s)[N])
+{
+    return QByteArray(s, N - 1);
+}
+} // namespace
 
 class TstPlaylistZeilen : public QObject {
     Q_OBJECT
@@ -136,6 +146,77 @@ private slots:
         QCOMPARE(z.size(), 2);
         QVERIFY(z.at(0).endsWith("TITLE\tFILEPATH"));
         QCOMPARE(z.at(1), QString("Song\tI:/P/S.RGT\t0\tOFF"));
+    }
+
+    // A text saved as "Unicode" reads as the same lines as its UTF-8 form; the mark is not read as text.
+    void unicodeWithByteOrderMark_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QString::fromUtf8("TITLE\tFILEPATH\r\nKönig \U0001F3B5\tI:/Regs/Bänke/K.RGT\t0\tOFF\r\nZwei\tI:/Z.RGT\t1\tOFF");
+        const auto utf16 = [&](QSysInfo::Endian e) {
+            QByteArray b;
+            for (QChar c : text) {
+                const char16_t u = c.unicode();
+                const char hi = char(u >> 8), lo = char(u & 0xFF);
+                b += e == QSysInfo::LittleEndian ? QByteArray{&lo, 1} + QByteArray{&hi, 1} : QByteArray{&hi, 1} + QByteArray{&lo, 1};
+            }
+            return b;
+        };
+        QByteArray utf32le = roh("\xFF\xFE\x00\x00");
+        for (char32_t cp : text.toUcs4())
+            for (int k = 0; k < 4; ++k)
+                utf32le += char((cp >> (8 * k)) & 0xFF);
+        QTest::newRow("UTF-16 little endian") << QByteArray("\xFF\xFE") + utf16(QSysInfo::LittleEndian);
+        QTest::newRow("UTF-16 big endian") << QByteArray("\xFE\xFF") + utf16(QSysInfo::BigEndian);
+        QTest::newRow("UTF-32 little endian") << utf32le;
+    }
+    void unicodeWithByteOrderMark()
+    {
+        QFETCH(QByteArray, bytes);
+        const playlist::Playlistzeilen z(bytes);
+        QCOMPARE(z.fehler(), QString());
+        QCOMPARE(z.liste(), (QStringList{"TITLE\tFILEPATH", QString::fromUtf8("König \U0001F3B5\tI:/Regs/Bänke/K.RGT\t0\tOFF"),
+                                         "Zwei\tI:/Z.RGT\t1\tOFF"}));
+    }
+
+    // Bytes that would put a NUL character into a row are no playlist: no line, and the reason.
+    void bytesGivingNulAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("grund");
+        const QString ohneMarke = QString::fromUtf8(
+            "Sie enthält Null-Zeichen, ist also weder als UTF-8 noch als Unicode-Text (UTF-16 mit Byte-Order-Mark) "
+            "lesbar. Speichern Sie die Playliste bitte als UTF-8 oder als Unicode und lesen Sie sie dann erneut ein.");
+        const QString mitMarke = QString::fromUtf8(
+            "Sie ist als Unicode-Text gekennzeichnet, enthält aber Null-Zeichen oder Bytes, die darin kein gültiges "
+            "Zeichen ergeben.");
+        QTest::newRow("a NUL byte in UTF-8") << roh("H\r\nA\0B\tI:/P/A.RGT\t0\tOFF\r\n") << ohneMarke;
+        QTest::newRow("UTF-16 without mark") << roh("H\0\r\0\n\0A\0\t\0") << ohneMarke;
+        QTest::newRow("UTF-16 with a NUL character") << roh("\xFF\xFEH\0\r\0\n\0A\0\0\0B\0") << mitMarke;
+        QTest::newRow("UTF-16 cut in a character") << roh("\xFF\xFEH\0\r\0\n\0A") << mitMarke;
+        QTest::newRow("UTF-16 half a surrogate pair") << roh("\xFF\xFEH\0\r\0\n\0\x3C\xD8" "A\0") << mitMarke;
+        QTest::newRow("UTF-16 ending in half a pair") << roh("\xFF\xFEH\0\r\0\n\0A\0\x3C\xD8") << mitMarke;
+        QTest::newRow("UTF-16 low half alone") << roh("\xFF\xFEH\0\r\0\n\0\x3C\xDC" "A\0") << mitMarke;
+    }
+    void bytesGivingNulAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, grund);
+        const playlist::Playlistzeilen z(bytes);
+        QCOMPARE(z.fehler(), grund);
+        QCOMPARE(z.size(), 0);
+
+        QTemporaryDir dir;
+        const QString datei = dir.filePath("Unicode.tsv");
+        QFile f(datei);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        try {
+            playlist::Playlistdatei_lesen(datei);
+            QFAIL("read");
+        } catch (const platform::Error& e) {
+            QCOMPARE(e.text(), "Die Datei \"" + QDir::toNativeSeparators(datei) + "\" kann nicht gelesen werden: " + grund);
+        }
     }
 
     void longLine()
