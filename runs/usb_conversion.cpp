@@ -26,7 +26,7 @@ UsbConversionResult convertPlaylistForStick(platform::Connection& verbindung, pl
                                             const std::function<void(int done, int total)>& progress)
 {
     {
-        platform::CommitWhatRan transaktion(verbindung);
+        platform::CommitWhatRan transaktion(verbindung, platform::Subject::Playlist);
         pl::pointRowsToStick(verbindung);
         // Rows that differed only in drive or folder path are equal now: the first of them stays.
         pl::refreshDuplicateKeys(verbindung);
@@ -52,7 +52,7 @@ UsbConversionResult convertPlaylistForStick(platform::Connection& verbindung, pl
             playlist.enableControls();
         });
         // The rows in one pass with the view's own statement, under one read lock; else through the view.
-        platform::CommitWhatRan lesen(verbindung);
+        platform::ReadSnapshot lesen(verbindung, platform::Subject::Playlist);
         const bool in_einem_zug = platform::readViewRows(
             verbindung, playlist, QString(pl::PL1_Id),
             {QString(pl::BTITEL), QString(pl::BLaufw), QString(pl::BPFAD), QString(pl::BRegBk), QString(pl::BFileName),
