@@ -3,8 +3,10 @@
 // for the lock as long as it waits for any statement; when the lock is let go within that time
 // the work is done, and otherwise one message says in words that another program is using the
 // archive (or the playlist's database) and that nothing was changed, and the file is unchanged.
+// Also: the copy into the archive on a full disk says why and that nothing was copied.
 #include "tests/support/files.h"
 #include "tests/support/playlist_testhilfe.h"
+#include "tests/data/support/file_size_limit.h"
 #include "tests/data/support/other_program.h"
 
 #include <QElapsedTimer>
@@ -169,6 +171,38 @@ private slots:
         v.ausfuehren(p);
         QVERIFY2(p.probleme().isEmpty(), qPrintable(p.probleme()));
         v.erledigt(p);
+    }
+
+    // "Alle Zeilen in den Fundus" when the disk fills up: one message says that nothing was
+    // copied and why; the archive is as it was.
+    void copyIntoTheArchiveOnAFullDisk()
+    {
+        Programm p;
+        QVERIFY(p.starten());
+        QStringList zeilen;
+        for (int i = 0; i < 2400; ++i)
+            zeilen << QString("Titel %1\tI:/R/P%2/%1.RGT\t0\tOFF").arg(i).arg(i % 7);
+        p.laden(p.schreiben(p.standard("viele.tsv"), tsv(zeilen)));
+        QCOMPARE(p.anzahl(), 2400);
+        const QString db = p.program.databasePath();
+        testsupport::archiveRow(db, "Alt", {{"APfad", "I:/R/P1/1.RGT"}, {"AF1", "|alt|"}});
+        const QList<QStringList> vorher = testsupport::rows(db, "SELECT * FROM PL_Tab");
+        p.program.dialogs.answerYes();
+        {
+            testsupport::FileSizeLimit voll(QFileInfo(db).size());
+            if (!voll.active())
+                QSKIP("no file size limit on this system");
+            FKey2->Bt_ALLE_DS_in_den_Fundus_n->click();
+        }
+        QCOMPARE(p.program.dialogs.messages(), QStringList{});
+        const QStringList fehler = p.program.dialogs.errors();
+        QCOMPARE(fehler.size(), 1);
+        QVERIFY2(fehler.first().startsWith("Die Zeilen der Playliste konnten nicht in den Fundus kopiert werden. Es wurde "
+                                           "nichts kopiert, der Fundus ist unverändert.\r\n\r\n"),
+                 qPrintable(fehler.first()));
+        QVERIFY2(fehler.first().contains("disk") && !fehler.first().contains("no transaction"), qPrintable(fehler.first()));
+        QCOMPARE(testsupport::rows(db, "SELECT * FROM PL_Tab"), vorher);
+        QCOMPARE(Form_Playlist_Fundus->ZQuery1->recordCount(), 1);
     }
 };
 
