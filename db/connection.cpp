@@ -14,9 +14,6 @@ namespace platform {
 
 namespace {
 
-// How long a statement waits for a lock held by another program before it fails.
-constexpr int BusyTimeoutMs = 5000;
-
 QString shownPath(const QString& file)
 {
     return QDir::toNativeSeparators(file);
@@ -67,7 +64,7 @@ void Connection::open()
         throw Error(QStringLiteral("\"%1\" is not a database file.").arg(shownPath(m_file)));
     QSqlDatabase d = db();
     d.setDatabaseName(m_file);
-    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
     if (!d.open())
         throw Error(QStringLiteral("The database \"%1\" cannot be opened: %2")
                         .arg(shownPath(m_file), d.lastError().text().trimmed()));
@@ -79,8 +76,15 @@ void Connection::open()
         throw Error(QStringLiteral("The database \"%1\" cannot be opened: the SQLite driver gives no handle.")
                         .arg(shownPath(m_file)));
     }
-    sqlite3_busy_timeout(m_handle, BusyTimeoutMs);
+    sqlite3_busy_timeout(m_handle, m_busyTimeoutMs);
     m_undoneWrites = 0;
+}
+
+void Connection::setBusyTimeout(int ms)
+{
+    m_busyTimeoutMs = qMax(0, ms);
+    if (m_handle)
+        sqlite3_busy_timeout(m_handle, m_busyTimeoutMs);
 }
 
 void Connection::close()
@@ -103,6 +107,7 @@ void Connection::close()
     }
     m_allOrNothing = false;
     m_savepoints.clear();
+    m_lost.reset();
     finalizeAll();
     QSqlDatabase d = db();
     d.close();
@@ -143,11 +148,31 @@ void Connection::ensureOpen() const
         throw Error(QStringLiteral("The database \"%1\" is not open.").arg(shownPath(m_file)));
 }
 
-QString Connection::errorText(const QString& sql) const
+Error Connection::errorFor(const QString& sql, Subject subject) const
 {
-    return QStringLiteral("SQL error: %1\nDatabase: %2\nStatement: %3")
-        .arg(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QStringLiteral("not open"), shownPath(m_file),
-             sql.trimmed());
+    if (m_handle && (sqlite3_extended_errcode(m_handle) & 0xff) == SQLITE_BUSY)
+        return Error::busy(subject, shownPath(m_file));
+    return Error(QStringLiteral("SQL error: %1\nDatabase: %2\nStatement: %3")
+                     .arg(m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QStringLiteral("not open"),
+                          shownPath(m_file), sql.trimmed()));
+}
+
+Error Connection::failed(const QString& sql, Subject statementSubject)
+{
+    Error error = errorFor(sql, m_inTransaction ? m_subject : statementSubject);
+    if (!m_inTransaction || m_lost || !m_handle)
+        return error;
+    const bool endedBySqlite = sqlite3_get_autocommit(m_handle) != 0;
+    if (!endedBySqlite && !error.isBusy())
+        return error; // the statement alone was undone; the transaction goes on
+    // The work before this statement cannot be kept: the file holds what it held before BEGIN,
+    // and no later statement of the scopes may write outside a transaction.
+    if (!endedBySqlite && sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        qWarning().noquote() << errorFor(QStringLiteral("ROLLBACK"), m_subject).text();
+    m_lost = error;
+    m_changePending = false;
+    rowsUndone(m_changesAtBegin, m_stampAtBegin);
+    return error;
 }
 
 void Connection::noteChange()
@@ -158,9 +183,9 @@ void Connection::noteChange()
         emit changed();
 }
 
-int Connection::run(const QString& sql, const QVariantMap& params, bool strictParams)
+int Connection::run(const QString& sql, const QVariantMap& params, bool strictParams, Subject subject)
 {
-    Statement st(*this, sql);
+    Statement st(*this, sql, subject);
     st.bind(params, strictParams);
     if (st.empty())
         return 0;
@@ -175,14 +200,14 @@ int Connection::run(const QString& sql, const QVariantMap& params, bool strictPa
     return sqlite3_changes(m_handle);
 }
 
-int Connection::exec(const QString& sql, const QVariantMap& params)
+int Connection::exec(const QString& sql, const QVariantMap& params, Subject subject)
 {
-    return run(sql, params, true);
+    return run(sql, params, true, subject);
 }
 
-QVariant Connection::scalar(const QString& sql, const QVariantMap& params)
+QVariant Connection::scalar(const QString& sql, const QVariantMap& params, Subject subject)
 {
-    Statement st(*this, sql);
+    Statement st(*this, sql, subject);
     st.bind(params, true);
     if (st.columnCount() == 0) {
         st.step();
@@ -205,16 +230,28 @@ QStringList Connection::columns(const QString& table)
 void Connection::execPlain(const char* sql)
 {
     ensureOpen();
+    refuseWriteWhenLost();
     if (sqlite3_exec(m_handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw Error(errorText(QString::fromLatin1(sql)));
+        throw failed(QString::fromLatin1(sql));
 }
 
-bool Connection::beginScope()
+bool Connection::beginScope(Subject subject, bool writes)
 {
     const bool outermost = m_transactionDepth == 0 && !m_inTransaction;
     if (outermost) {
-        execPlain("BEGIN");
+        ensureOpen();
+        const char* begin = writes ? "BEGIN IMMEDIATE" : "BEGIN";
+        if (sqlite3_exec(m_handle, begin, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw errorFor(QString::fromLatin1(begin), subject);
+        m_subject = subject;
         m_inTransaction = true;
+        m_writing = writes;
+        m_lost.reset();
+        m_changesAtBegin = changes();
+        m_stampAtBegin = nextStamp();
+    } else if (writes && !m_writing) {
+        throw Error(QStringLiteral("Statements that write cannot be grouped inside a read of \"%1\".")
+                        .arg(shownPath(m_file)));
     }
     ++m_transactionDepth;
     return outermost;
@@ -232,13 +269,16 @@ void Connection::rollBack(const QByteArray& savepoint, qint64 changesAtBegin, qu
                                                    : "ROLLBACK TO " + savepoint + ";RELEASE " + savepoint;
         // A transaction SQLite ended itself after a fault has nothing left to roll back.
         if (!sqlite3_get_autocommit(m_handle) && sqlite3_exec(m_handle, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            qWarning().noquote() << errorText(QString::fromLatin1(sql));
+            qWarning().noquote() << errorFor(QString::fromLatin1(sql), m_subject).text();
     }
+    const bool toldAlready = m_lost.has_value(); // failed() told the datasets when the transaction went
     if (savepoint.isEmpty()) {
         m_inTransaction = false;
         m_changePending = false; // the database holds what it held before BEGIN
+        m_lost.reset();
     }
-    rowsUndone(changesAtBegin, stamp);
+    if (!toldAlready)
+        rowsUndone(changesAtBegin, stamp);
 }
 
 void Connection::rowsUndone(qint64 changesAtBegin, quint64 stamp)
@@ -252,29 +292,31 @@ void Connection::rowsUndone(qint64 changesAtBegin, quint64 stamp)
 
 void Connection::finishTransaction(bool mayThrow)
 {
-    QString failure;
+    std::optional<Error> failure;
     if (m_inTransaction) {
         m_inTransaction = false;
         if (!isOpen()) {
-            failure = QStringLiteral("The database \"%1\" was closed before the commit.").arg(shownPath(m_file));
-        } else {
-            try {
-                execPlain("COMMIT");
-            } catch (const Error& e) {
-                failure = e.text();
-                // leave no transaction behind that would swallow later statements
+            failure = Error(QStringLiteral("The database \"%1\" was closed before the commit.").arg(shownPath(m_file)));
+        } else if (m_lost) {
+            failure = std::move(m_lost); // rolled back when it failed: nothing to commit
+        } else if (sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            failure = errorFor(QStringLiteral("COMMIT"), m_subject);
+            // Nothing of the transaction stays, and none is left open to swallow later statements.
+            if (!sqlite3_get_autocommit(m_handle))
                 sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
-            }
+            m_changePending = false;
+            rowsUndone(m_changesAtBegin, m_stampAtBegin);
         }
+        m_lost.reset();
     }
     if (m_changePending) {
         m_changePending = false;
         emit changed();
     }
-    if (!failure.isEmpty()) {
+    if (failure) {
         if (mayThrow)
-            throw Error(failure);
-        qWarning().noquote() << failure;
+            throw *failure;
+        qWarning().noquote() << failure->text();
     }
 }
 

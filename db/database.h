@@ -11,7 +11,7 @@
 // The layer's files, one seam each; this header includes them all:
 // - db/connection.h   the connection, the statement runner and its kept statements
 // - db/statement.h    Cursor and RepeatedStatement (loops over many rows)
-// - db/transaction.h  CommitWhatRan and Transaction
+// - db/transaction.h  CommitWhatRan, Transaction and ReadSnapshot
 // - db/dataset.h      Dataset (its rows and the row cache), RefreshOnFailure, DatasetUpdate
 #include "db/connection.h"
 #include "db/dataset.h"

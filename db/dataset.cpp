@@ -185,7 +185,7 @@ void Dataset::execSql()
 {
     if (!m_connection)
         throw Error(QStringLiteral("The dataset has no database connection."));
-    m_connection->run(statementText(), m_params, false);
+    m_connection->run(statementText(), m_params, false, m_subject);
 }
 
 void Dataset::refresh()

@@ -66,6 +66,10 @@ public:
 
     // The table and key column that updateCurrent/deleteCurrent write to.
     void setUpdateTable(const QString& table, const QString& keyField);
+    // What the dataset's rows are, named when another program's lock stops one of its
+    // statements outside a group of statements (the archive unless set).
+    void setSubject(Subject subject) { m_subject = subject; }
+    Subject subject() const { return m_subject; }
 
     void open();          // runs the statement and holds its rows; current row is the first
     void close();
@@ -182,6 +186,7 @@ private:
     QStringList m_paramOrder;
     QVariantMap m_params;
     QString m_updateTable;
+    Subject m_subject = Subject::Archive;
     QString m_keyField;
     bool m_active = false;
     bool m_eof = true;

@@ -65,7 +65,7 @@ void Dataset::load(bool keepKey, const QString& sql, const QVariantMap& params)
     bool keyed = false;
     int keyColumn = -1;
     {
-        Statement st(*m_connection, sql);
+        Statement st(*m_connection, sql, m_subject);
         st.bind(params, false);
         const int columnCount = st.columnCount();
         keyed = columnCount > 0 && !m_updateTable.isEmpty();
@@ -100,7 +100,8 @@ void Dataset::load(bool keepKey, const QString& sql, const QVariantMap& params)
     }
     if (keyed) {
         // The keys in the statement's order; the statement stands as it is inside the outer one.
-        Statement ks(*m_connection, QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(quoted(fields.at(keyColumn)), innerStatement(sql)));
+        Statement ks(*m_connection, QStringLiteral("SELECT %1 FROM (\n%2\n)").arg(quoted(fields.at(keyColumn)), innerStatement(sql)),
+                     m_subject);
         ks.bind(params, false);
         while (ks.step()) {
             if (sqlite3_column_type(ks.get(), 0) != SQLITE_INTEGER) {
@@ -112,7 +113,7 @@ void Dataset::load(bool keepKey, const QString& sql, const QVariantMap& params)
         if (!keyed) {
             // A key that is not a whole number: the statement is read whole after all.
             keys.clear();
-            Statement st(*m_connection, sql);
+            Statement st(*m_connection, sql, m_subject);
             st.bind(params, false);
             const int columnCount = st.columnCount();
             while (st.step()) {
@@ -239,7 +240,7 @@ bool Dataset::locate(const QString& fieldName, const QString& value)
                           .arg(quoted(m_origins.at(m_keyColumn)), quoted(m_updateTable), column);
         if (value.isEmpty())
             sql += QStringLiteral(" OR %1 IS NULL").arg(column);
-        Statement st(*m_connection, sql);
+        Statement st(*m_connection, sql, m_subject);
         st.bind({{QStringLiteral("v"), value}}, true);
         while (st.step())
             candidates.insert(sqlite3_column_int64(st.get(), 0));
@@ -279,7 +280,7 @@ void Dataset::updateCurrent(const QVariantMap& values)
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :key")
                             .arg(m_updateTable, sets.join(QStringLiteral(", ")), m_keyField);
     const qint64 before = m_connection->writeCount();
-    const int changed = m_connection->run(sql, params, true);
+    const int changed = m_connection->run(sql, params, true, m_subject);
     m_ownWrites += m_connection->writeCount() - before;
     m_readStamp = m_connection->nextStamp();
     if (changed == 0)
@@ -328,7 +329,7 @@ void Dataset::deleteCurrent()
     const int k = requireField(*this, m_keyField);
     const qint64 before = m_connection->writeCount();
     m_connection->run(QStringLiteral("DELETE FROM %1 WHERE %2 = :key").arg(m_updateTable, m_keyField),
-                      {{QStringLiteral("key"), heldValue(m_current, k)}}, true);
+                      {{QStringLiteral("key"), heldValue(m_current, k)}}, true, m_subject);
     m_ownWrites += m_connection->writeCount() - before;
     m_readStamp = m_connection->nextStamp();
 

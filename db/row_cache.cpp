@@ -38,7 +38,7 @@ void Dataset::fetchPage(int row) const
         if (eigeneLesung && sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     });
-    Statement st(*m_connection, m_rowSql);
+    Statement st(*m_connection, m_rowSql, m_subject);
     const int columnCount = m_fields.size();
     const qint64 writeCount = writesSeen();
     for (int r = begin; r < end; ++r) {

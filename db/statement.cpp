@@ -155,7 +155,7 @@ int RepeatedStatement::run(const QStringView* texts, qsizetype count)
             p += u.size();
         }
         if (sqlite3_bind_text(st, m_index[std::size_t(i)], anfang, int(p - anfang), SQLITE_STATIC) != SQLITE_OK)
-            throw Error(m_connection.errorText(QString::fromUtf8(sqlite3_sql(st))));
+            throw m_connection.failed(QString::fromUtf8(sqlite3_sql(st)), m_statement->subject());
     }
     const auto zurueck = qScopeGuard([st] { sqlite3_reset(st); });
     while (m_statement->step()) {

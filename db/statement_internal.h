@@ -31,10 +31,12 @@ QString textOf(const char* bytes, int size);
 QVariant columnValue(sqlite3_stmt* stmt, int i);
 
 // One statement in use: prepared or taken from the connection's kept statements,
-// given back (reset, values cleared) when it goes out of scope.
+// given back (reset, values cleared) when it goes out of scope. subject: what the statement
+// works on, named when another program's lock stops it outside a group of statements.
 class Statement {
 public:
-    Statement(Connection& c, const QString& sql) : m_connection(c), m_sql(sql), m_generation(c.m_generation)
+    Statement(Connection& c, const QString& sql, Subject subject = Subject::Archive)
+        : m_connection(c), m_sql(sql), m_subject(subject), m_generation(c.m_generation)
     {
         c.ensureOpen();
         auto it = c.m_kept.find(sql);
@@ -48,10 +50,10 @@ public:
         const QByteArray text = sql.toUtf8();
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(c.m_handle, text.constData(), int(text.size()), &m_stmt, &tail) != SQLITE_OK) {
-            const QString error = c.errorText(sql);
+            Error error = c.failed(sql, subject);
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
-            throw Error(error);
+            throw error;
         }
         if (m_stmt) {
             const int n = sqlite3_bind_parameter_count(m_stmt);
@@ -121,7 +123,7 @@ public:
             if (it != params.cend()) {
                 ++given;
                 if (bindValue(m_stmt, i, it.value()) != SQLITE_OK)
-                    throw Error(m_connection.errorText(m_sql));
+                    throw m_connection.failed(m_sql, m_subject);
             } else if (strict) {
                 throw Error(QStringLiteral("The parameter :%1 has no value.\nStatement: %2").arg(name, m_sql.trimmed()));
             }
@@ -135,22 +137,29 @@ public:
         }
     }
 
-    // One step: true while a row is there. Throws with file, fault and statement.
+    // One step: true while a row is there. Throws with file, fault and statement. After a
+    // failure ended the transaction, only reads run (a write or a SAVEPOINT would run outside
+    // any transaction): the others throw that first error.
     bool step()
     {
         if (!m_stmt)
             return false;
+        if (m_connection.m_lost && !(sqlite3_stmt_readonly(m_stmt) && sqlite3_column_count(m_stmt) > 0))
+            m_connection.refuseWriteWhenLost();
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW)
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        throw Error(m_connection.errorText(m_sql));
+        throw m_connection.failed(m_sql, m_subject);
     }
+
+    Subject subject() const { return m_subject; }
 
 private:
     Connection& m_connection;
     QString m_sql;
+    Subject m_subject;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_kept = false;
     int m_generation;

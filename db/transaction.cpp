@@ -8,9 +8,9 @@ namespace platform {
 
 // ---------------------------------------------------------------- CommitWhatRan
 
-CommitWhatRan::CommitWhatRan(Connection& c) : m_connection(c)
+CommitWhatRan::CommitWhatRan(Connection& c, Subject subject) : m_connection(c)
 {
-    c.beginScope();
+    c.beginScope(subject, true);
     m_active = true;
 }
 
@@ -34,9 +34,9 @@ void CommitWhatRan::commit()
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Connection& c) : m_connection(c)
+Transaction::Transaction(Connection& c, Subject subject) : m_connection(c)
 {
-    m_outermost = c.beginScope();
+    m_outermost = c.beginScope(subject, true);
     if (m_outermost) {
         c.m_allOrNothing = true;
     } else {
@@ -91,12 +91,7 @@ void Transaction::commit()
         throw Error(QStringLiteral("The database \"%1\" was closed before the commit; nothing of the transaction was kept.")
                         .arg(QDir::toNativeSeparators(c.database())));
     if (m_outermost) {
-        try {
-            c.finishTransaction(true); // a failing COMMIT rolls back
-        } catch (const Error&) {
-            c.rowsUndone(m_changes, m_stamp);
-            throw;
-        }
+        c.finishTransaction(true); // a failing COMMIT rolls back
         return;
     }
     try {
@@ -106,6 +101,32 @@ void Transaction::commit()
         c.m_changePending = m_changePending;
         throw;
     }
+}
+
+// ---------------------------------------------------------------- ReadSnapshot
+
+ReadSnapshot::ReadSnapshot(Connection& c, Subject subject) : m_connection(c)
+{
+    c.beginScope(subject, false);
+    m_active = true;
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (m_connection.endScope())
+        m_connection.finishTransaction(false);
+}
+
+void ReadSnapshot::commit()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (m_connection.endScope())
+        m_connection.finishTransaction(true);
 }
 
 } // namespace platform

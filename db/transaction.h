@@ -6,17 +6,28 @@
 
 namespace platform {
 
+// Every writing scope begins by taking the file's write lock (BEGIN IMMEDIATE): while
+// another program holds it, the constructor waits as long as a statement waits (the
+// connection's busy timeout) and then throws Error::busy() for the scope's subject, the
+// file unchanged. Nested scopes join the outermost one, whose subject counts.
+// Whatever way the outermost scope fails to keep its work, none of it stays: a COMMIT that
+// fails is rolled back, and when a statement fails in a way that ends the transaction
+// (SQLite ended it after a full disk or a failed write, or another program's lock stopped
+// it), the whole transaction is rolled back at once, later writing statements in the
+// scopes throw that first error instead of running on their own, and commit() throws it.
+
 // Groups the writes of one long loop for speed, NOT all-or-nothing: begins at construction
 // and commits what ran at the end of its scope, also when a statement failed on the way
 // (each statement stands alone: what ran before the failure stays, as the program's runs
-// expect).
+// expect), unless the failure ended the transaction (see above).
 // Nested objects on one connection join the outermost scope (a CommitWhatRan or a
 // Transaction, see there). commit() throws when the
-// COMMIT fails; the destructor cannot, so it only warns: call commit() at the end of
-// the normal path to have a failing COMMIT reported.
+// COMMIT fails, and then nothing of the scope's work is in the file; the destructor cannot
+// throw, so it only warns: call commit() at the end of the normal path to have a failing
+// COMMIT reported.
 class CommitWhatRan {
 public:
-    explicit CommitWhatRan(Connection& c);
+    explicit CommitWhatRan(Connection& c, Subject subject = Subject::Archive);
     ~CommitWhatRan();
     void commit();
     CommitWhatRan(const CommitWhatRan&) = delete;
@@ -49,7 +60,7 @@ private:
 // RELEASE fails (the work is then undone) or the connection was closed meanwhile.
 class Transaction {
 public:
-    explicit Transaction(Connection& c);
+    explicit Transaction(Connection& c, Subject subject = Subject::Archive);
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;
@@ -66,6 +77,23 @@ private:
     int m_generation = 0;         // the connection's at the begin: a close since ended the transaction
     qint64 m_changes = 0;         // rows the connection had changed at the begin
     quint64 m_stamp = 0;          // the begin, ordered with the datasets' reads
+};
+
+// Reads of one pass under one read lock, as the rows stand at one moment: a plain BEGIN,
+// which takes no write lock and so neither waits for nor blocks another program's writes.
+// commit() (or the end of the scope) ends the read. Inside a writing scope it joins it;
+// a writing scope cannot begin inside it (its constructor throws).
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Connection& c, Subject subject = Subject::Archive);
+    ~ReadSnapshot();
+    void commit();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Connection& m_connection;
+    bool m_active = false;
 };
 
 } // namespace platform

@@ -164,7 +164,11 @@ void TFKey2::Bt_ALLE_DS_in_den_Fundus_nClick()
         f->DB_Alle_zeigen_Sort_Titel(1);
         einmal.finish();
         // The rows that stayed: those the duplicate removal took again are not counted.
-        if (!kopie.complete())
+        if (kopie.nothingKept)
+            fehler.emplace(QStringLiteral("Die Zeilen der Playliste konnten nicht in den Fundus kopiert werden. Es "
+                                          "wurde nichts kopiert, der Fundus ist unverändert.\r\n\r\n%1")
+                               .arg(kopie.failure));
+        else if (!kopie.complete())
             fehler.emplace(QStringLiteral("Die Zeile %1 der Playliste (\"%2\") konnte nicht in den Fundus kopiert "
                                           "werden.\r\nDie %3 zuvor kopierten Zeilen bleiben im Fundus; der Vorgang "
                                           "endet hier.\r\n\r\n%4")

@@ -465,15 +465,23 @@ struct UnixSpiegel {
             r.notDeleted << rel;
     }
 
-    void aufraeumen(int ordner, const QString& rel, const QSet<QString>& gehalten)
+    // One folder of the target and all below it. First each entry that the source holds is
+    // checked: a link there was put in place of a folder or file of the source while the mirror
+    // ran; it goes as a link, and what belonged there is missing. Then, when loeschen and
+    // nothing is missing anywhere so far, what the source does not hold is deleted: only after
+    // the check of this folder, so that a folder moved aside to make room for a link is not
+    // deleted before the link is seen. Then the folders below, opened without following links.
+    void aufraeumen(int ordner, const QString& rel, const QSet<QString>& gehalten, bool loeschen)
     {
         std::vector<Name> namen;
         namenIn(ordner, namen);
+        std::vector<std::pair<QByteArray, QString>> fremd;
+        std::vector<std::pair<QByteArray, QString>> unterordner;
         for (const Name& eintrag : namen) {
             const QByteArray& n = eintrag.name;
             const QString r2 = verbinden(rel, QFile::decodeName(n));
             if (!gehalten.contains(r2.toLower())) {
-                entfernen(ordner, n, r2);
+                fremd.emplace_back(n, r2);
                 continue;
             }
             unsigned char art = eintrag.art;
@@ -485,14 +493,25 @@ struct UnixSpiegel {
                                                                                       : DT_REG;
             }
             if (art == DT_LNK) {
-                // Put in place of a folder or file of the backup while the mirror ran: it goes, and
-                // what belonged there is missing.
                 entfernen(ordner, n, r2);
                 r.notCopied << r2;
             } else if (art == DT_DIR) {
-                const Fd unter(::openat(ordner, n.constData(), kOrdnerFlags));
-                if (unter.ok())
-                    aufraeumen(unter.get(), r2, gehalten);
+                unterordner.emplace_back(n, r2);
+            }
+        }
+        if (loeschen && r.notCopied.isEmpty())
+            for (const auto& [n, r2] : fremd)
+                entfernen(ordner, n, r2);
+        for (const auto& [n, r2] : unterordner) {
+            const Fd unter(::openat(ordner, n.constData(), kOrdnerFlags));
+            if (unter.ok()) {
+                aufraeumen(unter.get(), r2, gehalten, loeschen);
+            } else if (errno == ELOOP || errno == ENOTDIR) {
+                // Became a link (it goes as one) or a file since it was listed.
+                struct stat st;
+                if (::fstatat(ordner, n.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+                    entfernen(ordner, n, r2);
+                r.notCopied << r2;
             }
         }
     }
@@ -537,9 +556,10 @@ bool verknuepfungEntfernen(const QString& pfad)
     return QFile::remove(pfad) || QDir().rmdir(pfad);
 }
 
-void entfernen(const QFileInfo& e, const QString& rel, MirrorResult& r)
+void entfernen(const QFileInfo& gelistet, const QString& rel, MirrorResult& r)
 {
-    const QString pfad = e.absoluteFilePath();
+    const QString pfad = gelistet.absoluteFilePath();
+    const QFileInfo e(pfad); // as it stands now: a folder that became a link goes as a link
     bool ok;
     if (istVerknuepfung(e)) {
         ok = verknuepfungEntfernen(pfad);
@@ -557,20 +577,39 @@ void entfernen(const QFileInfo& e, const QString& rel, MirrorResult& r)
         r.notDeleted << rel;
 }
 
-void aufraeumen(const QString& wurzel, const QString& rel, const QSet<QString>& gehalten, MirrorResult& r)
+// As the Unix variant: the entries the source holds are checked for links first, what it does not
+// hold is deleted only when nothing is missing, and each folder is checked for being a link right
+// before it is entered.
+void aufraeumen(const QString& wurzel, const QString& rel, const QSet<QString>& gehalten, MirrorResult& r,
+                bool loeschen)
 {
     const QString ordner = rel.isEmpty() ? wurzel : wurzel + QLatin1Char('/') + rel;
+    if (!rel.isEmpty() && istVerknuepfung(QFileInfo(ordner))) {
+        r.notCopied << rel;
+        if (verknuepfungEntfernen(ordner))
+            ++r.deleted;
+        else
+            r.notDeleted << rel;
+        return;
+    }
+    QFileInfoList fremd;
+    QStringList unterordner;
     for (const QFileInfo& e : eintraege(ordner)) {
         const QString r2 = verbinden(rel, e.fileName());
-        if (gehalten.contains(r2.toLower()) && !istVerknuepfung(e)) {
-            if (e.isDir())
-                aufraeumen(wurzel, r2, gehalten, r);
-            continue;
-        }
-        if (istVerknuepfung(e) && gehalten.contains(r2.toLower()))
+        if (!gehalten.contains(r2.toLower())) {
+            fremd << e;
+        } else if (istVerknuepfung(e)) {
             r.notCopied << r2;
-        entfernen(e, r2, r);
+            entfernen(e, r2, r);
+        } else if (e.isDir()) {
+            unterordner << r2;
+        }
     }
+    if (loeschen && r.notCopied.isEmpty())
+        for (const QFileInfo& e : std::as_const(fremd))
+            entfernen(e, verbinden(rel, e.fileName()), r);
+    for (const QString& r2 : std::as_const(unterordner))
+        aufraeumen(wurzel, r2, gehalten, r, loeschen);
 }
 
 void kopierenQt(const QString& quelle, const QString& ziel, const FolderTree& baum, MirrorResult& r,
@@ -668,14 +707,26 @@ MirrorResult mirrorFolder(const QString& source, const QString& target,
         r.deletionsSkipped = true;
         return r;
     }
-    s.aufraeumen(s.kette.wurzel->get(), QString(), gehalten);
+    // The whole target is checked before the first deletion, and each folder again right before
+    // anything in it is deleted.
+    s.aufraeumen(s.kette.wurzel->get(), QString(), gehalten, false);
+    if (!r.notCopied.isEmpty()) {
+        r.deletionsSkipped = true;
+        return r;
+    }
+    s.aufraeumen(s.kette.wurzel->get(), QString(), gehalten, true);
 #else
     kopierenQt(quelle, ziel, baum, r, progress);
     if (!r.notCopied.isEmpty()) {
         r.deletionsSkipped = true;
         return r;
     }
-    aufraeumen(ziel, QString(), gehalten, r);
+    aufraeumen(ziel, QString(), gehalten, r, false);
+    if (!r.notCopied.isEmpty()) {
+        r.deletionsSkipped = true;
+        return r;
+    }
+    aufraeumen(ziel, QString(), gehalten, r, true);
 #endif
     return r;
 }

@@ -18,8 +18,11 @@
 //   new content is written beside it and then renamed over it (a rename replaces
 //   a link in its place, it does not follow it). The new files of a run are
 //   flushed to the disk together, once, before the renames; then the folders.
-// - Deleting starts only when every entry of the source has been copied; it
-//   never leaves the target folder. A name that the source holds in any case
+// - Deleting starts only when every entry of the source has been copied and no
+//   folder or file of the source on the target has been replaced by a link while
+//   the mirror ran (each is checked before the first deletion, and each folder
+//   again right before anything in it is deleted); it never leaves the target
+//   folder. A name that the source holds in any case
 //   ("Styles" against "styles") is kept, since sticks ignore case.
 #include <QString>
 #include <QStringList>

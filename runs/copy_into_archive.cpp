@@ -103,13 +103,32 @@ CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform
     // One batch for the copy, the keys, the duplicate removal and the merge; what was copied
     // before a failing row stays.
     platform::CommitWhatRan transaktion(verbindung);
-    CopyIntoArchiveResult ergebnis = kopieren(verbindung, playlist, kuerzel, progress);
-    // The duplicate removal and the merge read the archive in one pass.
-    if (const std::optional<QString> fehler = store::fundus::Doppelte_entfernen_und_Pfade_zusammenfuehren(verbindung)) {
-        ergebnis.mergeFailed = true;
-        ergebnis.mergeFailure = *fehler;
+    CopyIntoArchiveResult ergebnis;
+    std::optional<platform::Error> abbruch;
+    try {
+        ergebnis = kopieren(verbindung, playlist, kuerzel, progress);
+        // The duplicate removal and the merge read the archive in one pass.
+        if (const std::optional<QString> fehler =
+                store::fundus::Doppelte_entfernen_und_Pfade_zusammenfuehren(verbindung)) {
+            ergebnis.mergeFailed = true;
+            ergebnis.mergeFailure = *fehler;
+        }
+    } catch (const platform::Error& e) {
+        abbruch = e;
     }
-    transaktion.commit();
+    try {
+        transaktion.commit();
+    } catch (const platform::Error& e) {
+        // Rolled back: the copy, the keys and the merge are all gone. When a failure ended the
+        // batch on the way, the commit names that first failure.
+        CopyIntoArchiveResult nichts;
+        nichts.rows = ergebnis.rows;
+        nichts.nothingKept = true;
+        nichts.failure = e.text();
+        return nichts;
+    }
+    if (abbruch)
+        throw *abbruch;
     return ergebnis;
 }
 

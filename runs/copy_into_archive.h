@@ -36,7 +36,11 @@ void copyRowIntoArchive(platform::Dataset& insert, const ArchiveRowValues& zeile
 // case, and the tag lists of rows that share a path are merged over the whole archive (all or
 // nothing). All of it in one batch that commits what ran: a failing merge undoes its own writes
 // only, the copy stays, and the failure is handed back in `mergeFailure` (the run does not throw
-// for it). progress(done, total) follows the inserts. The views are not refreshed.
+// for it). When the batch cannot be kept (its COMMIT fails, or a failure such as a full disk
+// ended it on the way), nothing of it is in the archive: `nothingKept` says so and `failure`
+// gives the first error. progress(done, total) follows the inserts. The views are not refreshed.
+// Throws platform::Error::busy() when another program holds the file past the wait (nothing
+// changed), and the error of any other statement that fails on the way (what ran is kept).
 struct CopyIntoArchiveResult {
     int rows = 0;        // playlist rows read
     int copied = 0;      // archive rows inserted (duplicates among them go afterwards)
@@ -45,7 +49,8 @@ struct CopyIntoArchiveResult {
     QString failure;     // why it failed
     bool mergeFailed = false;
     QString mergeFailure;
-    bool complete() const { return failedRow == 0; }
+    bool nothingKept = false; // the batch was rolled back: no row was copied, `failure` says why
+    bool complete() const { return failedRow == 0 && !nothingKept; }
 };
 CopyIntoArchiveResult copyIntoArchive(platform::Connection& verbindung, platform::Dataset& playlist,
                                       const QString& kuerzel,

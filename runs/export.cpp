@@ -52,7 +52,7 @@ ExportResult exportShownRows(platform::Connection& verbindung, platform::Dataset
                     progress(ergebnis.rows, gesamt);
             };
             // One read transaction: the rows are read as they stand at one moment, under one read lock.
-            platform::CommitWhatRan lesen(verbindung);
+            platform::ReadSnapshot lesen(verbindung);
             daten.reserve(qsizetype(gesamt) * 128);
             const bool in_einem_zug = platform::readViewRows(
                 verbindung, archive, QString(fu::PLId),

@@ -21,7 +21,7 @@ HandOverResult handOverShownRows(platform::Connection& verbindung, platform::Dat
     std::vector<std::array<QString, 4>> zeilen;
     zeilen.reserve(std::size_t(qMax(0, archive.recordCount())));
     // One batch for the rows, their keys and the duplicate removal; what ran before a failure stays.
-    platform::CommitWhatRan transaktion(verbindung);
+    platform::CommitWhatRan transaktion(verbindung, platform::Subject::Playlist);
     if (platform::readHeldRows(verbindung, archive, QString(fu::Table), QString(fu::PLId),
                                {QString(fu::ATitel), QString(fu::APfad), QString(fu::AReg), QString(fu::AOpen)},
                                [&zeilen](const platform::Cursor& z) {

@@ -19,7 +19,7 @@ PlaylistLoadResult laden(platform::Connection& c, const QStringList& files, int&
                          const PlaylistLoadSteps& steps, bool backslashes)
 {
     PlaylistLoadResult result;
-    platform::CommitWhatRan gruppe(c);
+    platform::CommitWhatRan gruppe(c, platform::Subject::Playlist);
     sortCounter = std::max(sortCounter, store::playlist::highestSortNumber(c));
     int n = 0;
     for (const QString& datei : files) {

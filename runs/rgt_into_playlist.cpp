@@ -11,7 +11,7 @@ RgtIntoPlaylistResult rgtFilesIntoPlaylist(platform::Connection& verbindung, con
 {
     RgtIntoPlaylistResult ergebnis;
     // One batch for the whole list; rows written before a failing insert stay.
-    platform::CommitWhatRan transaktion(verbindung);
+    platform::CommitWhatRan transaktion(verbindung, platform::Subject::Playlist);
     const int gesamt = int(files.size());
     for (const QString& datei : files) {
         ++ergebnis.rows;

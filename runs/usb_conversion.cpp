@@ -21,12 +21,50 @@ namespace runs {
 
 namespace pl = store::playlist;
 
+namespace {
+
+// Every "C:/REGIST/" in the line replaced by the stick's folder, the letters matched without regard
+// to case in ASCII only: a character beyond ASCII never stands for one of them (a search without
+// regard to case folds "ſ" to "s", so "C:/REGIſT/" would be taken for the keyboard's folder).
+void aufDenStickZeigen(QString& zeile)
+{
+    static const QLatin1StringView von("c:/regist/");
+    static const QString nach = QStringLiteral("I:/Mykeyb/MyRegists/");
+    const qsizetype n = von.size();
+    QString neu;
+    qsizetype kopiert = 0;
+    for (qsizetype i = 0; i + n <= zeile.size();) {
+        qsizetype k = 0;
+        while (k < n) {
+            const char16_t z = zeile.at(i + k).unicode();
+            const char16_t klein = z >= u'A' && z <= u'Z' ? char16_t(z + (u'a' - u'A')) : z;
+            if (klein != char16_t(von.at(k).unicode()))
+                break;
+            ++k;
+        }
+        if (k < n) {
+            ++i;
+            continue;
+        }
+        neu += QStringView(zeile).mid(kopiert, i - kopiert);
+        neu += nach;
+        i += n;
+        kopiert = i;
+    }
+    if (kopiert > 0) {
+        neu += QStringView(zeile).mid(kopiert);
+        zeile = neu;
+    }
+}
+
+} // namespace
+
 UsbConversionResult convertPlaylistForStick(platform::Connection& verbindung, platform::Dataset& playlist,
                                             const QString& file,
                                             const std::function<void(int done, int total)>& progress)
 {
     {
-        platform::CommitWhatRan transaktion(verbindung);
+        platform::CommitWhatRan transaktion(verbindung, platform::Subject::Playlist);
         pl::pointRowsToStick(verbindung);
         // Rows that differed only in drive or folder path are equal now: the first of them stays.
         pl::refreshDuplicateKeys(verbindung);
@@ -52,7 +90,7 @@ UsbConversionResult convertPlaylistForStick(platform::Connection& verbindung, pl
             playlist.enableControls();
         });
         // The rows in one pass with the view's own statement, under one read lock; else through the view.
-        platform::CommitWhatRan lesen(verbindung);
+        platform::ReadSnapshot lesen(verbindung, platform::Subject::Playlist);
         const bool in_einem_zug = platform::readViewRows(
             verbindung, playlist, QString(pl::PL1_Id),
             {QString(pl::BTITEL), QString(pl::BLaufw), QString(pl::BPFAD), QString(pl::BRegBk), QString(pl::BFileName),
@@ -120,7 +158,7 @@ PlaylistFilesResult convertPlaylistFilesForStick(const QString& folder,
         try {
             QStringList zeilen = ::playlist::Playlistdatei_lesen(datei);
             for (QString& zeile : zeilen)
-                zeile.replace(QStringLiteral("C:/REGIST/"), QStringLiteral("I:/Mykeyb/MyRegists/"), Qt::CaseInsensitive);
+                aufDenStickZeigen(zeile);
             platform::saveLines(neu, zeilen);
             ++k.files;
             k.lines += int(zeilen.size());

@@ -21,13 +21,15 @@ namespace store::playlist {
 
 void refreshDuplicateKeys(platform::Connection& verbindung)
 {
-    verbindung.exec(QStringLiteral("UPDATE PL1 SET XX3 = %1 WHERE XX3 IS NOT (%1)").arg(QLatin1String(kXX3)));
+    verbindung.exec(QStringLiteral("UPDATE PL1 SET XX3 = %1 WHERE XX3 IS NOT (%1)").arg(QLatin1String(kXX3)), {},
+                    platform::Subject::Playlist);
 }
 
 void removeDuplicates(platform::Connection& verbindung)
 {
     verbindung.exec(
-        QStringLiteral("Delete from PL1      Where PL1_Id NOT IN ( Select Min(PL1_Id) from PL1     Group by XX3 )"));
+        QStringLiteral("Delete from PL1      Where PL1_Id NOT IN ( Select Min(PL1_Id) from PL1     Group by XX3 )"), {},
+        platform::Subject::Playlist);
 }
 
 } // namespace store::playlist

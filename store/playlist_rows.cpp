@@ -25,6 +25,9 @@ const QString kZeileAendern = QStringLiteral(
 const QString kTitelSchreiben = QStringLiteral("UPDATE PL1 Set  BTITEL = :BTITEL Where PL1_Id = :PL1_Id");
 const QString kNummerSchreiben = QStringLiteral("Update PL1 set BSORT = :BSORT WHERE PL1_Id = :PL1_Id");
 
+// What the statements work on, for the message when another program holds the file.
+constexpr platform::Subject Playliste = platform::Subject::Playlist;
+
 // A value trimmed, with every TAB, CR and LF inside it a blank, so that the row writes back as one
 // line of a playlist file; a field a line lacks is a null text, which the database layer stores as
 // the empty text.
@@ -218,12 +221,12 @@ void insertRow(platform::Connection& c, int number, const QString& titel, const 
                const QString& pfad, const QString& regbk, const QString& filename, const QString& reg,
                const QString& open)
 {
-    c.exec(kEinfuegen, Werte(number, titel, laufw, pfad, regbk, filename, reg, open).parameter());
+    c.exec(kEinfuegen, Werte(number, titel, laufw, pfad, regbk, filename, reg, open).parameter(), Playliste);
 }
 
 void insertLine(platform::Connection& c, int number, const QString& line)
 {
-    c.exec(kEinfuegen, Zeilenwerte(number, line).parameter());
+    c.exec(kEinfuegen, Zeilenwerte(number, line).parameter(), Playliste);
 }
 
 struct RowInserter::Parts {
@@ -255,7 +258,7 @@ template <class Zeilen>
 void Zeilen_einfuegen(platform::Connection& c, const Zeilen& lines, int from, int& number,
                       const std::function<void(int done, int total)>& progress)
 {
-    platform::CommitWhatRan gruppe(c);
+    platform::CommitWhatRan gruppe(c, platform::Subject::Playlist);
     platform::RepeatedStatement einfuegen(c, kEinfuegen, Marken());
     Zeile zeile;
     const int gesamt = int(lines.size());
@@ -294,7 +297,8 @@ void updateRow(platform::Connection& c, const QString& id, const RowValues& v)
                            {QStringLiteral("G"), v.reg},
                            {QStringLiteral("O"), v.open},
                            {QStringLiteral("K"), v.key},
-                           {QStringLiteral("Id"), id}});
+                           {QStringLiteral("Id"), id}},
+           Playliste);
 }
 
 void setInAllRows(platform::Connection& c, QLatin1StringView column, const QString& value)
@@ -306,7 +310,7 @@ void setInAllRows(platform::Connection& c, QLatin1StringView column, const QStri
         {BRegBk, QStringLiteral("UPDATE PL1 Set BRegBk = :wert")},
         {BOPEN, QStringLiteral("UPDATE PL1 Set BOPEN = :wert")},
     };
-    c.exec(Anweisung(tabelle, column), {{QStringLiteral("wert"), value}});
+    c.exec(Anweisung(tabelle, column), {{QStringLiteral("wert"), value}}, Playliste);
 }
 
 void replaceInColumn(platform::Connection& c, QLatin1StringView column, const QString& from, const QString& to)
@@ -317,19 +321,20 @@ void replaceInColumn(platform::Connection& c, QLatin1StringView column, const QS
         {BRegBk, QStringLiteral("UPDATE PL1  SET BRegBk = REPLACE( BRegBk ,:von,:nach) ")},
         {BFileName, QStringLiteral("UPDATE PL1  SET BFileName = REPLACE( BFileName ,:von,:nach) ")},
     };
-    c.exec(Anweisung(tabelle, column), {{QStringLiteral("von"), from}, {QStringLiteral("nach"), to}});
+    c.exec(Anweisung(tabelle, column), {{QStringLiteral("von"), from}, {QStringLiteral("nach"), to}}, Playliste);
 }
 
 void prefixFolders(platform::Connection& c, const QString& marker)
 {
-    c.exec(QStringLiteral("UPDATE PL1 SET BPfAD = :marke||IFNULL(BPfad, '')"), {{QStringLiteral("marke"), marker}});
+    c.exec(QStringLiteral("UPDATE PL1 SET BPfAD = :marke||IFNULL(BPfad, '')"), {{QStringLiteral("marke"), marker}},
+           Playliste);
 }
 
 // ---------------------------------------------------------------- by key
 
 void writeTitles(platform::Connection& c, const QVector<KeyedTitle>& titles)
 {
-    platform::CommitWhatRan gruppe(c);
+    platform::CommitWhatRan gruppe(c, platform::Subject::Playlist);
     // One prepared statement for all rows; the key goes in as its digits, which the key column reads as the number.
     platform::RepeatedStatement schreiben(c, kTitelSchreiben, {QStringLiteral("BTITEL"), QStringLiteral("PL1_Id")});
     for (const KeyedTitle& t : titles) {
@@ -343,7 +348,9 @@ void writeTitles(platform::Connection& c, const QVector<KeyedTitle>& titles)
 int rewriteAllTitles(platform::Connection& c, const std::function<QString(const QString&)>& neu,
                      const std::function<void(int done, int total)>& progress)
 {
-    // The rows read forward only, in the table's order; the titles that change are written after the read.
+    // The rows read forward only, in the table's order; the titles that change are written after the
+    // read, in the same group, which holds the write lock from the read on.
+    platform::CommitWhatRan gruppe(c, platform::Subject::Playlist);
     int zaehler = 0;
     QVector<KeyedTitle> geaendert;
     {
@@ -359,12 +366,15 @@ int rewriteAllTitles(platform::Connection& c, const std::function<QString(const 
         }
     }
     writeTitles(c, geaendert);
+    gruppe.commit();
     return zaehler;
 }
 
 int renumberInOrder(platform::Connection& c, const QString& view,
                     const std::function<void(int done, int total)>& progress)
 {
+    // The keys in the view's order are read in the group that numbers them, under its write lock.
+    platform::CommitWhatRan gruppe(c, platform::Subject::Playlist);
     QVector<qint64> ids;
     {
         platform::Cursor zeilen(c, QStringLiteral("SELECT PL1_Id FROM (\n%1\n)").arg(view));
@@ -372,7 +382,6 @@ int renumberInOrder(platform::Connection& c, const QString& view,
             ids.append(zeilen.number(0));
     }
     const int gesamt = int(ids.size());
-    platform::CommitWhatRan gruppe(c);
     for (int i = 1; i <= gesamt; ++i) {
         c.exec(kNummerSchreiben, {{QStringLiteral("BSORT"), ::playlist::String_5_Zeichen(QString::number(i))},
                                   {QStringLiteral("PL1_Id"), ids.at(i - 1)}});
@@ -386,7 +395,7 @@ int renumberInOrder(platform::Connection& c, const QString& view,
 void setSortNumbers(platform::Connection& c, const QString& id1, const QString& number1, const QString& id2,
                     const QString& number2)
 {
-    platform::CommitWhatRan gruppe(c);
+    platform::CommitWhatRan gruppe(c, platform::Subject::Playlist);
     c.exec(kNummerSchreiben, {{QStringLiteral("BSORT"), number1}, {QStringLiteral("PL1_Id"), id1}});
     c.exec(kNummerSchreiben, {{QStringLiteral("BSORT"), number2}, {QStringLiteral("PL1_Id"), id2}});
     gruppe.commit();
@@ -396,17 +405,17 @@ void setSortNumbers(platform::Connection& c, const QString& id1, const QString& 
 
 void clear(platform::Connection& c)
 {
-    c.exec(QStringLiteral("Delete from PL1 "));
+    c.exec(QStringLiteral("Delete from PL1 "), {}, Playliste);
 }
 
 int count(platform::Connection& c)
 {
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM PL1")).toInt();
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM PL1"), {}, Playliste).toInt();
 }
 
 int highestSortNumber(platform::Connection& c)
 {
-    return c.scalar(QStringLiteral("SELECT IFNULL(MAX(CAST(BSORT AS INTEGER)), 0) FROM PL1")).toInt();
+    return c.scalar(QStringLiteral("SELECT IFNULL(MAX(CAST(BSORT AS INTEGER)), 0) FROM PL1"), {}, Playliste).toInt();
 }
 
 } // namespace store::playlist

@@ -10,11 +10,18 @@ QString Richtung(int richtung)
 {
     return richtung == 1 ? QStringLiteral("ASC") : QStringLiteral("DESC");
 }
+
+// The view's statement; its rows are the playlist's.
+void Ansicht(platform::Dataset& view, const QStringList& zeilen)
+{
+    view.setSqlLines(zeilen);
+    view.setSubject(platform::Subject::Playlist);
+}
 } // namespace
 
 void showAllByTitle(platform::Dataset& view)
 {
-    view.setSql(QStringLiteral("SELECT * FROM PL1 ORDER BY UPPER(BTITEL)"));
+    Ansicht(view, {QStringLiteral("SELECT * FROM PL1 ORDER BY UPPER(BTITEL)")});
     view.setUpdateTable(Table, PL1_Id);
 }
 
@@ -44,17 +51,17 @@ QStringList byRegBank(int direction)
 
 void orderByNumber(platform::Dataset& view, int direction)
 {
-    view.setSqlLines(byNumber(direction));
+    Ansicht(view, byNumber(direction));
 }
 
 void orderByTitle(platform::Dataset& view, int direction)
 {
-    view.setSqlLines(byTitle(direction));
+    Ansicht(view, byTitle(direction));
 }
 
 void orderByRegBank(platform::Dataset& view, int direction)
 {
-    view.setSqlLines(byRegBank(direction));
+    Ansicht(view, byRegBank(direction));
 }
 
 } // namespace store::playlist

@@ -251,7 +251,8 @@ private slots:
         QTest::newRow("without PL1") << "ohne PL1" << QStringList{"PL_2.sqlite", "\"PL1\""};
         QTest::newRow("without PL_Tab") << "ohne PL_Tab" << QStringList{"PL_2.sqlite", "\"PL_Tab\""};
         QTest::newRow("PL1 without XX3") << "Spalte" << QStringList{"PL_2.sqlite", "\"PL1\"", "\"XX3\""};
-        QTest::newRow("locked by another program") << "gesperrt" << QStringList{"PL_2.sqlite", "locked"};
+        QTest::newRow("locked by another program") << "gesperrt"
+                                                   << QStringList{"PL_2.sqlite", "Ein anderes Programm benutzt gerade den Fundus"};
         QTest::newRow("older file not a database") << "PL_1 kaputt" << QStringList{"PL_2.sqlite", "not a database"};
     }
     void faultyDatabaseStopsFirstShowing()

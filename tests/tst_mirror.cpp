@@ -257,6 +257,47 @@ private slots:
 #endif
     }
 
+    // A folder of the stick is moved aside and a link put in its place while the mirror runs, after
+    // the mirror has written into it. The moved-aside folder, under a name that comes first in its
+    // folder or in the stick's folder, is not deleted before the link is seen: nothing is deleted
+    // at all, the link goes as a link, and the result names the folder that is missing.
+    void aFolderMovedAsideForALinkIsNotDeleted_data()
+    {
+        QTest::addColumn<QString>("beiseite"); // where "Regs/Pop" goes
+        QTest::newRow("beside it") << "Regs/Alt_Pop";
+        QTest::newRow("into the stick's folder") << "Alt";
+    }
+    void aFolderMovedAsideForALinkIsNotDeleted()
+    {
+        QFETCH(QString, beiseite);
+        QTemporaryDir dir;
+        const QString q = dir.filePath("Sicherung");
+        const QString z = dir.filePath("Stick/MyKeyb");
+        sicherung_fuellen(q);
+        writeFile(z + "/Regs/Pop/Song.RGT", "an old song");
+        writeFile(z + "/Regs/Pop/Eigenes.RGT", "the user's own");
+        writeFile(z + "/nur_auf_dem_Stick.txt", "not in the backup");
+        writeFile(dir.filePath("Privat/brief.txt"), "a private letter");
+        const auto privatVorher = folderTree(dir.filePath("Privat"));
+
+        int meldungen = 0;
+        const platform::MirrorResult r = platform::mirrorFolder(q, z, [&](int, int) {
+            // After "Regs/Pop/Song.RGT", the second file, was written.
+            if (++meldungen != 2)
+                return;
+            QVERIFY(QFile::rename(z + "/Regs/Pop", z + "/" + beiseite));
+            QVERIFY(QFile::link(dir.filePath("Privat"), z + "/Regs/Pop"));
+        });
+
+        QVERIFY(r.refused.isEmpty());
+        QCOMPARE(readFile(z + "/" + beiseite + "/Eigenes.RGT"), QByteArray("the user's own"));
+        QCOMPARE(readFile(z + "/nur_auf_dem_Stick.txt"), QByteArray("not in the backup"));
+        QVERIFY(r.deletionsSkipped);
+        QVERIFY2(r.notCopied.contains("Regs/Pop"), qPrintable(r.notCopied.join(",")));
+        QVERIFY(!QFileInfo(z + "/Regs/Pop").isSymLink());
+        QCOMPARE(folderTree(dir.filePath("Privat")), privatVorher);
+    }
+
     // What a copy of a folder leaves out is named: links of every kind, a pipe, a folder that cannot be
     // read; a file that cannot be read is listed and its copy fails. Run as a user who cannot read them.
     void aCopyNamesWhatItLeavesOut()

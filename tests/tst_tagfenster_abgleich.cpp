@@ -234,7 +234,7 @@ private slots:
         const QStringList fehler = a.program.dialogs.errors();
         QCOMPARE(fehler.size(), 1);
         QVERIFY2(fehler[0].startsWith("Die Änderungen konnten nicht im Fundus gespeichert werden:\r\n"), qPrintable(fehler[0]));
-        QVERIFY2(fehler[0].contains("database is locked"), qPrintable(fehler[0]));
+        QVERIFY2(fehler[0].contains("Ein anderes Programm benutzt gerade den Fundus"), qPrintable(fehler[0]));
         QVERIFY2(fehler[0].contains("Es wurde nichts geändert, weder im Fundus noch in den \".RGT-Files\".\r\n"
                                     "Zu ändern gewesen wären: " + offen + "\r\n\r\n"
                                     "Geänderte Zeilen im Fundus: 0\r\nGeänderte \".RGT-Files\": 0\r\n"),

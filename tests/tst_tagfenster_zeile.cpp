@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(fehler.size(), 1);
         QVERIFY2(fehler[0].startsWith("Die Tags wurden weder in den Fundus noch in das \".RGT-File\" eingetragen:\r\n"),
                  qPrintable(fehler[0]));
-        QVERIFY2(fehler[0].contains("database is locked"), qPrintable(fehler[0]));
+        QVERIFY2(fehler[0].contains("Ein anderes Programm benutzt gerade den Fundus"), qPrintable(fehler[0]));
         QCOMPARE(a.program.dialogs.messages(), QStringList());
     }
 

@@ -8,6 +8,7 @@
 #include "formats/globl_tags.h"
 #include "runs/copy_into_archive.h"
 #include "tests/data/support/copy_into_archive.h"
+#include "tests/data/support/file_size_limit.h"
 #include "tests/data/support/scratch_database.h"
 #include "tests/data/support/testdb.h"
 
@@ -32,6 +33,8 @@ private slots:
     void everyPlaylistRowIntoTheArchive_data();
     void everyPlaylistRowIntoTheArchive();
     void aFailingRowEndsTheCopyAndKeepsWhatCameBefore();
+    void aFullDiskCopiesNothingAndSaysWhy_data();
+    void aFullDiskCopiesNothingAndSaysWhy();
 
 private:
     std::vector<Zeile> fuellen();
@@ -147,6 +150,41 @@ void TstCopyIntoArchive::aFailingRowEndsTheCopyAndKeepsWhatCameBefore()
     QCOMPARE(testsupport::rows(m_file, kArchiv), archiv);
     QCOMPARE(testsupport::column(m_file, QStringLiteral("SELECT COUNT(*) FROM PL_Tab WHERE AF5 IS NULL OR AF5 = ''")),
              QStringList{QStringLiteral("0")});
+}
+
+void TstCopyIntoArchive::aFullDiskCopiesNothingAndSaysWhy_data()
+{
+    QTest::addColumn<qint64>("platz"); // bytes a file may grow beyond the archive's size
+    // Little room: a write of the merge inside the batch fails; more room: the commit fails.
+    QTest::newRow("no room") << qint64(0);
+    QTest::newRow("64 KiB") << qint64(65536);
+    QTest::newRow("256 KiB") << qint64(262144);
+}
+
+// The disk fills up during the copy: nothing of it stays in the archive, and the result says so
+// with the first error (not a failing commit's "no transaction is active").
+void TstCopyIntoArchive::aFullDiskCopiesNothingAndSaysWhy()
+{
+    QFETCH(qint64, platz);
+    fuellen();
+    const QList<QStringList> vorher = testsupport::rows(m_file, QStringLiteral("SELECT * FROM PL_Tab ORDER BY PLId"));
+    platform::Dataset ansicht(m_db);
+    ansicht.setUpdateTable(QStringLiteral("PL1"), QStringLiteral("PL1_Id"));
+    store::playlist::orderByTitle(ansicht, 2);
+    ansicht.open();
+
+    runs::CopyIntoArchiveResult r;
+    {
+        testsupport::FileSizeLimit voll(QFileInfo(m_file).size() + platz);
+        if (!voll.active())
+            QSKIP("no file size limit on this system");
+        r = runs::copyIntoArchive(*m_db, ansicht, QStringLiteral("k"));
+    }
+    QVERIFY(r.nothingKept);
+    QVERIFY(!r.complete());
+    QVERIFY2(r.failure.contains(QStringLiteral("disk")) && !r.failure.contains(QStringLiteral("no transaction")),
+             qPrintable(r.failure));
+    QCOMPARE(testsupport::rows(m_file, QStringLiteral("SELECT * FROM PL_Tab ORDER BY PLId")), vorher);
 }
 
 QTEST_GUILESS_MAIN(TstCopyIntoArchive)

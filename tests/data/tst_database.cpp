@@ -342,7 +342,7 @@ private slots:
         QTest::newRow("missing file") << "missing" << "does not exist";
         QTest::newRow("not a database") << "text" << "not a database";
         QTest::newRow("table missing") << "no table" << "no such table: PL_Tab";
-        QTest::newRow("locked by another program") << "locked" << "locked";
+        QTest::newRow("locked by another program") << "locked" << "Ein anderes Programm benutzt gerade den Fundus";
     }
     void failuresNameFileAndFault()
     {

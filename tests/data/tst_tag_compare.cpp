@@ -422,7 +422,7 @@ private slots:
         }
         QVERIFY(stand(a, namen) == vorher);
         QCOMPARE(r.stop, Stop::NotStored);
-        QVERIFY2(r.reason.contains("database is locked"), qPrintable(r.reason));
+        QVERIFY2(r.reason.contains("Ein anderes Programm benutzt gerade den Fundus"), qPrintable(r.reason));
         QCOMPARE(r.rowsToChange, zeilen);
         QCOMPARE(r.filesToWrite, dateien);
         QCOMPARE(::zahlen(r), (QList<int>{0, 0, 1, 1, lauf == "files keep" ? 0 : 1}));
@@ -591,7 +591,7 @@ private slots:
             r = runs::writeTagsIntoRowAndFile(a.c(), id, f, "|x|");
         }
         QCOMPARE(r.outcome, Outcome::RowNotStored);
-        QVERIFY2(r.reason.contains("database is locked"), qPrintable(r.reason));
+        QVERIFY2(r.reason.contains("Ein anderes Programm benutzt gerade den Fundus"), qPrintable(r.reason));
         QCOMPARE(a.af1(id), QString("|a|n|"));
         QCOMPARE(Fundus::tags(f), QString("|a|n|"));
     }

@@ -36,6 +36,8 @@ class TstUsbConversionRun : public testsupport::ScratchDatabaseTest {
 private slots:
     void rowsPointIntoMyKeybInViewOrder();
     void playlistFilesOfABackup();
+    void onlyAsciiLettersMatchTheKeyboardsFolder_data();
+    void onlyAsciiLettersMatchTheKeyboardsFolder();
 };
 
 void TstUsbConversionRun::rowsPointIntoMyKeybInViewOrder()
@@ -131,6 +133,39 @@ void TstUsbConversionRun::playlistFilesOfABackup()
     QVERIFY(!QFile::exists(ordner + QStringLiteral("/Eins.tsv")));
     QVERIFY(!QFile::exists(ordner + QStringLiteral("/A/B/Zwei.TSV")));
     QVERIFY(QFile::exists(ordner + QStringLiteral("/A/Drei.tsv")));
+}
+
+// "C:/REGIST/" is matched in any case of its ASCII letters, and by nothing else: a character
+// beyond ASCII that folds to one of them is another folder. The rest of the line stays as it was.
+void TstUsbConversionRun::onlyAsciiLettersMatchTheKeyboardsFolder_data()
+{
+    QTest::addColumn<QString>("zeile");
+    QTest::addColumn<QString>("danach");
+    QTest::newRow("ASCII letters in any case") << "T\tc:/ReGiSt/Pop/S.RGT\t1\tOFF"
+                                               << "T\tI:/Mykeyb/MyRegists/Pop/S.RGT\t1\tOFF";
+    QTest::newRow("long s") << "T\tC:/REGIſT/Pop/S.RGT\t1\tOFF" << "T\tC:/REGIſT/Pop/S.RGT\t1\tOFF";
+    QTest::newRow("sharp s") << "T\tC:/REGIßT/Pop/S.RGT\t1\tOFF" << "T\tC:/REGIßT/Pop/S.RGT\t1\tOFF";
+    QTest::newRow("Turkish dotless i") << "T\tc:/regıst/Pop/S.RGT\t1\tOFF" << "T\tc:/regıst/Pop/S.RGT\t1\tOFF";
+    QTest::newRow("Turkish capital I with dot") << "T\tC:/REGİST/Pop/S.RGT\t1\tOFF"
+                                                << "T\tC:/REGİST/Pop/S.RGT\t1\tOFF";
+    QTest::newRow("umlauts and sharp s around it") << "Grüße\tC:/REGIST/Straße/Öl.RGT\t0\tOFF"
+                                                   << "Grüße\tI:/Mykeyb/MyRegists/Straße/Öl.RGT\t0\tOFF";
+    QTest::newRow("twice in a line, after a long s") << "C:/REGIſT/C:/REGIST/\tc:/regist/a.RGT\t0\tOFF"
+                                                     << "C:/REGIſT/I:/Mykeyb/MyRegists/\tI:/Mykeyb/MyRegists/a.RGT\t0\tOFF";
+}
+
+void TstUsbConversionRun::onlyAsciiLettersMatchTheKeyboardsFolder()
+{
+    QFETCH(QString, zeile);
+    QFETCH(QString, danach);
+    const QString ordner = m_scratch->dir.filePath(QStringLiteral("MyKeyb"));
+    QVERIFY(QDir().mkpath(ordner));
+    schreiben(ordner + QStringLiteral("/Liste.tsv"), zeile.toUtf8() + "\r\n");
+
+    const runs::PlaylistFilesResult r = runs::convertPlaylistFilesForStick(ordner);
+
+    QCOMPARE(r.files, 1);
+    QCOMPARE(QString::fromUtf8(lesen(ordner + QStringLiteral("/Liste_usb.tsv"))), danach + QStringLiteral("\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TstUsbConversionRun)
