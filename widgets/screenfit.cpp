@@ -4,10 +4,13 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWidget>
 #include <QWindow>
 
@@ -25,6 +28,30 @@ struct Decoration {
     bool known = false;
 };
 Decoration g_decoration;
+
+// The page's scroll bars: drawn by the application's style, the groove and the arrows in a light
+// grey and the handle in a dark one, so that the handle stands out on any window colour.
+class PageBarStyle final : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionSlider part = *bar;
+        part.subControls = bar->subControls & ~SC_ScrollBarSlider;
+        part.palette.setColor(QPalette::Window, QColor(0xe6, 0xe6, 0xe6));
+        part.palette.setColor(QPalette::Button, QColor(0xe6, 0xe6, 0xe6));
+        QProxyStyle::drawComplexControl(control, &part, painter, widget);
+        part.subControls = bar->subControls & SC_ScrollBarSlider;
+        part.palette.setColor(QPalette::Button, QColor(0x5e, 0x5e, 0x5e));
+        if (part.subControls)
+            QProxyStyle::drawComplexControl(control, &part, painter, widget);
+    }
+};
 
 class ScreenFit;
 ScreenFit* fitOf(const QWidget* window);
@@ -103,9 +130,15 @@ ScreenFit::ScreenFit(QWidget* window, const QWidget* titleBarKeptClear)
         control->setVisible(!hidden);
     }
     m_view->setWidget(m_page);
-    // The window's own colour shows through the view and the page.
+    // The window's own colour shows through the view and the page; the scroll bars keep colours of
+    // their own, so that their handles stand out from their grooves on any window colour.
     m_view->viewport()->setAutoFillBackground(false);
     m_page->setAutoFillBackground(false);
+    auto* barStyle = new PageBarStyle;
+    barStyle->setParent(m_view); // goes after the scroll bars, which the view made before
+
+    for (QScrollBar* bar : {m_view->horizontalScrollBar(), m_view->verticalScrollBar()})
+        bar->setStyle(barStyle);
     for (int i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order.at(i), order.at(i + 1));
 
