@@ -13,10 +13,10 @@
 // the window fits, page and window are the same size and no scroll bar shows.
 //
 // The place is the frame's, title bar included, as a window's position always is (QWidget::pos()).
-// Before the window system first shows a window its frame is unknown: the window system is asked
-// to put the frame, whatever it becomes, at the place, and the window is sized for the frame the
-// program's other windows have. Once shown, the window keeps its place; a frame other than the
-// one it was sized for only changes its size.
+// Before the window system first shows a window its frame is unknown: the window is sized and
+// placed for the frame the program's other windows have, and while none of them has been shown,
+// the window system is asked to put the frame, whatever it becomes, at the place. Once shown, the
+// window keeps its place; a frame other than the one it was sized for only changes its size.
 //
 // Where the fit has to move a window, it moves it no higher than right below the title bar of the
 // window named to be kept clear (the main window), as long as the window keeps enough height
