@@ -283,6 +283,20 @@ private slots:
             QSKIP("every window fits this screen: no scroll bar to look at");
     }
 
+    // A window moved to fit the size it had goes where its code puts it once its new size lets it:
+    // the farewell's main window stands at 250, 150, or as near as the screen allows.
+    void placeFollowsTheNewSize()
+    {
+        ProgramFixture program;
+        QVERIFY(program.openArchive());
+        FKey2->Bt_Ende1->click();
+        QVERIFY(FKey2->Pn_Abschied->isVisible());
+        const QRect flaeche = FKey2->screen()->availableGeometry();
+        const QRect rahmen = FKey2->frameGeometry();
+        QCOMPARE(rahmen.topLeft(), QPoint(qMin(250, flaeche.right() + 1 - rahmen.width()),
+                                          qMin(150, flaeche.bottom() + 1 - rahmen.height())));
+    }
+
     // The program's own placing is corrected; where the user (through the window system) moves a
     // window stays as it is.
     void ownPlacingCorrected()

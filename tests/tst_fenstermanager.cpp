@@ -369,6 +369,9 @@ private slots:
         FKey2->Bt_Ende1->click();
         QVERIFY(FKey2->Pn_Abschied->isVisible());
         PRUEFEN("Abschied", {FKey2});
+        // Where the farewell puts the main window, as far as the work area allows.
+        const QRect abschied = rahmen(FKey2);
+        QCOMPARE(abschied.topLeft(), QPoint(qMin(250, m_bereich.right() + 1 - abschied.width()), 150));
         QCOMPARE(program.problems(), QString());
     }
 };

@@ -97,6 +97,10 @@ private:
     };
     std::optional<Placed> m_placed; // where the last fit put a window not shown yet
     QList<QSize> m_asked;           // the sizes the program gave the window since it was shown last
+    QList<QPoint> m_placedAt;       // the places this fit gave its frame since then
+    // Where the window's code (or the user) put the window last: the fit starts from there, so that a
+    // window moved to fit a size it had meanwhile goes back as far as its new size allows.
+    std::optional<QPoint> m_wanted;
     bool m_busy = false;     // the fit itself moves or resizes the window
 };
 
@@ -184,11 +188,20 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::Move:
-        if (!m_busy && (!event->spontaneous() || frameChanged()))
+        if (m_busy)
+            break;
+        if (!event->spontaneous()) {
+            m_wanted = framePosition(); // the window's code places it
             fit();
+        } else if (frameChanged()) {
+            fit();
+        } else if (!m_placedAt.contains(framePosition())) {
+            m_wanted = framePosition(); // the user places it
+        }
         break;
     case QEvent::Show:
         m_asked.clear();
+        m_placedAt.clear();
         watchWindowSystem();
         fit();
         break;
@@ -279,7 +292,7 @@ void ScreenFit::fit()
 
     // The place: the frame's, title bar included, where the window's code put it, as long as the whole
     // frame lies inside the area there; else moved inside it, no higher than the title bar kept clear.
-    const QPoint wanted = framePosition();
+    const QPoint wanted = m_wanted.value_or(framePosition());
     QPoint place(qMax(area.left(), qMin(wanted.x(), area.right() + 1 - size.width() - frameWidth)),
                  qMax(area.top(), qMin(wanted.y(), area.bottom() + 1 - size.height() - frameHeight)));
     if (place.y() != wanted.y()) {
@@ -299,6 +312,9 @@ void ScreenFit::fit()
     if (m_window->size() != size)
         m_window->resize(size);
 
+    m_placedAt.append(place);
+    if (m_placedAt.size() > 16)
+        m_placedAt.removeFirst();
     QWindow* handle = m_window->windowHandle();
     if (handle && handle->isExposed()) {
         // Shown: the window system keeps the client area where it is asked to be, the frame round it.

@@ -22,6 +22,9 @@
 // window named to be kept clear (the main window), as long as the window keeps enough height
 // there: the user reaches that one with one click, whatever opened over it.
 //
+// The fit starts from where the window's code or the user put the window last: a window moved to
+// fit the size it had goes back as far as its new size allows.
+//
 // Only the program's own placing is corrected (a move or resize from the code, the showing):
 // where the user drags a window stays his choice.
 #include <QSize>
