@@ -480,6 +480,19 @@ int aufBildschirm(const QString& groesse, const QStringList& argumente)
     Dienst test;
     umgebung.insert(QLatin1String(kKind), groesse);
     umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Two findings of the sanitizer build in system libraries that Qt's X platform loads, not in the
+    // program: the keyboard library copies names out of the server's replies with strndup from
+    // buffers that do not end in a zero byte, as strndup allows, which the strict string check takes
+    // for an overflow; the D-Bus library keeps a buffer until the process ends.
+    const auto dazu = [&umgebung](const QString& name, const QString& wert) {
+        const QString bisher = umgebung.value(name);
+        umgebung.insert(name, bisher + (bisher.isEmpty() ? "" : ":") + wert);
+    };
+    dazu(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("strict_string_checks=0"));
+    QFile ausnahmen(ort.filePath(QStringLiteral("lsan.supp")));
+    if (ausnahmen.open(QIODevice::WriteOnly) && ausnahmen.write("leak:libdbus-1.so\n") > 0 && ausnahmen.flush())
+        dazu(QStringLiteral("LSAN_OPTIONS"), "suppressions=" + ausnahmen.fileName());
+    ausnahmen.close();
     test.p.setProcessEnvironment(umgebung);
     test.p.setProcessChannelMode(QProcess::ForwardedChannels);
     test.p.start(QCoreApplication::applicationFilePath(), argumente);
