@@ -17,7 +17,7 @@ TF_TagManip* F_TagManip = nullptr;
 TF_TagManip::TF_TagManip(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
-    platform::fitToScreen(this);
+    platform::fitToScreen(this, FKey2);
     F_TagManip = this;
     platform::applyLayoutColors(this);
     FormCreate();

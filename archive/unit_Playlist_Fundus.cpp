@@ -32,7 +32,7 @@ TForm_Playlist_Fundus* Fundus_offen()
 TForm_Playlist_Fundus::TForm_Playlist_Fundus(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
-    platform::fitToScreen(this);
+    platform::fitToScreen(this, FKey2);
     Form_Playlist_Fundus = this;
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     platform::applyLayoutColors(this);

@@ -134,8 +134,10 @@ void TForm_Playlist_Fundus::FormShow()
         setMinimumSize(856, 550);
         setMaximumSize(856, 728);
         platform::processMessages();
+        // The window's width is its layout's: a scroll bar that the screen makes it show meanwhile
+        // does not move it.
         if (const QScreen* bildschirm = screen())
-            move(bildschirm->geometry().width() - width() - 20, y());
+            move(bildschirm->geometry().width() - platform::layoutSize(this).width() - 20, y());
         platform::processMessages();
 
         Playlist_Fundus_resizen();

@@ -25,6 +25,8 @@ void TForm_Playlist_Fundus::Import_Ereignisse_verbinden()
 void TForm_Playlist_Fundus::Playlist_Eintrag_aus_RGT_File__in_den_FundusClick()
 {
     FKey2->Hauptfenster_nach_vorne();
+    // The questions and the folder dialog are this window's: they bring it back over the main window.
+    const platform::DialogOwner eigene_dialoge(this);
 
     // The grids are read once, when the rows are in and the duplicates gone.
     platform::DatasetUpdate einmal{ZQuery1, FKey2->ZQuery2};

@@ -12,6 +12,7 @@
 #include "widgets/desktop.h"
 #include "db/errors.h"
 #include "widgets/guard.h"
+#include "editor/Key2.h"
 #include "widgets/screenfit.h"
 #include "store/fundus_tags.h"
 
@@ -89,7 +90,7 @@ QString Liste_aus(const QPlainTextEdit* memo)
 TForm_ALLE_Kuerzel_und_Tags::TForm_ALLE_Kuerzel_und_Tags(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
-    platform::fitToScreen(this);
+    platform::fitToScreen(this, FKey2);
     Form_ALLE_Kuerzel_und_Tags = this;
     platform::applyLayoutColors(this);
 

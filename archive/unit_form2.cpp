@@ -13,6 +13,7 @@
 #include "widgets/guard.h"
 #include "widgets/keypreview.h"
 #include "widgets/lineinput.h"
+#include "editor/Key2.h"
 #include "widgets/screenfit.h"
 
 #include <QCursor>
@@ -80,7 +81,7 @@ private:
 TForm2::TForm2(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
-    platform::fitToScreen(this);
+    platform::fitToScreen(this, FKey2);
     Form2 = this;
     // The close box only: no minimise or maximise.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -166,7 +166,8 @@ void TFKey2::FormShow()
     Auf_Englisch_2();
     Feldparameter();
 
-    setGeometry(45, 80, 950, globl::Basishoehe);
+    move(45, 80);
+    resize(950, globl::Basishoehe);
     setMaximumSize(948, 759);
     setMinimumSize(948, 580);
 

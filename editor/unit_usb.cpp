@@ -95,7 +95,7 @@ runs::PlaylistFilesResult Playlisten_konvertieren(const QString& ordner)
 TForm_USB::TForm_USB(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
-    platform::fitToScreen(this);
+    platform::fitToScreen(this, FKey2);
     Form_USB = this;
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     platform::applyLayoutColors(this);
@@ -140,7 +140,8 @@ void TForm_USB::showEvent(QShowEvent* event)
 
 void TForm_USB::FormShow()
 {
-    setGeometry(900, 50, 794, 657);
+    move(900, 50);
+    resize(794, 657);
     setMinimumSize(794, 657);
     setMaximumSize(794, 657);
     // A stick plugged in since the last showing is offered now.

@@ -17,8 +17,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QWindow>
 #include <QtTest>
+
+#include <cmath>
 
 using testsupport::archiveRow;
 using testsupport::ProgramFixture;
@@ -100,6 +103,57 @@ QStringList allesErreichbar()
         if (fenster && fenster->isVisible())
             fehler += unerreichbar(fenster);
     return fehler;
+}
+
+// The relative luminance of a colour, as contrast ratios count it.
+double helligkeit(const QColor& c)
+{
+    const auto kanal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * kanal(c.redF()) + 0.7152 * kanal(c.greenF()) + 0.0722 * kanal(c.blueF());
+}
+
+// The mean colour of a part of a picture.
+QColor mittel(const QImage& bild, const QRect& teil)
+{
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = teil.top(); y <= teil.bottom(); ++y)
+        for (int x = teil.left(); x <= teil.right(); ++x) {
+            const QColor c = bild.pixelColor(x, y);
+            r += c.redF();
+            g += c.greenF();
+            b += c.blueF();
+            ++n;
+        }
+    return n ? QColor::fromRgbF(float(r / n), float(g / n), float(b / n)) : QColor();
+}
+
+// How far a scroll bar's handle stands out from its groove: the contrast ratio of their mean colours.
+double griffKontrast(QScrollBar* leiste)
+{
+    QStyleOptionSlider opt;
+    opt.initFrom(leiste);
+    opt.orientation = leiste->orientation();
+    opt.minimum = leiste->minimum();
+    opt.maximum = leiste->maximum();
+    opt.sliderPosition = leiste->sliderPosition();
+    opt.sliderValue = leiste->value();
+    opt.singleStep = leiste->singleStep();
+    opt.pageStep = leiste->pageStep();
+    opt.upsideDown = leiste->invertedAppearance();
+    if (opt.orientation == Qt::Horizontal)
+        opt.state |= QStyle::State_Horizontal;
+    const QStyle* stil = leiste->style();
+    const QRect griff = stil->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, leiste);
+    QRect rille = stil->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddPage, leiste);
+    const QRect davor = stil->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSubPage, leiste);
+    if (davor.width() * davor.height() > rille.width() * rille.height())
+        rille = davor;
+    // Inside both parts, away from their edges and outlines.
+    const QImage bild = leiste->grab().toImage();
+    const double a = helligkeit(mittel(bild, griff.adjusted(3, 3, -3, -3)));
+    const double b = helligkeit(mittel(bild, rille.adjusted(3, 3, -3, -3)));
+    return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
 }
 
 #define ALLES_ERREICHBAR(schritt)                                                                                      \
@@ -203,6 +257,44 @@ private slots:
         QCOMPARE(platform::layoutSize(f), QSize(856, 728));
         QCOMPARE(f->DBGrid_Fundus->height(), 728 - 324);
         QCOMPARE(f->Pn_Schalter_Fundus->y(), 728 - 260);
+    }
+
+    // The handle of a page's scroll bar stands out from its groove (a contrast of 3 to 1 at least),
+    // whatever the window's colour.
+    void scrollBarHandlesStandOut()
+    {
+        ProgramFixture program;
+        QVERIFY(program.openArchive());
+        FKey2->Bt_Start_Einverstanden->click();
+        F_TagManip->show();
+        int gesehen = 0;
+        for (QWidget* fenster : QList<QWidget*>{FKey2, Form_Playlist_Fundus, F_TagManip}) {
+            auto* ansicht = fenster->findChild<QScrollArea*>("screenFitView");
+            QVERIFY(ansicht);
+            for (QScrollBar* leiste : {ansicht->horizontalScrollBar(), ansicht->verticalScrollBar()}) {
+                if (!leiste->isVisible())
+                    continue;
+                ++gesehen;
+                const double kontrast = griffKontrast(leiste);
+                QVERIFY2(kontrast >= 3.0, qPrintable(QString("%1: %2").arg(fenster->objectName()).arg(kontrast)));
+            }
+        }
+        if (!gesehen)
+            QSKIP("every window fits this screen: no scroll bar to look at");
+    }
+
+    // A window moved to fit the size it had goes where its code puts it once its new size lets it:
+    // the farewell's main window stands at 250, 150, or as near as the screen allows.
+    void placeFollowsTheNewSize()
+    {
+        ProgramFixture program;
+        QVERIFY(program.openArchive());
+        FKey2->Bt_Ende1->click();
+        QVERIFY(FKey2->Pn_Abschied->isVisible());
+        const QRect flaeche = FKey2->screen()->availableGeometry();
+        const QRect rahmen = FKey2->frameGeometry();
+        QCOMPARE(rahmen.topLeft(), QPoint(qMin(250, flaeche.right() + 1 - rahmen.width()),
+                                          qMin(150, flaeche.bottom() + 1 - rahmen.height())));
     }
 
     // The program's own placing is corrected; where the user (through the window system) moves a

@@ -118,7 +118,8 @@ private slots:
     }
 
     // The editing help and the information panel: texts from the text table, places, the info
-    // panel always above the editing help, both closed by their buttons.
+    // panel always above the editing help, both closed by their buttons; the sort arrows that the
+    // editing help covers go while it is open.
     void helpPanels()
     {
         Programm p;
@@ -143,10 +144,17 @@ private slots:
         QWidget* oben = FKey2->childAt(400, 300);
         QVERIFY(oben == info || info->isAncestorOf(oben));
 
+        // No sort arrow over the grid's titles stands out of the editing help's edge.
+        const QList<QWidget*> pfeile{FKey2->Pn_UP_Down_PL_Zaehler, FKey2->Pn_UP_Down_PL_Titel, FKey2->Pn_UP_Down__PL_RegBank};
+        for (QWidget* pf : pfeile)
+            QVERIFY2(!pf->isVisible() || !pf->geometry().intersects(hilfe->geometry()), qPrintable(pf->objectName()));
+
         QTest::mouseClick(FKey2->Bt__Info_schliessen, Qt::LeftButton);
         QVERIFY(info->isHidden() && hilfe->isVisible());
         QTest::mouseClick(FKey2->Bt_Entfernen_abbrechen2, Qt::LeftButton);
         QVERIFY(hilfe->isHidden());
+        for (QWidget* pf : pfeile)
+            QVERIFY2(pf->isVisible(), qPrintable(pf->objectName()));
         // Opening the editing help again after the info: the info stays above.
         QTest::mouseClick(FKey2->Bt_Info, Qt::LeftButton);
         FKey2->Bt_Hilfe_Eintraege_aendern->click();

@@ -8,8 +8,12 @@
 namespace platform {
 namespace {
 
+QPointer<QWidget> g_owner;
+
 QWidget* dialogParent()
 {
+    if (g_owner && g_owner->isVisible())
+        return g_owner;
     return QApplication::activeWindow();
 }
 
@@ -76,6 +80,16 @@ Dialogs& dialogs()
 void setDialogs(Dialogs* d)
 {
     g_current = d;
+}
+
+DialogOwner::DialogOwner(QWidget* window) : m_previous(g_owner)
+{
+    g_owner = window;
+}
+
+DialogOwner::~DialogOwner()
+{
+    g_owner = m_previous;
 }
 
 bool Sicherheitsabfrage(const QString& text)

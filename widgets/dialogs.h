@@ -1,7 +1,10 @@
 #pragma once
 // One door for every modal interaction. The program uses the Qt dialogs;
 // tests install ScriptedDialogs, which answers from a queue.
+#include <QPointer>
 #include <QString>
+
+class QWidget;
 
 namespace platform {
 
@@ -26,6 +29,20 @@ public:
 // The dialogs in use. Setting nullptr goes back to the Qt dialogs.
 Dialogs& dialogs();
 void setDialogs(Dialogs* d);
+
+// The window the Qt dialogs opened meanwhile belong to: they show over it, and the window system
+// brings it to the front with them. Without one, a dialog belongs to the active window. A routine
+// that brings another window to the front before it asks opens its dialogs under one of these.
+class DialogOwner {
+public:
+    explicit DialogOwner(QWidget* window);
+    ~DialogOwner();
+    DialogOwner(const DialogOwner&) = delete;
+    DialogOwner& operator=(const DialogOwner&) = delete;
+
+private:
+    QPointer<QWidget> m_previous;
+};
 
 // Shorthands used throughout the windows.
 inline void ShowMessage(const QString& text) { dialogs().message(text); }
