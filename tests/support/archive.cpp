@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "tests/data/support/testdb.h"
+#include "tests/support/grid.h"
 
 namespace testsupport {
 
@@ -28,17 +29,12 @@ QList<QStringList> playlistRows(const QString& db, const QString& columns)
 
 QStringList shownTitles()
 {
-    const platform::Dataset* q = Form_Playlist_Fundus->ZQuery1;
-    QStringList titles;
-    const int column = q->fieldIndex(QStringLiteral("ATitel"));
-    for (int r = 0; r < q->recordCount(); ++r)
-        titles << q->valueAt(r, column).toString();
-    return titles;
+    return gridValues(grid(Form_Playlist_Fundus, "DBGrid_Fundus"), QStringLiteral("ATitel"));
 }
 
 QString archiveCurrent(const QString& field)
 {
-    return Form_Playlist_Fundus->ZQuery1->field(field);
+    return gridCurrent(grid(Form_Playlist_Fundus, "DBGrid_Fundus"), field);
 }
 
 } // namespace testsupport
