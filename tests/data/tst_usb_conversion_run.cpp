@@ -38,6 +38,7 @@ private slots:
     void playlistFilesOfABackup();
     void onlyAsciiLettersMatchTheKeyboardsFolder_data();
     void onlyAsciiLettersMatchTheKeyboardsFolder();
+    void unicodePlaylistsOfABackup();
 };
 
 void TstUsbConversionRun::rowsPointIntoMyKeybInViewOrder()
@@ -166,6 +167,33 @@ void TstUsbConversionRun::onlyAsciiLettersMatchTheKeyboardsFolder()
 
     QCOMPARE(r.files, 1);
     QCOMPARE(QString::fromUtf8(lesen(ordner + QStringLiteral("/Liste_usb.tsv"))), danach + QStringLiteral("\r\n"));
+}
+
+// A playlist a Windows editor saved as "Unicode" is converted as its text; one whose bytes would
+// give NUL characters is named as failed and stays as it was, and no converted file is left of it.
+void TstUsbConversionRun::unicodePlaylistsOfABackup()
+{
+    const QString ordner = m_scratch->dir.filePath(QStringLiteral("MyKeyb"));
+    QVERIFY(QDir().mkpath(ordner));
+    const QString text = QStringLiteral("Grüße\tC:/REGIST/Pop/S.RGT\t1\tOFF\r\n");
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar ch : text)
+        utf16 += char(ch.unicode() & 0xFF), utf16 += char(ch.unicode() >> 8);
+    schreiben(ordner + QStringLiteral("/Unicode.tsv"), utf16);
+    const QByteArray ohneMarke = utf16.mid(2);
+    schreiben(ordner + QStringLiteral("/Ohne_Marke.tsv"), ohneMarke);
+
+    const runs::PlaylistFilesResult r = runs::convertPlaylistFilesForStick(ordner);
+
+    QCOMPARE(r.files, 1);
+    QCOMPARE(r.lines, 1);
+    QCOMPARE(QString::fromUtf8(lesen(ordner + QStringLiteral("/Unicode_usb.tsv"))),
+             QStringLiteral("Grüße\tI:/Mykeyb/MyRegists/Pop/S.RGT\t1\tOFF\r\n"));
+    QVERIFY(!QFile::exists(ordner + QStringLiteral("/Unicode.tsv")));
+    QCOMPARE(r.failed.size(), 1);
+    QVERIFY2(r.failed.first().contains(QStringLiteral("Ohne_Marke.tsv")), qPrintable(r.failed.first()));
+    QCOMPARE(lesen(ordner + QStringLiteral("/Ohne_Marke.tsv")), ohneMarke);
+    QVERIFY(!QFile::exists(ordner + QStringLiteral("/Ohne_Marke_usb.tsv")));
 }
 
 QTEST_GUILESS_MAIN(TstUsbConversionRun)
